@@ -1,0 +1,183 @@
+#include "engine/budget.h"
+
+#include <stdexcept>
+
+#include "engine/precision.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr Ext BytesPerMegabyte = 1024.0L * 1024.0L;
+
+// Raised inside the guarded section when there is no video time to divide by.
+struct ZeroVideoTime : std::runtime_error {
+    ZeroVideoTime() : std::runtime_error("video time is zero") {}
+};
+
+Ext DvdRomBytes(const TProjectInputs& in) {
+    return static_cast<Ext>(in.DVDRomData) * 1024 * 1024;
+}
+
+// The bitrate fit: lowers the working rate one step at a time until every
+// stream and allowance fits into the capacity. Returns false when the aligned
+// rate to try has dropped to 0 or below before anything fitted.
+bool FitRate(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
+    const Ext step = st.BitrateStep;
+    const Ext dvdRom = DvdRomBytes(in);
+    for (;;) {
+        const Ext aligned = AlignRate(st.VideoBitrate, step);
+        if (!(aligned > 0)) {
+            return false;
+        }
+        st.RecommendedBitrate = static_cast<double>(aligned);
+        const double s = static_cast<double>(static_cast<Ext>(st.RecommendedBitrate) *
+                                                 st.BitsPerKilobit / 8 * st.VideoSeconds +
+                                             st.AudioStorage + st.SubtitleStorage);
+        result.MultiplexAllowance = static_cast<double>(static_cast<Ext>(s) * st.MultiplexFraction);
+        // The fit total counts everything the predicted usage counts, so a
+        // fitted rate never predicts more than the capacity.
+        const double f = static_cast<double>(
+            static_cast<Ext>(s) + result.MultiplexAllowance + st.MotionMenuStorage + st.VTSStorage +
+            st.SlideStorage + st.SafetyReserve + st.StaticMenuStorage + dvdRom);
+        if (!(f > st.Capacity)) {
+            return true;
+        }
+        st.VideoBitrate = static_cast<double>(static_cast<Ext>(st.VideoBitrate) - step);
+    }
+}
+
+void SetNoFit(TCalcState& st, TBudgetResult& result) {
+    st.RecommendedBitrate = 0;
+    result.MultiplexAllowance = 0;
+    result.Outcome = TBudgetOutcome::NoFit;
+}
+
+} // namespace
+
+void SetFaultState(TCalcState& state, TBudgetResult& result) {
+    result.Outcome = TBudgetOutcome::TimeFault;
+    state.VideoBitrate = 0;
+    state.RecommendedBitrate = 0;
+    result.MultiplexAllowance = 0;
+    state.PredictedUsage = state.NonVideoStorage;
+    result.RecommendedVideoBytes = 0;
+}
+
+TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& set, TCalcState& st,
+                                const TGuardedTail& tail) {
+    TBudgetResult result;
+    result.SubtitleStreamCount = in.SubtitleStreamCount;
+
+    st.BitrateStep = set.WordAlign ? 16 : 8;
+    st.NonVideoStorage = 0;
+    st.VTSStorage = 0;
+    st.AudioStorage = 0;
+    st.StaticMenuStorage = 0;
+    st.SubtitleStorage = 0;
+    st.MotionMenuStorage = 0;
+    st.BitsPerKilobit = set.KilobitSize == 0 ? 1000 : 1024;
+
+    if (!(st.Capacity > 0)) {
+        result.Outcome = TBudgetOutcome::NoTarget;
+        return result;
+    }
+
+    // Guarded section: from the first rate division to the end of whatever
+    // the caller runs after the budget. Any failure leaves the fault state.
+    // The allowance steps before it are inside as well: a typed value far
+    // beyond a control's limits (an audio rate of 1e30, say) must not escape
+    // as an exception from the window's handler.
+    try {
+        int streams = in.SubtitleStreamCount;
+        if (in.SubtitleCount > 0 && streams < 1) {
+            streams = 1;
+        }
+        result.SubtitleStreamCount = streams;
+        const Ext streamKbps = static_cast<Ext>(streams) * SubtitleStreamKbps;
+
+        st.MaxVideoBitrate =
+            static_cast<double>(TotalMuxRateKbps - (static_cast<Ext>(in.AudioKBR) + streamKbps));
+        st.MaxVideoBitrate = static_cast<double>(AlignRate(st.MaxVideoBitrate, st.BitrateStep));
+
+        st.AudioBytesPerSecond =
+            static_cast<double>(static_cast<Ext>(in.AudioKBR) / 8 * st.BitsPerKilobit);
+        if (in.VTSCount > 0) {
+            st.VTSStorage =
+                static_cast<double>((static_cast<Ext>(set.SecondVTSAllowance) * (in.VTSCount - 1) +
+                                     set.FirstVTSAllowance) *
+                                    1024);
+        }
+        st.MotionMenuStorage = static_cast<double>(
+            (static_cast<Ext>(in.MotionMenuMinutes) * 60 + in.MotionMenuSeconds) *
+            (static_cast<Ext>(set.MotionMenuAllowance) / 60));
+        st.StaticMenuStorage = static_cast<double>(
+            static_cast<Ext>(in.MenuCount) * set.StaticMenuAllowance +
+            static_cast<Ext>(in.MenuTransitionCount) * set.MenuTransitionStorage);
+        st.AudioSeconds =
+            static_cast<double>(static_cast<Ext>(in.AudioTimeHours) * 3600 +
+                                static_cast<Ext>(in.AudioTimeMinutes) * 60 + in.AudioTimeSeconds);
+        st.AudioStorage =
+            static_cast<double>(static_cast<Ext>(st.AudioSeconds) * st.AudioBytesPerSecond);
+        st.SubtitleStorage =
+            static_cast<double>(static_cast<Ext>(in.SubtitleCount) * set.SubtitleAllowance);
+        st.SafetyReserve = static_cast<double>(static_cast<Ext>(st.Capacity) * st.SafetyFraction);
+        st.NonVideoStorage = static_cast<double>(
+            DvdRomBytes(in) + st.MotionMenuStorage + st.StaticMenuStorage + st.AudioStorage +
+            st.VTSStorage + st.SubtitleStorage + st.SlideStorage + st.SafetyReserve);
+        st.VideoSpace = static_cast<double>(static_cast<Ext>(st.Capacity) - st.NonVideoStorage);
+        st.VideoSeconds =
+            static_cast<double>(static_cast<Ext>(in.VideoTimeHours) * 3600 +
+                                static_cast<Ext>(in.VideoTimeMinutes) * 60 + in.VideoTimeSeconds);
+
+        if (st.VideoSeconds == 0) {
+            throw ZeroVideoTime();
+        }
+        st.VideoBitrate = static_cast<double>(static_cast<Ext>(st.VideoSpace) / st.VideoSeconds *
+                                              8 / st.BitsPerKilobit);
+        st.VideoBitrate = static_cast<double>(static_cast<Ext>(st.VideoBitrate) - streamKbps);
+        if (st.VideoBitrate > st.MaxVideoBitrate) {
+            st.VideoBitrate = st.MaxVideoBitrate;
+        }
+        if (!(st.VideoBitrate > 0) || !(st.VideoSeconds > 0)) {
+            SetNoFit(st, result);
+        } else if (FitRate(in, st, result)) {
+            result.Outcome = TBudgetOutcome::Fitted;
+        } else {
+            SetNoFit(st, result);
+        }
+        st.PredictedUsage = static_cast<double>(static_cast<Ext>(st.RecommendedBitrate) *
+                                                    st.BitsPerKilobit / 8 * st.VideoSeconds +
+                                                st.NonVideoStorage + result.MultiplexAllowance);
+        result.RecommendedVideoBytes = static_cast<double>(
+            static_cast<Ext>(st.PredictedUsage) - st.NonVideoStorage - result.MultiplexAllowance);
+        if (tail) {
+            tail(result);
+        }
+    } catch (const std::exception&) {
+        SetFaultState(st, result);
+    }
+    return result;
+}
+
+void ApplySafetyFactor(const TProjectInputs& in, TCalcState& st) {
+    st.SafetyFraction = static_cast<double>(static_cast<Ext>(in.SafetyFactor) / 100);
+}
+
+int UpdateSlideStorage(const TProjectInputs& in, const TCalcSettings& set, TCalcState& st,
+                       bool fromCount) {
+    int duration = in.SlideDuration;
+    if (fromCount && in.SlideCount == 0) {
+        duration = 0;
+    }
+    if (in.SlideCount > 0 && duration == 0) {
+        duration = 1;
+    }
+    const Ext perSlide =
+        duration == 255 ? static_cast<Ext>(set.SlideAllowance) + 2896
+                        : static_cast<Ext>(set.SlideAllowance) + static_cast<Ext>(duration) * 4096;
+    st.SlideStorage = static_cast<double>(static_cast<Ext>(in.SlideCount) * perSlide);
+    return duration;
+}
+
+} // namespace vantrel

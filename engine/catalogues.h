@@ -1,0 +1,74 @@
+#pragma once
+// The target and audio catalogues and the pure rules the list handlers use.
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/calc_state.h"
+
+namespace vantrel {
+
+enum class TTargetGroup { D, O };
+
+struct TTargetEntry {
+    std::string_view Text;
+    double Capacity; // bytes; 0 for "--- Select ---", unused for the user-defined entry
+    TTargetGroup Group;
+};
+
+struct TAudioEntry {
+    std::string_view Text;
+    double Rate; // kbit/s
+};
+
+inline constexpr int TargetCount = 45;
+inline constexpr int UserDefinedTarget = 44;
+inline constexpr int AudioPresetCount = 13;
+
+extern const std::array<TTargetEntry, TargetCount> TargetCatalogue;
+extern const std::array<TAudioEntry, AudioPresetCount> AudioCatalogue;
+
+// Capacity of a target index: -1 and 0 give 0; 44 gives calculatorValue.
+// An index outside the list also gives 0.
+double TargetCapacity(int index, double calculatorValue);
+
+// Group of a target index: 14 and below (so also -1 and 0) D, 15 and above O.
+TTargetGroup TargetGroup(int index);
+
+// What a target selection applies to the inputs (steps 4 and 5 of the
+// selection), given the index read after the capacity step.
+struct TTargetDefaults {
+    double SafetyFactor;
+    int MenuCount;
+    int VTSCount;
+    bool SetsMultiplex;       // group D sets MultiplexFraction; group O keeps it
+    double MultiplexFraction; // MultiplexOverhead / 100 (extended precision, stored as double);
+                              // 0 and unused when !SetsMultiplex
+    bool AudioFromSettings;   // index 1 and up: copy the settings' audio text and rate
+    std::string AudioText;    // the text the audio list shows afterwards: the settings' text,
+                              // or the first preset when !AudioFromSettings
+    int AudioIndex;           // 0 when !AudioFromSettings (list index set, no text);
+                              // otherwise the preset matching AudioText, or -1
+    double AudioKBR;          // settings' rate, or 0
+};
+TTargetDefaults TargetDefaults(int index, const TCalcSettings& settings);
+
+// Stores the defaults' multiplex fraction when they set one; a group O target
+// leaves the fraction of the previous selection (or reset) in place.
+void ApplyTargetMultiplex(const TTargetDefaults& defaults, TCalcState& state);
+
+// Audio rate of a preset index; -1 (and anything outside the list) gives 0.
+double AudioPresetRate(int index);
+
+// Index of the preset whose text is exactly `text`, or -1 when none is.
+int AudioPresetIndex(std::string_view text);
+
+// Rewrites the leading number of an audio text with the truncated rate:
+// 400 and "448 Kb/s - Dolby 5.1" give "400 Kb/s - Dolby 5.1". The tail kept is
+// the text from its first blank on (at most 255 characters), or the whole
+// text when it has no blank. A rate too large for a whole number is clamped
+// as TruncRate does.
+std::string RewriteAudioText(double audioKBR, std::string_view text);
+
+} // namespace vantrel

@@ -1,0 +1,29 @@
+#pragma once
+// Arithmetic helpers shared by every engine rule.
+//
+// Intermediates are carried in the x87 extended format (64-bit significand)
+// and rounded to double whenever a figure is stored; several published
+// figures depend on that, so refuse to build where long double is narrower.
+
+#include <cfloat>
+#include <cstdint>
+
+static_assert(LDBL_MANT_DIG == 64, "the engine needs the 80-bit extended long double");
+
+namespace vantrel {
+
+using Ext = long double;
+
+// Truncates toward zero to a signed 64-bit integer. A value outside that
+// range cannot be represented; it raises std::overflow_error, which the
+// recalculation's guarded section turns into the fault state.
+std::int64_t Trunc64(Ext value);
+
+// The low 32 bits of a whole number read as a signed 32-bit integer: the
+// value a display (LED, gauge) receives.
+std::int32_t Low32(std::int64_t value);
+
+// Aligns a rate to a step: trunc(trunc(rate / step) * step).
+Ext AlignRate(Ext rate, Ext step);
+
+} // namespace vantrel

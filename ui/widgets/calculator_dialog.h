@@ -1,0 +1,41 @@
+#pragma once
+// Modal calculator: starts from value(), lets the user type a number or
+// compute with + - * / and =, answers OK (value() becomes the number shown)
+// or Cancel (value() unchanged). A Help button emits helpRequested().
+
+#include <QDialog>
+
+class QLineEdit;
+
+namespace vantrel::ui {
+
+class CalculatorDialog : public QDialog {
+    Q_OBJECT
+public:
+    explicit CalculatorDialog(QWidget* parent = nullptr);
+    ~CalculatorDialog() override;
+
+    void setValue(double v);
+    double value() const;
+    void setDecimals(int d); // places shown for the result; 0 = whole numbers
+    int decimals() const;
+    void setCaption(const QString& caption);
+    // Custom placement: left, top and width in screen pixels; height stays 200.
+    void setPlacement(int left, int top, int width);
+    void setHelpButtonShown(bool on);
+
+    // The text in the display, for tests and for the edit that pops it up.
+    QLineEdit* display() const;
+
+    // Shows the dialog modally, starting from value(). Returns Accepted/Rejected.
+    int exec() override;
+
+signals:
+    void helpRequested();
+
+private:
+    struct Private;
+    Private* d;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,39 @@
+#pragma once
+// Horizontal bar gauge: range 0 to maxValue(), progress kept inside it, blue
+// background, bar in the foreground colour, optional centred bold percentage
+// text drawn inverted over the bar, no border.
+
+#include <QColor>
+#include <QWidget>
+
+namespace vantrel::ui {
+
+class Gauge : public QWidget {
+    Q_OBJECT
+public:
+    explicit Gauge(QWidget* parent = nullptr);
+
+    void setMaxValue(int v);
+    int maxValue() const;
+    void setProgress(int v); // clamped to 0..maxValue()
+    int progress() const;
+    void setForeColor(const QColor& c);
+    QColor foreColor() const;
+    void setBackColor(const QColor& c);
+    QColor backColor() const;
+    void setShowText(bool on);
+    bool showText() const;
+    QString percentText() const; // "49%": progress * 100 / maxValue, truncated
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int max_ = 100;
+    int progress_ = 0;
+    QColor fore_{255, 0, 0};
+    QColor back_{0, 0, 255};
+    bool showText_ = false;
+};
+
+} // namespace vantrel::ui

@@ -1,0 +1,44 @@
+#pragma once
+// Four-digit seven-segment number display. Values are zero-padded ("0800");
+// a value whose decimal text is longer than four characters shows "----".
+// Lit segments take the active colour (default lime), unlit segments are dark
+// green; a disabled display shows every cell unlit.
+
+#include <QColor>
+#include <QWidget>
+
+namespace vantrel::ui {
+
+class LedNumber : public QWidget {
+    Q_OBJECT
+public:
+    explicit LedNumber(QWidget* parent = nullptr);
+
+    void setValue(int v);
+    int value() const;
+    QString displayText() const; // "0800", "----"
+
+    void setActiveColor(const QColor& c);
+    QColor activeColor() const;
+    void setInactiveColor(const QColor& c);
+    QColor inactiveColor() const;
+    void setSunken(bool on);
+    bool isSunken() const;
+
+signals:
+    void mouseDown(Qt::MouseButton button);
+    void mouseUp(Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    int value_ = 0;
+    QColor active_{0, 255, 0};
+    QColor inactive_{0, 128, 0};
+    bool sunken_ = false;
+};
+
+} // namespace vantrel::ui
