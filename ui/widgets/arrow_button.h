@@ -31,6 +31,7 @@ protected:
 private:
     QMenu* menu_ = nullptr;
     bool shownPressed_ = false;
+    bool menuShown_ = false; // drawn sunken while the menu is open
 };
 
 } // namespace vantrel::ui

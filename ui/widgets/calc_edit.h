@@ -1,7 +1,9 @@
 #pragma once
 // Numeric edit without limits that shows whole numbers with thousands
 // grouping, with a button at its right end ("Open Calculator") that pops up
-// a calculator and takes its result.
+// a calculator and takes its result. A value put in (or taken from the
+// calculator) is rounded half away from zero, so the edit holds what it shows;
+// a decimal point cannot be typed.
 
 #include <QWidget>
 
@@ -24,6 +26,14 @@ public:
 
 signals:
     void changed();
+
+public:
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct Private;

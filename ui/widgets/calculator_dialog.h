@@ -2,6 +2,10 @@
 // Modal calculator: starts from value(), lets the user type a number or
 // compute with + - * / and =, answers OK (value() becomes the number shown)
 // or Cancel (value() unchanged). A Help button emits helpRequested().
+// Keys: digits, the decimal point, + - * / (or x), = ; Enter finishes a
+// pending operation and otherwise answers OK; Backspace, Delete clears the
+// entry, C clears all, Escape cancels, F1 asks for help. Operations run left
+// to right; a result is shown rounded to decimals() places.
 
 #include <QDialog>
 
@@ -20,7 +24,8 @@ public:
     void setDecimals(int d); // places shown for the result; 0 = whole numbers
     int decimals() const;
     void setCaption(const QString& caption);
-    // Custom placement: left, top and width in screen pixels; height stays 200.
+    // Custom placement: left, top (of the window frame) and width in screen
+    // pixels; the height of the dialog's area stays 200.
     void setPlacement(int left, int top, int width);
     void setHelpButtonShown(bool on);
 
@@ -32,6 +37,9 @@ public:
 
 signals:
     void helpRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     struct Private;

@@ -1,6 +1,7 @@
 #pragma once
 // Four-digit seven-segment number display. Values are zero-padded ("0800");
 // a value whose decimal text is longer than four characters shows "----".
+// A negative value keeps its sign in the first cell ("-999", "-005").
 // Lit segments take the active colour (default lime), unlit segments are dark
 // green; a disabled display shows every cell unlit.
 
@@ -24,6 +25,8 @@ public:
     QColor inactiveColor() const;
     void setSunken(bool on);
     bool isSunken() const;
+
+    QSize sizeHint() const override;
 
 signals:
     void mouseDown(Qt::MouseButton button);

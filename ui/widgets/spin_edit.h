@@ -75,6 +75,10 @@ signals:
     void upClicked();
     void downClicked();
 
+public:
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

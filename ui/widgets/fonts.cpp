@@ -1,0 +1,28 @@
+#include "ui/widgets/fonts.h"
+
+#include <QStringList>
+
+namespace vantrel::ui {
+
+QFont LucidaConsole(int pixelSize) {
+    QFont f(QStringLiteral("Lucida Console"));
+    // The designed face is rarely installed outside Windows; the list keeps
+    // the look monospaced wherever the program runs.
+    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
+                   QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+    f.setStyleHint(QFont::Monospace);
+    f.setPixelSize(pixelSize);
+    return f;
+}
+
+QFont MsSansSerif(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                   QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace vantrel::ui

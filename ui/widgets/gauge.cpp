@@ -1,0 +1,93 @@
+#include "ui/widgets/gauge.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace vantrel::ui {
+
+Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void Gauge::setMaxValue(int v) {
+    max_ = std::max(0, v);
+    progress_ = std::min(progress_, max_);
+    update();
+}
+
+int Gauge::maxValue() const {
+    return max_;
+}
+
+void Gauge::setProgress(int v) {
+    v = std::clamp(v, 0, max_);
+    if (v == progress_)
+        return;
+    progress_ = v;
+    update();
+}
+
+int Gauge::progress() const {
+    return progress_;
+}
+
+void Gauge::setForeColor(const QColor& c) {
+    fore_ = c;
+    update();
+}
+
+QColor Gauge::foreColor() const {
+    return fore_;
+}
+
+void Gauge::setBackColor(const QColor& c) {
+    back_ = c;
+    update();
+}
+
+QColor Gauge::backColor() const {
+    return back_;
+}
+
+void Gauge::setShowText(bool on) {
+    showText_ = on;
+    update();
+}
+
+bool Gauge::showText() const {
+    return showText_;
+}
+
+QString Gauge::percentText() const {
+    const qint64 percent = max_ > 0 ? static_cast<qint64>(progress_) * 100 / max_ : 0;
+    return QString::number(percent) + u'%';
+}
+
+void Gauge::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    const QRect all = rect();
+    const int barWidth =
+        max_ > 0 ? static_cast<int>(static_cast<qint64>(all.width()) * progress_ / max_) : 0;
+    const QRect bar(all.left(), all.top(), barWidth, all.height());
+    const QRect rest(all.left() + barWidth, all.top(), all.width() - barWidth, all.height());
+    p.fillRect(all, back_);
+    p.fillRect(bar, fore_);
+    if (!showText_)
+        return;
+
+    // The text swaps colours where the bar passes under it, so it reads on
+    // both parts of the gauge.
+    QFont f = font();
+    f.setBold(true);
+    p.setFont(f);
+    const QString text = percentText();
+    p.setClipRect(bar);
+    p.setPen(back_);
+    p.drawText(all, Qt::AlignCenter, text);
+    p.setClipRect(rest);
+    p.setPen(fore_);
+    p.drawText(all, Qt::AlignCenter, text);
+}
+
+} // namespace vantrel::ui
