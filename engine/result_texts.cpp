@@ -1,0 +1,260 @@
+#include "engine/result_texts.h"
+
+#include "engine/number_text.h"
+#include "engine/precision.h"
+#include "engine/vbr_range.h"
+
+namespace vantrel {
+
+namespace {
+
+constexpr std::string_view LineBreak = "\r\n";
+constexpr Ext BytesPerKilobyte = 1024.0L;
+constexpr Ext BytesPerMegabyte = 1024.0L * 1024.0L;
+constexpr Ext BytesPerGigabyte = 1024.0L * 1024.0L * 1024.0L;
+
+// Rates below this are shown in red on the LEDs.
+constexpr double LowRateKbps = 1500;
+constexpr std::int32_t FullScaleKbps = 9800;
+
+struct TSeparators {
+    std::string_view Decimal;
+    std::string_view Group;
+
+    std::string operator()(Ext value, std::string_view pattern) const {
+        return FormatNumber(static_cast<double>(value), pattern, Decimal, Group);
+    }
+};
+
+std::int32_t DisplayValue(double value) {
+    return Low32(Trunc64(value));
+}
+
+TColour RateLedColour(double rate) {
+    return rate >= LowRateKbps ? TColour::Lime : TColour::Red;
+}
+
+} // namespace
+
+TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                 std::string_view decimalSeparator,
+                                 std::string_view groupSeparator) {
+    TResultContext ctx;
+    ctx.DiscType = inputs.DiscType;
+    ctx.SubtitleStreamCount = inputs.SubtitleStreamCount;
+    ctx.QualityReference = settings.QualityReference;
+    ctx.QualityIndex = settings.QualityIndex;
+    ctx.DecimalSeparator = decimalSeparator;
+    ctx.GroupSeparator = groupSeparator;
+    return ctx;
+}
+
+std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
+                          std::string_view groupSeparator) {
+    const TSeparators fmt{decimalSeparator, groupSeparator};
+    const Ext b = bytes;
+    // The last line counts decimal gigabytes to two places, cut rather than
+    // rounded: 4,648,244,000 bytes read "(4.64 Gb)".
+    const Ext hundredths = static_cast<Ext>(Trunc64(b / 10000000.0L)) / 100;
+    std::string hint;
+    hint += fmt(b / BytesPerKilobyte, "#,###,###");
+    hint += " Kbytes ";
+    hint += LineBreak;
+    hint += fmt(b / BytesPerMegabyte, "#,###,###");
+    hint += " Mbytes";
+    hint += LineBreak;
+    hint += fmt(b / BytesPerGigabyte, "##.##");
+    hint += " Gbytes";
+    hint += LineBreak;
+    hint += "(";
+    hint += fmt(hundredths, "##.##");
+    hint += " Gb)";
+    return hint;
+}
+
+std::string CapacityText(double capacity, std::string_view decimalSeparator,
+                         std::string_view groupSeparator) {
+    return FormatNumber(capacity, "###,###,###,##0", decimalSeparator, groupSeparator) + " bytes ";
+}
+
+std::string ResultCaption(const TCalcState& state) {
+    std::string caption = "Vantrel - Version 1.1.0.            (1 Kilobit = ";
+    caption += state.BitsPerKilobit == 1024 ? "1024 bits)" : "1000 bits)";
+    caption += state.BitrateStep == 16 ? "            Bitrates are Word-Aligned."
+                                       : "            Bitrates are Byte-Aligned.";
+    return caption;
+}
+
+std::optional<TColour> QualityBandColour(double recommendedBitrate) {
+    const std::int64_t rate = Trunc64(recommendedBitrate);
+    if (rate < 0 || rate > FullScaleKbps) {
+        return std::nullopt;
+    }
+    if (rate <= 1499) {
+        return TColour::Red;
+    }
+    if (rate <= 2450) {
+        return TColour::Maroon;
+    }
+    if (rate <= 3999) {
+        return TColour::Purple;
+    }
+    if (rate <= 4410) {
+        return TColour::Teal;
+    }
+    if (rate <= 5292) {
+        return TColour::MoneyGreen;
+    }
+    if (rate <= 6468) {
+        return TColour::Green;
+    }
+    if (rate <= 7938) {
+        return TColour::Lime;
+    }
+    return TColour::Aqua;
+}
+
+std::string GaugeText(std::int32_t progress, std::int32_t maxValue) {
+    if (maxValue <= 0) {
+        return "0%";
+    }
+    const std::int64_t shown = progress < 0 ? 0 : (progress > maxValue ? maxValue : progress);
+    return std::to_string(shown * 100 / maxValue) + "%";
+}
+
+void BuildHeaderTexts(const TCalcState& state, TResultTexts& texts) {
+    texts.SEdit1Hint = "";
+    texts.SEdit3Hint = "";
+    texts.SEdit4Hint = "";
+    texts.SEdit5Hint = "";
+    texts.Caption = ResultCaption(state);
+}
+
+void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
+                       const TResultContext& context, TResultTexts& texts) {
+    const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
+
+    texts.SEdit1Hint = ByteCountHint(state.Capacity, fmt.Decimal, fmt.Group);
+
+    if (result.SubtitleStreamCount != context.SubtitleStreamCount) {
+        texts.SubtitleStreamCount = result.SubtitleStreamCount;
+    }
+
+    texts.SEdit3Text = fmt(state.AudioStorage, "###,###,###,##0") + " bytes ";
+    if (state.AudioStorage > 0) {
+        const Ext audio = state.AudioStorage;
+        texts.SEdit3Hint = fmt(audio / BytesPerKilobyte, "#,###,###") + " Kbytes " +
+                           std::string(LineBreak) + fmt(audio / BytesPerMegabyte, "#,###,###") +
+                           " Mbytes";
+    }
+
+    texts.StaticText1Text =
+        state.SafetyReserve > 0 ? fmt(state.SafetyReserve, "#,###,###,###") + " bytes " : "";
+
+    if (result.Outcome == TBudgetOutcome::Fitted) {
+        const std::int32_t rate = DisplayValue(state.RecommendedBitrate);
+        const TColour rateColour = RateLedColour(state.RecommendedBitrate);
+        for (TLedUpdate* led : {&texts.ConstantBitrate, &texts.AverageBitrate}) {
+            led->Value = rate;
+            led->Enabled = true;
+            led->Colour = rateColour;
+        }
+        // The range follows the working rate, which may lie in a higher band
+        // than the aligned recommended rate.
+        double minimum = 0;
+        double maximum = 0;
+        ComputeVbrRange(minimum, maximum, state.BitrateStep, state.VideoBitrate);
+        texts.MinimumBitrate.Enabled = true;
+        texts.MinimumBitrate.Value = DisplayValue(minimum);
+        texts.MinimumBitrate.Colour = RateLedColour(minimum);
+        if (maximum > state.MaxVideoBitrate) {
+            maximum = state.MaxVideoBitrate;
+        }
+        texts.MaximumBitrate.Enabled = true;
+        texts.MaximumBitrate.Value = DisplayValue(maximum);
+        texts.TunerBtnEnabled = true;
+        texts.GaugeShowText = true;
+        texts.Tuner = TTunerAction::Refresh;
+    } else if (result.Outcome == TBudgetOutcome::NoFit) {
+        for (TLedUpdate* led : {&texts.AverageBitrate, &texts.ConstantBitrate,
+                                &texts.MinimumBitrate, &texts.MaximumBitrate}) {
+            led->Enabled = false;
+        }
+        texts.TunerBtnEnabled = false;
+        texts.GaugeShowText = false;
+        texts.Tuner = TTunerAction::Close;
+    }
+
+    if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
+        const Ext percent =
+            (static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve) / state.Capacity * 100;
+        texts.PULabel = "Predicted Usage (" + fmt(percent, "###.00") + "%):";
+    }
+}
+
+void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
+                         const TResultContext& context, TResultTexts& texts) {
+    if (result.Outcome == TBudgetOutcome::NoTarget) {
+        return;
+    }
+    const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
+
+    // The guarded section ended in the fault state.
+    if (result.Outcome == TBudgetOutcome::TimeFault) {
+        texts.PULabel = "Predicted Usage:";
+    }
+
+    const Ext usageExt = static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve;
+    const double usage = static_cast<double>(usageExt);
+    texts.SEdit4Colour = usageExt > state.Capacity ? TColour::Red : TColour::Black;
+    texts.SEdit4Text = fmt(usage, "###,###,###,###") + " bytes ";
+
+    if (state.PredictedUsage > 0) {
+        std::string hint = ByteCountHint(usage, fmt.Decimal, fmt.Group);
+        hint += LineBreak;
+        hint += LineBreak;
+        if (result.MultiplexAllowance > 0) {
+            const std::int64_t megabytes =
+                Trunc64(static_cast<Ext>(result.MultiplexAllowance) / BytesPerMegabyte);
+            hint += "Includes an allowance of ";
+            hint += fmt(static_cast<Ext>(megabytes), "#.###,##.##");
+            hint += " Mbytes for Multiplexing Overhead.";
+        } else {
+            hint += "Includes no allowance for stream multiplexing";
+        }
+        texts.SEdit4Hint = hint;
+    }
+
+    if (result.RecommendedVideoBytes > 0) {
+        texts.SEdit5Text = fmt(result.RecommendedVideoBytes, "###,###,###,##0") + " bytes ";
+        texts.SEdit5Hint = ByteCountHint(result.RecommendedVideoBytes, fmt.Decimal, fmt.Group);
+    }
+
+    texts.GaugeMaxValue =
+        context.QualityReference == 0 ? FullScaleKbps : DisplayValue(context.QualityIndex);
+    texts.GaugeProgress = DisplayValue(state.RecommendedBitrate);
+    texts.GaugeColour = QualityBandColour(state.RecommendedBitrate);
+
+    texts.DiskSizeCalculatorBtnEnabled = context.DiscType == 44;
+}
+
+TRecalculation RecalculateWithTexts(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                    TCalcState& state, std::string_view decimalSeparator,
+                                    std::string_view groupSeparator) {
+    const TResultContext context =
+        MakeResultContext(inputs, settings, decimalSeparator, groupSeparator);
+    TRecalculation out;
+    bool headerDone = false;
+    out.Result = RecalculateBudget(inputs, settings, state, [&](TBudgetResult& result) {
+        BuildHeaderTexts(state, out.Texts);
+        headerDone = true;
+        BuildGuardedTexts(state, result, context, out.Texts);
+    });
+    if (!headerDone) {
+        BuildHeaderTexts(state, out.Texts);
+    }
+    BuildUnguardedTexts(state, out.Result, context, out.Texts);
+    return out;
+}
+
+} // namespace vantrel

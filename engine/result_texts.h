@@ -1,0 +1,139 @@
+#pragma once
+// Everything the main window shows after a recalculation, as plain values.
+//
+// The display runs in three parts, matching where each piece sits relative to
+// the recalculation's guarded section:
+//
+//   BuildHeaderTexts     every recalculation: clears the four result hints
+//                        and writes the caption. With NoTarget this is all.
+//                        It comes first: at the start of the guarded tail
+//                        when the budget reaches it, else after the budget.
+//   BuildGuardedTexts    the capacity hint, the raised subtitle stream count,
+//                        the audio bytes, the reserve, the rate displays and
+//                        the usage label. Runs inside the budget's guarded
+//                        tail (TGuardedTail) for Fitted and NoFit; it may
+//                        throw, and whatever it wrote before that stays.
+//   BuildUnguardedTexts  after the budget has returned (not for NoTarget):
+//                        the fault label when the outcome is TimeFault, then
+//                        the usage text and hint, the video bytes, the gauge
+//                        and the calculator button.
+//
+// RecalculateWithTexts wires the three around RecalculateBudget the way the
+// main window does.
+//
+// A field left empty (std::nullopt) means "the control keeps what it showed":
+// the recalculation did not touch it. An empty string is a real change (for
+// instance a hint cleared by the first step).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/budget.h"
+#include "engine/calc_state.h"
+#include "engine/colours.h"
+
+namespace vantrel {
+
+// What the display needs besides the state and the budget's result.
+struct TResultContext {
+    int DiscType = -1;           // the selected target index
+    int SubtitleStreamCount = 0; // the input's stream count, to tell a raised one
+    int QualityReference = 0;    // 0: gauge full scale 9800; 1: QualityIndex
+    int QualityIndex = 6800;     // kbit/s
+    std::string_view DecimalSeparator = ".";
+    std::string_view GroupSeparator = ",";
+};
+
+// Builds a context from the settings values and the main window's inputs.
+TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                 std::string_view decimalSeparator,
+                                 std::string_view groupSeparator);
+
+// One LED rate display. Value is what the display receives: the low 32 bits
+// of the truncated rate.
+struct TLedUpdate {
+    std::optional<std::int32_t> Value;
+    std::optional<bool> Enabled;
+    std::optional<TColour> Colour; // the lit-segment colour
+};
+
+// What the recalculation does to an open fine-tune window.
+enum class TTunerAction {
+    Keep,    // leave it as it is
+    Refresh, // run its show step again (Fitted)
+    Close,   // close it (NoFit)
+};
+
+struct TResultTexts {
+    std::optional<std::string> Caption;
+
+    std::optional<std::string> SEdit1Hint;
+    std::optional<std::string> SEdit3Text;
+    std::optional<std::string> SEdit3Hint;
+    std::optional<std::string> SEdit4Text;
+    std::optional<std::string> SEdit4Hint;
+    std::optional<TColour> SEdit4Colour;
+    std::optional<std::string> SEdit5Text;
+    std::optional<std::string> SEdit5Hint;
+    std::optional<std::string> StaticText1Text;
+    std::optional<std::string> PULabel;
+
+    // Set when the budget raised the subtitle stream count; the window
+    // assigns it to its control (which recalculates again).
+    std::optional<int> SubtitleStreamCount;
+
+    TLedUpdate ConstantBitrate;
+    TLedUpdate AverageBitrate;
+    TLedUpdate MinimumBitrate;
+    TLedUpdate MaximumBitrate;
+    std::optional<bool> TunerBtnEnabled;
+    std::optional<bool> GaugeShowText;
+    TTunerAction Tuner = TTunerAction::Keep;
+
+    std::optional<std::int32_t> GaugeMaxValue;
+    std::optional<std::int32_t> GaugeProgress; // as assigned; the gauge keeps it in range
+    std::optional<TColour> GaugeColour;        // empty outside the bands (0 to 9800)
+
+    std::optional<bool> DiskSizeCalculatorBtnEnabled;
+};
+
+// The four hint lines of a byte count, joined by "\r\n": kilobytes,
+// megabytes, gigabytes and the decimal-gigabyte figure.
+std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
+                          std::string_view groupSeparator);
+
+// The capacity text the target selection shows: "4,700,000,000 bytes ".
+std::string CapacityText(double capacity, std::string_view decimalSeparator,
+                         std::string_view groupSeparator);
+
+// The window caption for the counting conventions in the state.
+std::string ResultCaption(const TCalcState& state);
+
+// Colour band of the quality gauge for a recommended rate; empty outside
+// 0 to 9800 kbit/s, where the gauge keeps its colour.
+std::optional<TColour> QualityBandColour(double recommendedBitrate);
+
+// The text the gauge centres on its bar: the whole percentage of a progress,
+// kept within 0 and the full scale, followed by "%".
+std::string GaugeText(std::int32_t progress, std::int32_t maxValue);
+
+void BuildHeaderTexts(const TCalcState& state, TResultTexts& texts);
+void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
+                       const TResultContext& context, TResultTexts& texts);
+void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
+                         const TResultContext& context, TResultTexts& texts);
+
+struct TRecalculation {
+    TBudgetResult Result;
+    TResultTexts Texts;
+};
+
+// RecalculateBudget followed by the whole display: the guarded part runs in
+// the budget's guarded tail, so a failure there gives the fault state.
+TRecalculation RecalculateWithTexts(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                    TCalcState& state, std::string_view decimalSeparator,
+                                    std::string_view groupSeparator);
+
+} // namespace vantrel

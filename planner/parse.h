@@ -1,0 +1,64 @@
+#pragma once
+// Reading the planner's option values: numbers, times, catalogue pieces, and
+// bringing values into the limits of the main window's controls.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vantrel::plan {
+
+// A bad option value. The message names the option and the value; the
+// planner prints it as one line and exits with status 2.
+struct TUsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+// Lines for stderr telling which values were brought into their limits.
+using TNotices = std::vector<std::string>;
+
+// A finite decimal number ("192", "-5", "1.35", "4.7e9"), or throws.
+double ParseNumber(std::string_view option, std::string_view text);
+
+// A whole number, or throws.
+double ParseWhole(std::string_view option, std::string_view text);
+
+// Brings a value into [low, high] and to the given number of decimals
+// (rounded half away from zero), the way a spin edit holds what it shows;
+// a negative number of decimals keeps the value as typed.
+// Adds a notice when the used value differs from the given one.
+double Limit(std::string_view option, std::string_view given, double value, double low, double high,
+             int decimals, TNotices& notices);
+
+// Like Limit, without an upper bound.
+double LimitBelow(std::string_view option, std::string_view given, double value, double low,
+                  TNotices& notices);
+
+struct THms {
+    int Hours = 0;
+    int Minutes = 0;
+    int Seconds = 0;
+};
+
+// "H:MM:SS", "MM:SS" or whole seconds; minutes and seconds beyond 59 carry
+// over. The hours are limited to 0 to 24 as the time inputs are.
+THms ParseTime(std::string_view option, std::string_view text, TNotices& notices);
+
+// "M:SS" or whole seconds; seconds beyond 59 carry over; minutes limited to
+// 0 to 60.
+THms ParseMinutesSeconds(std::string_view option, std::string_view text, TNotices& notices);
+
+std::string TimeText(const THms& t); // "2:00:00"
+
+// Index of the one catalogue entry an option value names: the whole entry
+// text (letter case and runs of blanks ignored) or else a piece of exactly
+// one entry. `what` names the catalogue in messages ("target").
+int PickEntry(std::string_view option, std::string_view piece,
+              const std::vector<std::string_view>& entries, std::string_view what);
+
+// Shortest text that reads back as the same double: 4896, 1.35, 4700000000.
+std::string ShortNumber(double value);
+
+} // namespace vantrel::plan

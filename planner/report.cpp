@@ -1,0 +1,324 @@
+#include "planner/report.h"
+
+#include <cmath>
+#include <optional>
+
+#include "engine/catalogues.h"
+#include "engine/number_text.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string OutcomeName(TBudgetOutcome outcome) {
+    switch (outcome) {
+    case TBudgetOutcome::NoTarget:
+        return "NoTarget";
+    case TBudgetOutcome::TimeFault:
+        return "TimeFault";
+    case TBudgetOutcome::NoFit:
+        return "NoFit";
+    case TBudgetOutcome::Fitted:
+        return "Fitted";
+    }
+    return "";
+}
+
+std::string TunerActionName(TTunerAction action) {
+    switch (action) {
+    case TTunerAction::Keep:
+        return "Keep";
+    case TTunerAction::Refresh:
+        return "Refresh";
+    case TTunerAction::Close:
+        return "Close";
+    }
+    return "";
+}
+
+template <typename T> Json Optional(const std::optional<T>& value) {
+    return value ? Json(*value) : Json(nullptr);
+}
+
+Json Optional(const std::optional<TColour>& value) {
+    return value ? Json(ColourName(*value)) : Json(nullptr);
+}
+
+Json LedJson(const TLedUpdate& led) {
+    return Json{{"Value", Optional(led.Value)},
+                {"Enabled", Optional(led.Enabled)},
+                {"Colour", Optional(led.Colour)}};
+}
+
+std::string TargetText(int index) {
+    if (index < 0 || index >= TargetCount) {
+        return std::string(TargetCatalogue[0].Text);
+    }
+    return std::string(TargetCatalogue[static_cast<std::size_t>(index)].Text);
+}
+
+Json StateJson(const TCalcState& s) {
+    return Json{{"Capacity", s.Capacity},
+                {"VTSStorage", s.VTSStorage},
+                {"StaticMenuStorage", s.StaticMenuStorage},
+                {"MotionMenuStorage", s.MotionMenuStorage},
+                {"AudioStorage", s.AudioStorage},
+                {"AudioSeconds", s.AudioSeconds},
+                {"VideoSeconds", s.VideoSeconds},
+                {"AudioBytesPerSecond", s.AudioBytesPerSecond},
+                {"VideoSpace", s.VideoSpace},
+                {"PredictedUsage", s.PredictedUsage},
+                {"VideoBitrate", s.VideoBitrate},
+                {"SafetyFraction", s.SafetyFraction},
+                {"SubtitleStorage", s.SubtitleStorage},
+                {"NonVideoStorage", s.NonVideoStorage},
+                {"SlideStorage", s.SlideStorage},
+                {"MaxVideoBitrate", s.MaxVideoBitrate},
+                {"RecommendedBitrate", s.RecommendedBitrate},
+                {"SafetyReserve", s.SafetyReserve},
+                {"BitrateStep", s.BitrateStep},
+                {"BitsPerKilobit", s.BitsPerKilobit},
+                {"MultiplexFraction", s.MultiplexFraction},
+                {"TunerVideoBytes", s.TunerVideoBytes},
+                {"TunerUsage", s.TunerUsage}};
+}
+
+Json InputsJson(const TProjectInputs& in) {
+    return Json{{"DiscType", in.DiscType},
+                {"AudioBitRate", in.AudioBitRate},
+                {"AudioBitRateText", in.AudioBitRateText},
+                {"AudioKBR", in.AudioKBR},
+                {"VTSCount", in.VTSCount},
+                {"MotionMenuMinutes", in.MotionMenuMinutes},
+                {"MotionMenuSeconds", in.MotionMenuSeconds},
+                {"MenuCount", in.MenuCount},
+                {"MenuTransitionCount", in.MenuTransitionCount},
+                {"VideoTimeHours", in.VideoTimeHours},
+                {"VideoTimeMinutes", in.VideoTimeMinutes},
+                {"VideoTimeSeconds", in.VideoTimeSeconds},
+                {"AudioTimeHours", in.AudioTimeHours},
+                {"AudioTimeMinutes", in.AudioTimeMinutes},
+                {"AudioTimeSeconds", in.AudioTimeSeconds},
+                {"SubtitleCount", in.SubtitleCount},
+                {"SubtitleStreamCount", in.SubtitleStreamCount},
+                {"SlideCount", in.SlideCount},
+                {"SlideDuration", in.SlideDuration},
+                {"DVDRomData", in.DVDRomData},
+                {"SafetyFactor", in.SafetyFactor}};
+}
+
+Json SettingsJson(const TCalcSettings& s) {
+    return Json{{"FirstVTSAllowance", s.FirstVTSAllowance},
+                {"SecondVTSAllowance", s.SecondVTSAllowance},
+                {"MotionMenuAllowance", s.MotionMenuAllowance},
+                {"StaticMenuAllowance", s.StaticMenuAllowance},
+                {"MenuTransitionStorage", s.MenuTransitionStorage},
+                {"SlideAllowance", s.SlideAllowance},
+                {"SubtitleAllowance", s.SubtitleAllowance},
+                {"DefaultMenuCount", s.DefaultMenuCount},
+                {"DefaultSafetyFactor", s.DefaultSafetyFactor},
+                {"MultiplexOverhead", s.MultiplexOverhead},
+                {"AudioBitRate", s.AudioBitRate},
+                {"AudioKBR", s.AudioKBR},
+                {"QualityReference", s.QualityReference},
+                {"QualityIndex", s.QualityIndex},
+                {"KilobitSize", s.KilobitSize},
+                {"WordAlign", s.WordAlign}};
+}
+
+Json TextsJson(const TPlan& p) {
+    const TResultTexts& t = p.Calc.Texts;
+    Json gaugeText = nullptr;
+    if (t.GaugeShowText == true && t.GaugeProgress && t.GaugeMaxValue) {
+        gaugeText = GaugeText(*t.GaugeProgress, *t.GaugeMaxValue);
+    }
+    return Json{{"Caption", Optional(t.Caption)},
+                {"SEdit1Text", Optional(p.CapacityText)},
+                {"SEdit1Hint", Optional(t.SEdit1Hint)},
+                {"SEdit3Text", Optional(t.SEdit3Text)},
+                {"SEdit3Hint", Optional(t.SEdit3Hint)},
+                {"SEdit4Text", Optional(t.SEdit4Text)},
+                {"SEdit4Hint", Optional(t.SEdit4Hint)},
+                {"SEdit4Colour", Optional(t.SEdit4Colour)},
+                {"SEdit5Text", Optional(t.SEdit5Text)},
+                {"SEdit5Hint", Optional(t.SEdit5Hint)},
+                {"StaticText1Text", Optional(t.StaticText1Text)},
+                {"PULabel", Optional(t.PULabel)},
+                {"SubtitleStreamCount", Optional(t.SubtitleStreamCount)},
+                {"ConstantBitrate", LedJson(t.ConstantBitrate)},
+                {"AverageBitrate", LedJson(t.AverageBitrate)},
+                {"MinimumBitrate", LedJson(t.MinimumBitrate)},
+                {"MaximumBitrate", LedJson(t.MaximumBitrate)},
+                {"TunerBtnEnabled", Optional(t.TunerBtnEnabled)},
+                {"GaugeShowText", Optional(t.GaugeShowText)},
+                {"Tuner", TunerActionName(t.Tuner)},
+                {"GaugeMaxValue", Optional(t.GaugeMaxValue)},
+                {"GaugeProgress", Optional(t.GaugeProgress)},
+                {"GaugeColour", Optional(t.GaugeColour)},
+                {"GaugeText", gaugeText},
+                {"DiskSizeCalculatorBtnEnabled", Optional(t.DiskSizeCalculatorBtnEnabled)}};
+}
+
+Json FineTuneJson(const TFineTune& f) {
+    return Json{{"RateBox", f.RateBox},
+                {"ConstantRate", f.ConstantRate},
+                {"VideoBytes", f.VideoBytes},
+                {"VideoKBytes", f.VideoKBytes},
+                {"VideoMBytes", f.VideoMBytes},
+                {"RateColour", ColourName(f.RateColour)},
+                {"StorageColour", ColourName(f.StorageColour)},
+                {"Usage", f.Usage.Usage},
+                {"FreeBytes", f.Usage.FreeBytes},
+                {"Percentage", f.Usage.Percentage},
+                {"VbrMinimum", f.Vbr.Minimum},
+                {"VbrMaximum", f.Vbr.Maximum},
+                {"VbrMinimumColour", ColourName(f.Vbr.MinimumColour)},
+                {"Title", f.Title}};
+}
+
+// Lines of "label  value" with the values in one column.
+class TTable {
+public:
+    void Add(std::string_view label, std::string value) {
+        text_ += std::string(label);
+        text_.append(label.size() < Width ? Width - label.size() : 1, ' ');
+        text_ += value;
+        text_ += '\n';
+    }
+    const std::string& Text() const { return text_; }
+
+private:
+    static constexpr std::size_t Width = 21;
+    std::string text_;
+};
+
+std::string Lowered(std::string text) {
+    for (char& c : text) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return text;
+}
+
+} // namespace
+
+std::string ColourName(TColour colour) {
+    switch (colour) {
+    case TColour::Black:
+        return "Black";
+    case TColour::Red:
+        return "Red";
+    case TColour::Yellow:
+        return "Yellow";
+    case TColour::Lime:
+        return "Lime";
+    case TColour::Maroon:
+        return "Maroon";
+    case TColour::Purple:
+        return "Purple";
+    case TColour::Teal:
+        return "Teal";
+    case TColour::MoneyGreen:
+        return "MoneyGreen";
+    case TColour::Green:
+        return "Green";
+    case TColour::Aqua:
+        return "Aqua";
+    }
+    return "";
+}
+
+std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
+    const auto fmt = [&](double v, std::string_view pattern) {
+        return FormatNumber(v, pattern, req.DecimalSeparator, req.GroupSeparator);
+    };
+    const auto bytes = [&](double v) { return fmt(v, "###,###,###,##0") + " bytes"; };
+    const auto rate = [](double v) { return std::to_string(static_cast<long long>(v)); };
+    const TCalcState& st = p.State;
+    const TBudgetOutcome outcome = p.Calc.Result.Outcome;
+
+    TTable table;
+    table.Add("Target", TargetText(p.Inputs.DiscType));
+    switch (outcome) {
+    case TBudgetOutcome::NoTarget:
+        table.Add("Outcome", "NoTarget (no target capacity)");
+        return table.Text();
+    case TBudgetOutcome::TimeFault:
+        // A zero video time, or a figure too large to show, ends the same way.
+        table.Add("Outcome", st.VideoSeconds == 0 ? "TimeFault (no video time)"
+                                                  : "TimeFault (a figure is out of range)");
+        break;
+    case TBudgetOutcome::NoFit:
+        table.Add("Outcome", "NoFit (the project does not fit the target)");
+        break;
+    case TBudgetOutcome::Fitted:
+        table.Add("Outcome", "Fitted");
+        break;
+    }
+    table.Add("Capacity", bytes(st.Capacity));
+
+    const bool fitted = outcome == TBudgetOutcome::Fitted;
+    table.Add("Recommended bitrate",
+              fitted ? rate(st.RecommendedBitrate) + " kbit/s" : std::string("-"));
+    table.Add("VBR min/avg/max", fitted
+                                     ? rate(*p.VbrMinimum) + " / " + rate(st.RecommendedBitrate) +
+                                           " / " + rate(*p.VbrMaximum) + " kbit/s"
+                                     : std::string("-"));
+
+    const long double usage = static_cast<long double>(st.PredictedUsage) - st.SafetyReserve;
+    std::string usageText = bytes(static_cast<double>(usage));
+    if (outcome != TBudgetOutcome::TimeFault) {
+        usageText += " (" + fmt(static_cast<double>(usage / st.Capacity * 100), "##0.00") + "%)";
+    }
+    table.Add("Predicted usage", usageText);
+    table.Add("Video", p.Calc.Result.RecommendedVideoBytes > 0
+                           ? bytes(p.Calc.Result.RecommendedVideoBytes)
+                           : std::string("-"));
+    table.Add("Audio", bytes(st.AudioStorage) + " (" + p.Inputs.AudioBitRateText + ")");
+    table.Add("Safety reserve", bytes(st.SafetyReserve) + " (not in the usage)");
+    if (p.SubtitleStreamsRaised) {
+        table.Add("Subtitle streams", "raised to " + std::to_string(p.Inputs.SubtitleStreamCount));
+    }
+
+    if (p.FineTune) {
+        const TFineTune& f = *p.FineTune;
+        table.Add("Fine-tune rate", std::to_string(f.ConstantRate) + " kbit/s (rate box " +
+                                        ShortNumber(f.RateBox) + ", " +
+                                        Lowered(ColourName(f.RateColour)) + ")");
+        table.Add("Fine-tune video", bytes(f.VideoBytes) + ", " +
+                                         fmt(f.VideoKBytes, "###,###,###,##0") + " KB, " +
+                                         fmt(f.VideoMBytes, "###,###,###,##0") + " MB (" +
+                                         Lowered(ColourName(f.StorageColour)) + ")");
+        table.Add("Fine-tune usage", bytes(f.Usage.Usage) + " (" +
+                                         fmt(f.Usage.Percentage, "#0.00") + "%), " +
+                                         bytes(f.Usage.FreeBytes) + " free");
+        table.Add("Fine-tune VBR", std::to_string(f.Vbr.Minimum) + " (" +
+                                       Lowered(ColourName(f.Vbr.MinimumColour)) + ") / " +
+                                       std::to_string(f.Vbr.Maximum) + " kbit/s");
+    }
+    return table.Text();
+}
+
+Json PlanJson(const TPlan& p, const TPlanRequest& req) {
+    Json out;
+    out["TargetText"] = TargetText(p.Inputs.DiscType);
+    out["Outcome"] = OutcomeName(p.Calc.Result.Outcome);
+    out["SubtitleStreamCount"] = p.Calc.Result.SubtitleStreamCount;
+    out["SubtitleStreamCountRaised"] = p.SubtitleStreamsRaised;
+    out["MultiplexAllowance"] = p.Calc.Result.MultiplexAllowance;
+    out["RecommendedVideoBytes"] = p.Calc.Result.RecommendedVideoBytes;
+    out["VbrRange"] =
+        p.VbrMinimum ? Json{{"Minimum", *p.VbrMinimum}, {"Maximum", *p.VbrMaximum}} : Json(nullptr);
+    out["State"] = StateJson(p.State);
+    out["Texts"] = TextsJson(p);
+    if (req.TuneRate || req.TuneBytes) {
+        out["FineTune"] = p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr);
+    }
+    out["Inputs"] = InputsJson(p.Inputs);
+    out["Settings"] = SettingsJson(p.Settings);
+    out["Separators"] = Json{{"Decimal", req.DecimalSeparator}, {"Group", req.GroupSeparator}};
+    return out;
+}
+
+} // namespace vantrel::plan
