@@ -1,0 +1,125 @@
+#include "ui/resources.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+namespace vantrel::ui {
+
+namespace {
+
+// Draws on a transparent square of the given size; every picture is built
+// for each size the buttons use so it stays sharp.
+template <typename Draw> QIcon makeIcon(std::initializer_list<int> sizes, Draw draw) {
+    QIcon icon;
+    for (int size : sizes) {
+        QPixmap pm(size, size);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::TextAntialiasing);
+        draw(p, size);
+        p.end();
+        icon.addPixmap(pm);
+    }
+    return icon;
+}
+
+QFont pictureFont(int pixelSize, bool bold = true) {
+    QFont f;
+    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
+                   QStringLiteral("sans-serif")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    return f;
+}
+
+} // namespace
+
+QIcon KilobitSizePicture() {
+    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
+        p.setPen(QColor(0, 0, 128));
+        p.setFont(pictureFont(s * 9 / 16));
+        p.drawText(QRect(0, 0, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("K"));
+        p.setFont(pictureFont(s * 5 / 16));
+        p.setPen(QColor(128, 0, 0));
+        p.drawText(QRect(0, s / 2, s, s / 2), Qt::AlignCenter, QStringLiteral("1024"));
+    });
+}
+
+QIcon AlignmentPicture() {
+    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
+        p.setFont(pictureFont(s * 7 / 16));
+        p.setPen(QColor(0, 0, 128));
+        p.drawText(QRect(0, 0, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("8"));
+        p.setPen(QColor(128, 0, 0));
+        p.drawText(QRect(0, s / 2 - 1, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("16"));
+        p.setPen(QPen(QColor(64, 64, 64), 1));
+        p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
+    });
+}
+
+QIcon TweakPicture() {
+    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
+        p.setPen(QPen(QColor(64, 64, 64), s / 16.0 + 0.5));
+        p.drawLine(QPointF(s * 0.1, s * 0.5), QPointF(s * 0.9, s * 0.5));
+        for (int i = 0; i <= 4; ++i) {
+            const double x = s * (0.1 + 0.2 * i);
+            p.drawLine(QPointF(x, s * 0.62), QPointF(x, s * 0.75));
+        }
+        QPainterPath knob;
+        knob.moveTo(s * 0.55, s * 0.15);
+        knob.lineTo(s * 0.75, s * 0.15);
+        knob.lineTo(s * 0.75, s * 0.45);
+        knob.lineTo(s * 0.65, s * 0.58);
+        knob.lineTo(s * 0.55, s * 0.45);
+        knob.closeSubpath();
+        p.fillPath(knob, QColor(0, 128, 0));
+        p.drawPath(knob);
+    });
+}
+
+QIcon CalculatorPicture() {
+    return makeIcon({12, 16, 24}, [](QPainter& p, int s) {
+        const QRectF body(s * 0.15, s * 0.05, s * 0.7, s * 0.9);
+        p.setPen(QPen(QColor(32, 32, 32), 1));
+        p.setBrush(QColor(200, 200, 200));
+        p.drawRect(body);
+        p.setBrush(QColor(160, 220, 160));
+        p.drawRect(QRectF(s * 0.25, s * 0.13, s * 0.5, s * 0.2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(32, 32, 32));
+        for (int row = 0; row < 3; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                p.drawRect(
+                    QRectF(s * (0.25 + 0.18 * col), s * (0.42 + 0.16 * row), s * 0.12, s * 0.1));
+            }
+        }
+    });
+}
+
+QIcon HelpPicture() {
+    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 192));
+        p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
+        p.setPen(QColor(0, 0, 160));
+        p.setFont(pictureFont(s * 12 / 16));
+        p.drawText(QRect(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
+    });
+}
+
+QIcon ApplicationPicture() {
+    return makeIcon({16, 32, 48}, [](QPainter& p, int s) {
+        p.setPen(QPen(QColor(64, 64, 64), s / 24.0));
+        p.setBrush(QColor(192, 192, 224));
+        p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(QRectF(s * 0.4, s * 0.4, s * 0.2, s * 0.2));
+        p.setPen(QPen(QColor(0, 160, 0), s / 10.0));
+        p.drawArc(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), 30 * 16, 120 * 16);
+    });
+}
+
+} // namespace vantrel::ui

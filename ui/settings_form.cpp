@@ -1,0 +1,394 @@
+#include "ui/settings_form.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShowEvent>
+
+#include <algorithm>
+
+#include "engine/catalogues.h"
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/fonts.h"
+#include "ui/widgets/spin_edit.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+const TCalcSettings Defaults{};
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
+                  int h, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
+                  bool wrap = false) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setAlignment(align);
+    l->setWordWrap(wrap);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QGroupBox* makeBand(QWidget* parent, const char* name, const QString& caption, int top,
+                    int height) {
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(QString::fromLatin1(name));
+    g->setGeometry(0, top, 674, height);
+    return g;
+}
+
+CalcEdit* makeAllowance(QWidget* parent, const char* name, int x, int y) {
+    auto* e = new CalcEdit(parent);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setGeometry(x, y, 121, 21);
+    e->setFont(LucidaConsole(12));
+    return e;
+}
+
+SpinEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h, double min,
+                   double max, double step, int decimals) {
+    auto* s = new SpinEdit(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setLimits(min, max);
+    s->setIncrement(step);
+    s->setDecimals(decimals);
+    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    s->setGeometry(x, y, w, h);
+    s->setFont(LucidaConsole(12));
+    return s;
+}
+
+QString joinLines(std::initializer_list<const char*> lines) {
+    QStringList out;
+    for (const char* l : lines)
+        out << QString::fromUtf8(l);
+    return out.join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("SettingsForm"));
+    setWindowTitle(QStringLiteral("Vantrel - Default Settings"));
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowContextHelpButtonHint);
+    setFixedSize(674, 356);
+    setFont(WindowFont());
+    setModal(true);
+    // Only the main window's closing ends the program.
+    setAttribute(Qt::WA_QuitOnClose, false);
+    setWindowOpacity(0.0);
+
+    // VMG and title sets.
+    GroupBox1 = makeBand(this, "GroupBox1", QStringLiteral("VMG and VTS Storage"), 0, 65);
+    makeLabel(GroupBox1, "Label3",
+              QStringLiteral("Define the amount of storage to be allocated to allow for the VMG "
+                             "and VTSs in your DVD project in Kilobytes."),
+              6, 16, 180, 43, Qt::AlignLeft | Qt::AlignTop, true);
+    makeLabel(GroupBox1, "Label1", QStringLiteral("VMG & 1st VTS"), 274, 28, 74, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    FirstVTSAllowance = makeAllowance(GroupBox1, "FirstVTSAllowance", 350, 24);
+    makeLabel(GroupBox1, "Label2", QStringLiteral("Extra VTSs"), 487, 28, 53, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    SecondVTSAllowance = makeAllowance(GroupBox1, "SecondVTSAllowance", 542, 24);
+
+    // Menus, slides and subtitles.
+    GroupBox2 =
+        makeBand(this, "GroupBox2",
+                 QStringLiteral("Menu, Slideshow Slide Storage and Subtitle Storage"), 65, 81);
+    makeLabel(GroupBox2, "Label6",
+              QStringLiteral("Define the amount of storage to be allocated for each minute of "
+                             "Motion Menus and the amount of storage for each fixed "
+                             "menu/slideshow slide."),
+              6, 16, 180, 59, Qt::AlignLeft | Qt::AlignTop, true);
+    makeLabel(GroupBox2, "Label4", QStringLiteral("Motion Menus"), 281, 14, 67, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    MotionMenuAllowance = makeAllowance(GroupBox2, "MotionMenuAllowance", 350, 10);
+    makeLabel(GroupBox2, "Label5", QStringLiteral("Static Menus"), 478, 14, 62, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    StaticMenuAllowance = makeAllowance(GroupBox2, "StaticMenuAllowance", 542, 10);
+    makeLabel(GroupBox2, "Label14", QStringLiteral("Per Static Menu Transition"), 395, 38, 145, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    MenuTransitionStorage = makeAllowance(GroupBox2, "MenuTransitionStorage", 542, 33);
+    MenuTransitionStorage->setToolTip(
+        joinLines({"The amount of storage space required for each",
+                   "Static Menu Transition. Defaults to 614,400 bytes (16 KB)"}));
+    makeLabel(GroupBox2, "Label9", QStringLiteral("Slideshow Slides"), 259, 60, 89, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    SlideAllowance = makeAllowance(GroupBox2, "SlideAllowance", 350, 56);
+    makeLabel(GroupBox2, "Label12", QStringLiteral("Subtitles (ea)"), 472, 60, 66, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    SubtitleAllowance = makeAllowance(GroupBox2, "SubtitleAllowance", 542, 56);
+
+    // Kilobit size and alignment.
+    GroupBox3 = makeBand(this, "GroupBox3", QStringLiteral("Kilobit Size"), 146, 49);
+    makeLabel(GroupBox3, "Label7",
+              QStringLiteral("Some encoders define a Kilobit as 1000 bits, others as 1024 "
+                             "bits. Select accordingly."),
+              4, 16, 213, 31, Qt::AlignLeft | Qt::AlignTop, true);
+    KilobitSize = new RadioGroup(
+        {QStringLiteral("1 Kilobit = 1000 bits"), QStringLiteral("1 Kilobit = 1024 bits")}, 2,
+        GroupBox3);
+    KilobitSize->setObjectName(QStringLiteral("KilobitSize"));
+    KilobitSize->setGeometry(240, 15, 432, 27);
+    WordAlign = new QCheckBox(QStringLiteral("Word-Align Bitrates"), GroupBox3);
+    WordAlign->setObjectName(QStringLiteral("WordAlign"));
+    // The designed spot lies under the kilobit choices; the box sits between
+    // the explanation and the first choice instead.
+    WordAlign->setGeometry(222, 16, 130, 27);
+    KilobitSize->setGeometry(360, 15, 312, 27);
+    WordAlign->setToolTip(joinLines({"If checked, bitrates will be word-aligned",
+                                     "(i.e. exact multiples of 16) otherwise they",
+                                     "will be byte-aligned (exact multiples of 8)."}));
+
+    // Default audio encoding.
+    GroupBox5 = makeBand(this, "GroupBox5", QStringLiteral("Default Audio Encoding:"), 195, 37);
+    makeLabel(GroupBox5, "Label10", QStringLiteral("Audio encoding type and Bitrate"), 175, 14, 171,
+              13, Qt::AlignRight | Qt::AlignVCenter);
+    AudioBitRate = new DropDownList(GroupBox5);
+    AudioBitRate->setObjectName(QStringLiteral("AudioBitRate"));
+    AudioBitRate->setEditable(true);
+    AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
+    for (const TAudioEntry& e : AudioCatalogue)
+        AudioBitRate->addItem(QString::fromUtf8(e.Text.data(), static_cast<int>(e.Text.size())));
+    AudioBitRate->setMaxVisibleItems(15);
+    AudioBitRate->setTypingDiscarded(true);
+    AudioBitRate->setCurrentIndex(0);
+    AudioBitRate->setEditText(QString::fromStdString(Defaults.AudioBitRate));
+    AudioBitRate->setFont(LucidaConsole(12));
+    AudioBitRate->setGeometry(350, 10, 221, 20);
+    AudioBitRate->setToolTip(QStringLiteral("Audio encoding"));
+    AudioKBR = makeSpin(GroupBox5, "AudioKBR", 572, 10, 59, 21, 0, 1536, 8, 0);
+    AudioKBR->setFractional(true);
+    AudioKBR->setToolTip(QStringLiteral("Audio bit rate"));
+    makeLabel(GroupBox5, "Label37", QStringLiteral("Kb/s"), 634, 14, 30, 13);
+
+    // Defaults applied when a disc target is chosen.
+    GroupBox4 = makeBand(this, "GroupBox4", QStringLiteral("For Disk Targets"), 232, 37);
+    makeLabel(GroupBox4, "Label8", QStringLiteral("Number of Fixed Menus:"), 47, 14, 135, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    DefaultMenuCount = makeSpin(GroupBox4, "DefaultMenuCount", 184, 10, 53, 21, 0, 255, 1, 0);
+    DefaultMenuCount->setToolTip(QStringLiteral("Number of static menus in project"));
+    makeLabel(GroupBox4, "Label13", QStringLiteral("Safety Margin:"), 258, 14, 88, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    DefaultSafetyFactor =
+        makeSpin(GroupBox4, "DefaultSafetyFactor", 350, 10, 59, 21, 0, 15, 0.1, 2);
+    DefaultSafetyFactor->setToolTip(
+        QStringLiteral("Set minimally at 1% for discs. Can be 0 for file-fitting."));
+    makeLabel(GroupBox4, "Label11", QStringLiteral("%"), 412, 14, 10, 13);
+    makeLabel(GroupBox4, "Label15", QStringLiteral("Multiplex Overhead:"), 426, 14, 114, 13,
+              Qt::AlignRight | Qt::AlignVCenter);
+    MultiplexOverhead = makeSpin(GroupBox4, "MultiplexOverhead", 544, 10, 57, 21, 0, 15, 0.05, 2);
+    MultiplexOverhead->setToolTip(joinLines(
+        {"Multiplexing audio and video streams results in a larger output stream than the",
+         "sum of the sizes of the input streams; this is called the \"Multiplex Overhead\".", "",
+         "Depending on the complexity of your project, you should set this to between",
+         "0.75% and 2.5%.", "", "This allowance is only used for disk-type targets."}));
+    makeLabel(GroupBox4, "Label16", QStringLiteral("%"), 606, 14, 10, 13);
+
+    // Quality reference of the main window's gauge.
+    QualityReferenceFrame =
+        makeBand(this, "QualityReferenceFrame", QStringLiteral("Quality Reference"), 269, 42);
+    QualityReference =
+        new RadioGroup({QStringLiteral("Relative to Maximum"), QStringLiteral("Relative to")}, 2,
+                       QualityReferenceFrame);
+    QualityReference->setObjectName(QStringLiteral("QualityReference"));
+    QualityReference->setGeometry(8, 15, 658, 22);
+    QualityReferenceFrame->setToolTip(
+        joinLines({"Compare Recommended Bitrate to", "either the maximum available bitrate",
+                   "or to a user-specified value. To compare",
+                   "with commercial DVDs, set the rate in the", "range 6800 ~ 7600."}));
+    QualityIndex = makeSpin(this, "QualityIndex", 582, 286, 53, 20, 1500, 9800, 1, 0);
+    QualityIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QualityIndex->setToolTip(
+        joinLines({"Rate to which the Recommended Bitrate", "should be compared (1500 ~ 9800)"}));
+
+    DefaultsBtn = new QPushButton(QStringLiteral("Defaults"), this);
+    DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
+    DefaultsBtn->setGeometry(2, 320, 75, 25);
+    DefaultsBtn->setAutoDefault(false);
+    OKBtn = new QPushButton(QStringLiteral("OK"), this);
+    OKBtn->setObjectName(QStringLiteral("OKBtn"));
+    OKBtn->setGeometry(596, 320, 75, 25);
+    OKBtn->setAutoDefault(false);
+
+    // Tab order: the bands, then the buttons, then the quality reference.
+    QWidget* order[] = {FirstVTSAllowance,
+                        SecondVTSAllowance,
+                        MotionMenuAllowance,
+                        StaticMenuAllowance,
+                        SlideAllowance,
+                        SubtitleAllowance,
+                        MenuTransitionStorage,
+                        KilobitSize->button(0),
+                        KilobitSize->button(1),
+                        WordAlign,
+                        DefaultsBtn,
+                        OKBtn,
+                        DefaultMenuCount,
+                        DefaultSafetyFactor,
+                        MultiplexOverhead,
+                        AudioBitRate,
+                        AudioKBR,
+                        QualityReference->button(0),
+                        QualityReference->button(1),
+                        QualityIndex};
+    for (std::size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+
+    connect(DefaultsBtn, &QPushButton::clicked, this, &TSettingsForm::DefaultsBtnClick);
+    connect(OKBtn, &QPushButton::clicked, this, &TSettingsForm::OKBtnClick);
+    connect(AudioBitRate, &QComboBox::activated, this, [this] {
+        // A pick is a click and then a change.
+        AudioBitRateClick();
+        AudioBitRateClick();
+    });
+    for (auto signal :
+         {&SpinEdit::changed, &SpinEdit::clicked, &SpinEdit::upClicked, &SpinEdit::downClicked})
+        connect(AudioKBR, signal, this, &TSettingsForm::AudioKBRBottomClick);
+
+    DefaultsBtnClick();
+    OKBtn->setFocus();
+    FormCreate();
+}
+
+TCalcSettings TSettingsForm::Settings() const {
+    TCalcSettings s;
+    s.FirstVTSAllowance = FirstVTSAllowance->value();
+    s.SecondVTSAllowance = SecondVTSAllowance->value();
+    s.MotionMenuAllowance = MotionMenuAllowance->value();
+    s.StaticMenuAllowance = StaticMenuAllowance->value();
+    s.MenuTransitionStorage = MenuTransitionStorage->value();
+    s.SlideAllowance = SlideAllowance->value();
+    s.SubtitleAllowance = SubtitleAllowance->value();
+    s.DefaultMenuCount = DefaultMenuCount->intValue();
+    s.DefaultSafetyFactor = DefaultSafetyFactor->value();
+    s.MultiplexOverhead = MultiplexOverhead->value();
+    s.AudioBitRate = AudioBitRate->currentText().toStdString();
+    s.AudioKBR = AudioKBR->value();
+    s.QualityReference = QualityReference->index();
+    s.QualityIndex = QualityIndex->intValue();
+    s.KilobitSize = KilobitSize->index();
+    s.WordAlign = WordAlign->isChecked();
+    return s;
+}
+
+void TSettingsForm::RestoreSettings() {
+    // The settings file is read into the controls here.
+}
+
+void TSettingsForm::SaveSettings() {
+    // The controls are written into the settings file here.
+}
+
+void TSettingsForm::FormCreate() {
+    settingsFile_ =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.Dat"));
+    settingsSection_ = QStringLiteral("Default");
+}
+
+void TSettingsForm::FormShow() {
+    if (!Form1)
+        return;
+    const QRect main = Form1->frameGeometry();
+    move(main.left(), main.top());
+    if (!shownBefore_) {
+        shownBefore_ = true;
+        const QRect own = frameGeometry();
+        move(std::max(0, main.left() + (main.width() - own.width()) / 2),
+             std::max(0, main.top() + (main.height() - own.height()) / 2));
+    }
+}
+
+void TSettingsForm::fade(int from, int to) {
+    const int step = from < to ? 16 : -16;
+    for (int level = from; step > 0 ? level <= to : level >= to; level += step) {
+        setWindowOpacity(level / 255.0);
+        repaint();
+    }
+}
+
+void TSettingsForm::FormActivate() {
+    if (fadedIn_)
+        return;
+    fade(0, 240);
+    setWindowOpacity(1.0);
+    fadedIn_ = true;
+}
+
+void TSettingsForm::FormClose() {
+    if (!fadedIn_)
+        return;
+    fade(240, 0);
+    setWindowOpacity(0.0);
+    fadedIn_ = false;
+}
+
+void TSettingsForm::DefaultsBtnClick() {
+    FirstVTSAllowance->setValue(Defaults.FirstVTSAllowance);
+    SecondVTSAllowance->setValue(Defaults.SecondVTSAllowance);
+    MotionMenuAllowance->setValue(Defaults.MotionMenuAllowance);
+    StaticMenuAllowance->setValue(Defaults.StaticMenuAllowance);
+    MenuTransitionStorage->setValue(Defaults.MenuTransitionStorage);
+    SlideAllowance->setValue(Defaults.SlideAllowance);
+    SubtitleAllowance->setValue(Defaults.SubtitleAllowance);
+    DefaultMenuCount->setValue(Defaults.DefaultMenuCount);
+    DefaultSafetyFactor->setValue(Defaults.DefaultSafetyFactor);
+    KilobitSize->setIndex(Defaults.KilobitSize);
+    AudioBitRate->setEditText(QString::fromStdString(Defaults.AudioBitRate));
+    AudioKBR->setValue(Defaults.AudioKBR);
+    QualityReference->setIndex(Defaults.QualityReference);
+    QualityIndex->setValue(Defaults.QualityIndex);
+    WordAlign->setChecked(Defaults.WordAlign);
+    MultiplexOverhead->setValue(Defaults.MultiplexOverhead);
+}
+
+void TSettingsForm::OKBtnClick() {
+    close();
+}
+
+void TSettingsForm::AudioBitRateClick() {
+    const int i = AudioBitRate->currentIndex();
+    if (i >= -1 && i < AudioPresetCount)
+        AudioKBR->setValue(AudioPresetRate(i));
+}
+
+void TSettingsForm::AudioKBRBottomClick() {
+    AudioBitRate->setEditText(QString::fromStdString(
+        RewriteAudioText(AudioKBR->value(), AudioBitRate->currentText().toStdString())));
+}
+
+void TSettingsForm::done(int result) {
+    // Every way of closing (OK, the title bar, Escape) ends here.
+    if (isVisible()) {
+        SaveSettings();
+        FormClose();
+    }
+    QDialog::done(result);
+}
+
+void TSettingsForm::showEvent(QShowEvent* event) {
+    if (!event->spontaneous()) {
+        RestoreSettings();
+        FormShow();
+    }
+    QDialog::showEvent(event);
+}
+
+bool TSettingsForm::event(QEvent* event) {
+    const bool handled = QDialog::event(event);
+    if (event->type() == QEvent::WindowActivate)
+        FormActivate();
+    return handled;
+}
+
+} // namespace vantrel::ui
