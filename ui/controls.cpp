@@ -2,7 +2,6 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QFontInfo>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -15,10 +14,7 @@
 namespace vantrel::ui {
 
 QFont WindowFont(bool bold) {
-    QFont f = MsSansSerif(11, bold);
-    if (QFontInfo(f).family() != QStringLiteral("MS Sans Serif"))
-        f.setStretch(81);
-    return f;
+    return MsSansSerif(11, bold);
 }
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {}

@@ -18,7 +18,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
-#include <climits>
+#include <limits>
 #include <string>
 
 #include "engine/catalogues.h"
@@ -226,9 +226,9 @@ void TForm1::buildInputs() {
     AutoLabel(g, "Label25", QStringLiteral("%  ="), 139, 194);
 
     LabelBefore(g, "Label11", QStringLiteral("DVD-Rom Data:"), 0, 219, 81);
-    // No upper limit: the edit's limits are switched off only when both are
-    // 0, so the largest whole number the inputs carry stands in for "none".
-    DVDRomData = MakeSpin(g, "DVDRomData", QRect(84, 215, 53, 21), INT_MAX);
+    // No negative data, and no upper limit.
+    DVDRomData =
+        MakeSpin(g, "DVDRomData", QRect(84, 215, 53, 21), std::numeric_limits<double>::infinity());
     AutoLabel(g, "Label12", QStringLiteral("MB"), 140, 219);
 
     AutoLabel(g, "Label8", QStringLiteral("HH"), 400, 76, true);

@@ -164,6 +164,7 @@ private slots:
     void userDefinedCapacityCancel();
     void togglesFlipOnPressAndRestoreOnRelease();
     void resetKeepsDvdRomDataAndUntouchedAudioTime();
+    void dvdRomDataCannotGoBelowZero();
     void settingsReapplyTargetDefaults();
     void audioListAndRateStayInStep();
     void slideCountAndDurationStayInStep();
@@ -396,6 +397,26 @@ void MainWindowTest::resetKeepsDvdRomDataAndUntouchedAudioTime() {
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
     QVERIFY(Form1->SEdit4->text().isEmpty());
     QVERIFY(!Form1->ConstantBitrate->isEnabled());
+}
+
+// Negative data would hand the video more bytes than the disc has; the
+// field keeps a minimum of 0 and no upper limit.
+void MainWindowTest::dvdRomDataCannotGoBelowZero() {
+    Pick(Form1->DiscType, Dvd5);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    const double rate = CalcState.RecommendedBitrate;
+
+    QTest::keyClick(Form1->DVDRomData->lineEdit(), Qt::Key_Down);
+    QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("0"));
+    Type(Form1->DVDRomData, QStringLiteral("-5"));
+    QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("5")); // the minus sign is refused
+    Type(Form1->DVDRomData, QStringLiteral("0"));
+    QCOMPARE(CalcState.RecommendedBitrate, rate);
+
+    Type(Form1->DVDRomData, QStringLiteral("3000000000"));
+    MoveOverEmptyFrame();
+    QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("3000000000"));
+    QCOMPARE(CalcState.NonVideoStorage - 3000000000.0 * 1024 * 1024, 47356000.0);
 }
 
 void MainWindowTest::settingsReapplyTargetDefaults() {

@@ -25,7 +25,7 @@ constexpr int ButtonWidth = 18;
 constexpr int MinimumPopupWidth = 230;
 
 QLocale groupingLocale() {
-    QLocale loc = QLocale::system();
+    QLocale loc = QLocale();
     loc.setNumberOptions(loc.numberOptions() & ~QLocale::OmitGroupSeparator);
     return loc;
 }
@@ -57,7 +57,7 @@ public:
         return Acceptable;
     }
     static bool accepts(QChar c) {
-        const QLocale loc = QLocale::system();
+        const QLocale loc = QLocale();
         return (c >= u'0' && c <= u'9') || c == u'-' || QString(c) == loc.negativeSign() ||
                QString(c) == groupingLocale().groupSeparator() || c == u' ';
     }
@@ -81,7 +81,7 @@ struct CalcEdit::Private {
         plain.remove(groupingLocale().groupSeparator());
         plain.remove(u' ');
         bool ok = false;
-        const double v = QLocale::system().toDouble(plain, &ok);
+        const double v = QLocale().toDouble(plain, &ok);
         return ok && std::isfinite(v) ? v : 0;
     }
 };

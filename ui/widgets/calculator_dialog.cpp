@@ -42,12 +42,12 @@ struct CalculatorDialog::Private {
     QChar pending;
     bool entering = false;
 
-    QString decimalPoint() const { return QLocale::system().decimalPoint(); }
+    QString decimalPoint() const { return QLocale().decimalPoint(); }
 
     QString format(double v) const {
         if (!std::isfinite(v))
             v = 0;
-        QLocale loc = QLocale::system();
+        QLocale loc = QLocale();
         loc.setNumberOptions(QLocale::OmitGroupSeparator);
         if (decimals <= 0)
             return loc.toString(std::round(v) + 0.0, 'f', 0);
@@ -58,7 +58,7 @@ struct CalculatorDialog::Private {
 
     double shown() const {
         bool ok = false;
-        const double v = QLocale::system().toDouble(display->text(), &ok);
+        const double v = QLocale().toDouble(display->text(), &ok);
         return ok && std::isfinite(v) ? v : 0;
     }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/fonts.h"
 
+#include <QFontInfo>
 #include <QStringList>
 
 namespace vantrel::ui {
@@ -22,6 +23,11 @@ QFont MsSansSerif(int pixelSize, bool bold) {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
+    // The fall-back faces run about a fifth wider than the designed one;
+    // narrowing them keeps captions inside the widths the windows give them.
+    if (QFontInfo(f).family() != QStringLiteral("MS Sans Serif")) {
+        f.setStretch(81);
+    }
     return f;
 }
 

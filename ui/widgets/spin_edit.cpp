@@ -23,7 +23,7 @@ namespace {
 constexpr int ButtonWidth = 15;
 
 QLocale numberLocale() {
-    QLocale loc = QLocale::system();
+    QLocale loc = QLocale();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc;
 }
@@ -61,7 +61,7 @@ struct SpinEdit::Private {
     bool acceptsChar(QChar c) const {
         if (c >= u'0' && c <= u'9')
             return true;
-        const QLocale loc = QLocale::system();
+        const QLocale loc = QLocale();
         if (isFractional() && (QString(c) == loc.decimalPoint()))
             return true;
         if (c == u'+')
@@ -94,7 +94,7 @@ struct SpinEdit::Private {
 
     double value() const {
         bool ok = false;
-        const double v = QLocale::system().toDouble(edit->text().trimmed(), &ok);
+        const double v = QLocale().toDouble(edit->text().trimmed(), &ok);
         return ok && std::isfinite(v) ? v : min;
     }
 
@@ -222,7 +222,7 @@ void SpinEdit::setDecimals(int places) {
     d->decimals = places;
     // A number already shown takes the new format; empty or odd text stays.
     bool ok = false;
-    QLocale::system().toDouble(d->edit->text().trimmed(), &ok);
+    QLocale().toDouble(d->edit->text().trimmed(), &ok);
     if (ok)
         d->show(d->value());
 }

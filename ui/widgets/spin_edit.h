@@ -10,7 +10,8 @@
 //  - setValue() limits, shows the value rounded (whole numbers half away from
 //    zero, otherwise with decimals()) and fires changed() only when the text differs;
 //  - a click into the box fires clicked().
-// Minimum and maximum both 0 switch the limits off. Numbers are read and
+// Minimum and maximum both 0 switch the limits off; a maximum of +infinity
+// keeps only the minimum. Numbers are read and
 // shown in the user's locale.
 
 #include <QWidget>
