@@ -13,6 +13,14 @@
 
 namespace vantrel::ui {
 
+void FadeWindow(QWidget* window, int from, int to) {
+    const int step = from < to ? 16 : -16;
+    for (int level = from; step > 0 ? level <= to : level >= to; level += step) {
+        window->setWindowOpacity(level / 255.0);
+        window->repaint();
+    }
+}
+
 QFont WindowFont(bool bold) {
     return MsSansSerif(11, bold);
 }

@@ -18,6 +18,10 @@ namespace vantrel::ui {
 // widths, so a fall-back is narrowed to about the same text widths.
 QFont WindowFont(bool bold = false);
 
+// Steps a window's opacity from one level to another (0 to 255) by 16,
+// repainting at every step: the repaints pace the fade, no timer is used.
+void FadeWindow(QWidget* window, int from, int to);
+
 // Drop-down list. `activated` (inherited) is the user's pick; setting the
 // index or the text by program raises nothing the windows listen to.
 // closedUp() fires whenever the open list closes, before a pick is reported.

@@ -706,18 +706,10 @@ void TForm1::FormShow() {
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
 }
 
-void TForm1::fade(int from, int to) {
-    const int step = from < to ? 16 : -16;
-    for (int level = from; step > 0 ? level <= to : level >= to; level += step) {
-        setWindowOpacity(level / 255.0);
-        repaint();
-    }
-}
-
 void TForm1::FormActivate() {
     if (mainFadedIn_)
         return;
-    fade(0, 240);
+    FadeWindow(this, 0, 240);
     setWindowOpacity(1.0);
     mainFadedIn_ = true;
 }
@@ -726,7 +718,7 @@ void TForm1::FormClose() {
     if (TunerForm && TunerForm->isVisible())
         TunerForm->close();
     if (mainFadedIn_) {
-        fade(240, 0);
+        FadeWindow(this, 240, 0);
         setWindowOpacity(0.0);
     }
 }

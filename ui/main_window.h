@@ -165,7 +165,6 @@ private:
     void showUnguarded(const TResultTexts& texts);
     void setHint(QWidget* control, const std::string& crlfText);
 
-    void fade(int from, int to);
     void updateSlides(bool fromCount);
 
     bool mainFadedIn_ = false;

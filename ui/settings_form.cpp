@@ -309,18 +309,10 @@ void TSettingsForm::FormShow() {
     }
 }
 
-void TSettingsForm::fade(int from, int to) {
-    const int step = from < to ? 16 : -16;
-    for (int level = from; step > 0 ? level <= to : level >= to; level += step) {
-        setWindowOpacity(level / 255.0);
-        repaint();
-    }
-}
-
 void TSettingsForm::FormActivate() {
     if (fadedIn_)
         return;
-    fade(0, 240);
+    FadeWindow(this, 0, 240);
     setWindowOpacity(1.0);
     fadedIn_ = true;
 }
@@ -328,7 +320,7 @@ void TSettingsForm::FormActivate() {
 void TSettingsForm::FormClose() {
     if (!fadedIn_)
         return;
-    fade(240, 0);
+    FadeWindow(this, 240, 0);
     setWindowOpacity(0.0);
     fadedIn_ = false;
 }

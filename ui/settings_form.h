@@ -83,8 +83,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    void fade(int from, int to);
-
     QString settingsFile_;
     QString settingsSection_;
     bool fadedIn_ = false;
