@@ -72,6 +72,11 @@ std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
     return hint;
 }
 
+double UsagePercentage(const TCalcState& state) {
+    return static_cast<double>((static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve) /
+                               state.Capacity * 100);
+}
+
 std::string CapacityText(double capacity, std::string_view decimalSeparator,
                          std::string_view groupSeparator) {
     return FormatNumber(capacity, "###,###,###,##0", decimalSeparator, groupSeparator) + " bytes ";
@@ -186,9 +191,7 @@ void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
     }
 
     if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
-        const Ext percent =
-            (static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve) / state.Capacity * 100;
-        texts.PULabel = "Predicted Usage (" + fmt(percent, "###.00") + "%):";
+        texts.PULabel = "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):";
     }
 }
 

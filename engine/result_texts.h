@@ -108,6 +108,10 @@ std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
 std::string CapacityText(double capacity, std::string_view decimalSeparator,
                          std::string_view groupSeparator);
 
+// The predicted usage less the safety reserve, in percent of the capacity:
+// the figure of the usage label.
+double UsagePercentage(const TCalcState& state);
+
 // The window caption for the counting conventions in the state.
 std::string ResultCaption(const TCalcState& state);
 

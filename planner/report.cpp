@@ -5,6 +5,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/number_text.h"
+#include "engine/result_texts.h"
 
 namespace vantrel::plan {
 
@@ -269,7 +270,7 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     const long double usage = static_cast<long double>(st.PredictedUsage) - st.SafetyReserve;
     std::string usageText = bytes(static_cast<double>(usage));
     if (outcome != TBudgetOutcome::TimeFault) {
-        usageText += " (" + fmt(static_cast<double>(usage / st.Capacity * 100), "##0.00") + "%)";
+        usageText += " (" + fmt(UsagePercentage(st), "##0.00") + "%)";
     }
     table.Add("Predicted usage", usageText);
     table.Add("Video", p.Calc.Result.RecommendedVideoBytes > 0

@@ -851,17 +851,16 @@ void TForm1::DiscTypeChange() {
     SEdit1->setText(FromStd(CapacityText(CalcState.Capacity, locale.decimalPoint().toStdString(),
                                          locale.groupSeparator().toStdString())));
 
+    // Read after the capacity step: a Cancel there has gone back to index 0.
     const TTargetDefaults disc = TargetDefaults(DiscType->currentIndex(), SettingsForm->Settings());
     SafetyFactor->setValue(disc.SafetyFactor);
     MenuCount->setValue(disc.MenuCount);
     VTSCount->setValue(disc.VTSCount);
     ApplyTargetMultiplex(disc, CalcState);
 
-    const TTargetDefaults audio =
-        TargetDefaults(DiscType->currentIndex(), SettingsForm->Settings());
-    if (audio.AudioFromSettings) {
-        AudioBitRate->setEditText(QString::fromStdString(audio.AudioText));
-        AudioKBR->setValue(audio.AudioKBR);
+    if (disc.AudioFromSettings) {
+        AudioBitRate->setEditText(QString::fromStdString(disc.AudioText));
+        AudioKBR->setValue(disc.AudioKBR);
     } else {
         AudioBitRate->setCurrentIndex(0);
         AudioKBR->setValue(0);
