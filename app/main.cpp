@@ -4,11 +4,13 @@
 #include <QApplication>
 
 #include "ui/app_windows.h"
+#include "ui/help/help_setup.h"
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     vantrel::ui::CreateAppWindows();
+    vantrel::ui::InstallHelp(vantrel::ui::Form1, vantrel::ui::SettingsForm, vantrel::ui::TunerForm);
     vantrel::ui::Form1->show();
     const int rc = QApplication::exec();
     vantrel::ui::DestroyAppWindows();

@@ -27,6 +27,7 @@
 #include "engine/result_texts.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/help/help_router.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -704,6 +705,7 @@ void TForm1::FormShow() {
     CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
     helpFile_ =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
+    SetApplicationHelpFile(helpFile_);
 }
 
 void TForm1::FormActivate() {
