@@ -32,6 +32,11 @@ const QWidget* MenuOwnerWindow(const QMenu* menu) {
     return w ? w->window() : nullptr;
 }
 
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+           key == Qt::Key_Meta || key == Qt::Key_AltGr;
+}
+
 QMenu* OpenMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
@@ -270,9 +275,10 @@ bool TWhatsThis::keyEvent(QObject* watched, QEvent* event) {
     Q_UNUSED(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (modeOn_) {
-        // Any key ends the mode, without help (a key held down since
-        // Shift+F1 repeats, which is no new press).
-        if (!key->isAutoRepeat())
+        // Any key ends the mode, without help. A modifier on its own is no
+        // key yet (Shift+F1 while on ends it with the F1), and a key held
+        // down since Shift+F1 repeats, which is no new press.
+        if (!key->isAutoRepeat() && !IsModifierKey(key->key()))
             SetMode(false);
         return true;
     }

@@ -12,6 +12,7 @@
 // - Right button released over a control that has a context: a menu with
 //   "What's this?" that pops up that context there.
 
+#include <QMenu>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
@@ -96,7 +97,7 @@ private:
     QPointer<QAction> menuItem_;
     QPointer<ArrowButton> button_;
     QPointer<THelpContextMap> map_;
-    QMenu* contextMenu_ = nullptr;
+    QPointer<QMenu> contextMenu_;
     std::int32_t menuContext_ = 0;
     QPoint menuPoint_;
     bool active_ = false;
