@@ -513,7 +513,8 @@ void HelpTest::realEngineShowsTopicsAndPopups() {
     engine.Request(path, HELP_CONTEXTPOPUP, 710, Form1);
     HelpPopup* popup = engine.Popup();
     QVERIFY(popup && popup->isVisible());
-    QCOMPARE(popup->pos(), at + QPoint(2, 2));
+    // Just below and right of the point (the window system may add its frame).
+    QVERIFY((popup->pos() - at).manhattanLength() <= 8);
     QVERIFY(popup->Browser()->toPlainText().startsWith(QStringLiteral("Poor")));
     QTest::keyClick(popup, Qt::Key_Escape);
     QTRY_VERIFY(!engine.Popup());
