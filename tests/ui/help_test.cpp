@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -562,6 +563,10 @@ void HelpTest::screenshots() {
     QVERIFY(engine.Popup());
     QTest::qWait(50);
     QVERIFY(engine.Popup()->grab().save(QDir(dir).filePath(QStringLiteral("help_popup.png"))));
+    // The whole screen, where the platform can show one (under xvfb-run).
+    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0);
+    if (!screen.isNull())
+        screen.save(QDir(dir).filePath(QStringLiteral("help_popup_screen.png")));
     engine.Popup()->close();
     engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 860, Form1);
     QTest::qWait(50);

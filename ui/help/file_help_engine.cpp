@@ -20,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vantrel::ui {
 
@@ -218,36 +219,43 @@ HelpPopup::HelpPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
 }
 
 void HelpPopup::ShowAt(const QString& markdown, QPoint at) {
+    // The text keeps its own width, narrower for a short note, rather than
+    // following the widget's.
+    browser_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    browser_->setLineWrapColumnOrWidth(PopupTextWidth);
     browser_->setMarkdown(markdown);
     QTextDocument* doc = browser_->document();
     doc->setTextWidth(PopupTextWidth);
-    const int textWidth = std::min(PopupTextWidth, static_cast<int>(doc->idealWidth()) + 4);
+    const int textWidth =
+        std::min(PopupTextWidth, static_cast<int>(std::ceil(doc->idealWidth())) + 2);
+    browser_->setLineWrapColumnOrWidth(textWidth);
     doc->setTextWidth(textWidth);
 
     const QScreen* screen = QGuiApplication::screenAt(at);
     if (!screen)
         screen = QGuiApplication::primaryScreen();
     const QRect avail = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
-    const QMargins m = layout()->contentsMargins();
-    const int frame = 2 * frameWidth();
-    int height = static_cast<int>(doc->size().height()) + 4;
+    int textHeight = static_cast<int>(std::ceil(doc->size().height()));
+    int width = textWidth;
     const int maxHeight = avail.height() * 2 / 3;
-    if (height > maxHeight) {
-        height = maxHeight; // long text scrolls
+    if (textHeight > maxHeight) {
+        textHeight = maxHeight; // a long note scrolls
         browser_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        width += browser_->verticalScrollBar()->sizeHint().width();
     } else {
         browser_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     }
-    const QSize size(textWidth + m.left() + m.right() + frame + 4,
-                     height + m.top() + m.bottom() + frame);
-    resize(size);
+    browser_->setFixedSize(width + 2 * browser_->frameWidth(),
+                           textHeight + 2 * browser_->frameWidth());
+    adjustSize();
+    const QSize size = this->size();
 
     // Just below and right of the point, kept on the screen.
     QPoint topLeft = at + QPoint(2, 2);
     topLeft.setX(std::clamp(topLeft.x(), avail.left(),
-                            std::max(avail.left(), avail.right() - size.width())));
+                            std::max(avail.left(), avail.right() + 1 - size.width())));
     topLeft.setY(std::clamp(topLeft.y(), avail.top(),
-                            std::max(avail.top(), avail.bottom() - size.height())));
+                            std::max(avail.top(), avail.bottom() + 1 - size.height())));
     move(topLeft);
     show();
 }

@@ -41,8 +41,9 @@ QMenu* OpenMenu() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
-// Pop-ups of the help engine cannot share the screen with an open menu.
-void CloseOpenMenus() {
+// Help takes over from whatever pop-up is open: a menu, an open list or an
+// earlier help note.
+void CloseOpenPopups() {
     for (int guard = 0; guard < 16; ++guard) {
         QWidget* popup = QApplication::activePopupWidget();
         if (!popup || !popup->close())
@@ -292,10 +293,11 @@ bool TWhatsThis::keyEvent(QObject* watched, QEvent* event) {
         const std::int32_t context =
             menu->activeAction() ? MenuItemHelpContext(menu->activeAction(), menu, map_) : 0;
         const QPoint at = QCursor::pos();
-        CloseOpenMenus();
+        CloseOpenPopups();
         PopupHelp(context, at, false);
         return true;
     }
+    CloseOpenPopups();
     ApplicationHelpCommand(HELP_TAB, 0);
     return true;
 }
@@ -344,7 +346,7 @@ bool TWhatsThis::mouseEvent(QObject* watched, QEvent* event) {
         if (!item || item->isSeparator())
             return false;
         const std::int32_t context = MenuItemHelpContext(item, menu, map_);
-        CloseOpenMenus();
+        CloseOpenPopups();
         PopupHelp(context, at, false);
         return true;
     }
