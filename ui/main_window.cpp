@@ -164,6 +164,7 @@ TForm1::TForm1(QWidget* parent)
     CalculatorDialog->setCaption(QStringLiteral("User-Defined Capacity"));
     CalculatorDialog->setHelpButtonShown(true);
 
+    showNoResults();
     CalculateBtn->setFocus();
 }
 
@@ -546,26 +547,20 @@ void TForm1::Recalculate() {
     const TResultContext context = MakeResultContext(inputs, settings, decimal, group);
 
     TResultTexts texts;
-    bool headerShown = false;
     const TBudgetResult result =
-        RecalculateBudget(inputs, settings, CalcState, [&](TBudgetResult& r) {
-            BuildHeaderTexts(CalcState, texts);
-            showHeader(texts);
-            headerShown = true;
-            try {
-                BuildGuardedTexts(CalcState, r, context, texts);
-            } catch (...) {
-                // What was built before the failure is shown; the budget
-                // then ends in the fault state.
-                showGuarded(texts);
-                throw;
+        RecalculateDisplay(inputs, settings, CalcState, context, texts, [&](TDisplayStage stage) {
+            switch (stage) {
+            case TDisplayStage::Header:
+                showHeader(texts);
+                break;
+            case TDisplayStage::Storage:
+                showStorage(texts);
+                break;
+            case TDisplayStage::Rates:
+                showRates(texts);
+                break;
             }
-            showGuarded(texts);
         });
-    if (!headerShown) {
-        BuildHeaderTexts(CalcState, texts);
-        showHeader(texts);
-    }
     if (result.Outcome == TBudgetOutcome::NoTarget)
         return;
 
@@ -599,7 +594,7 @@ void TForm1::showHeader(const TResultTexts& t) {
         setWindowTitle(QString::fromStdString(*t.Caption));
 }
 
-void TForm1::showGuarded(const TResultTexts& t) {
+void TForm1::showStorage(const TResultTexts& t) {
     if (t.SEdit1Hint)
         setHint(SEdit1, *t.SEdit1Hint);
     // Raising the stream count runs its change handler, a full nested
@@ -614,7 +609,9 @@ void TForm1::showGuarded(const TResultTexts& t) {
         StaticText1->setText(QString::fromStdString(*t.StaticText1Text));
         StaticText1->adjustSize();
     }
+}
 
+void TForm1::showRates(const TResultTexts& t) {
     const auto applyLed = [](LedNumber* led, const TLedUpdate& u) {
         if (u.Value)
             led->setValue(*u.Value);
@@ -675,6 +672,34 @@ void TForm1::showUnguarded(const TResultTexts& t) {
     DiskSizeCalculatorBtn->setEnabled(DiscType->currentIndex() == UserDefinedTarget);
 }
 
+void TForm1::showNoResults() {
+    for (QLabel* field : {SEdit1, SEdit5, SEdit4, SEdit3, StaticText1}) {
+        field->clear();
+        setHint(field, {});
+    }
+    StaticText1->adjustSize();
+    SEdit4->setPalette(QPalette());
+    PULabel->setText(QStringLiteral("Predicted Usage:"));
+    for (LedNumber* led : {AverageBitrate, ConstantBitrate, MinimumBitrate, MaximumBitrate}) {
+        led->setValue(0);
+        led->setActiveColor(ToQColor(TColour::Lime));
+        led->setEnabled(false);
+    }
+    TunerBtn->setEnabled(false);
+    Gauge1->setMaxValue(FullScale);
+    Gauge1->setProgress(0);
+    Gauge1->setForeColor(ToQColor(TColour::Red));
+    Gauge1->setShowText(false);
+    DiskSizeCalculatorBtn->setEnabled(false);
+}
+
+void TForm1::placeCalculatorDialog() {
+    // Taken when the dialog opens: the window manager places the window after
+    // its first show, and the user may move it since.
+    const QPoint corner = DiscType->mapToGlobal(QPoint(0, 0));
+    CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
+}
+
 // ---------------------------------------------------------------------------
 // Window handlers
 
@@ -700,8 +725,7 @@ void TForm1::FormShow() {
     SettingsForm->RestoreSettings();
     EncodeTypeChange();
     ResetBtn->click();
-    const QPoint corner = DiscType->mapToGlobal(QPoint(0, 0));
-    CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
+    placeCalculatorDialog();
     helpFile_ =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
 }
@@ -782,11 +806,9 @@ void TForm1::ResetBtnClick() {
     SlideCount->setValue(0);
     SlideDuration->setValue(0);
     Recalculate();
-    for (QLabel* field : {SEdit1, SEdit5, SEdit4, SEdit3})
-        field->clear();
-    Gauge1->setProgress(0);
-    for (LedNumber* led : {AverageBitrate, ConstantBitrate, MinimumBitrate, MaximumBitrate})
-        led->setEnabled(false);
+    // With no target the recalculation rewrote only the caption and the
+    // hints; everything else goes back to its look before the first plan.
+    showNoResults();
     CalculatorDialog->setDecimals(0);
     CalcState.MultiplexFraction = 0;
 }
@@ -839,6 +861,7 @@ void TForm1::DiscTypeChange() {
         // A zero value means the dialog has not been answered for this pick.
         if (CalculatorDialog->value() == 0) {
             CalculatorDialog->setValue(0);
+            placeCalculatorDialog();
             if (CalculatorDialog->exec() == QDialog::Accepted)
                 CalcState.Capacity = CalculatorDialog->value();
             else

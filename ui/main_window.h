@@ -159,11 +159,16 @@ private:
     void buildButtons();
     void connectHandlers();
 
-    // Display steps: the first two, the guarded ones, and the rest.
+    // Display steps: the first two, the storage figures, the rates and
+    // usage label, and the rest.
     void showHeader(const TResultTexts& texts);
-    void showGuarded(const TResultTexts& texts);
+    void showStorage(const TResultTexts& texts);
+    void showRates(const TResultTexts& texts);
     void showUnguarded(const TResultTexts& texts);
     void setHint(QWidget* control, const std::string& crlfText);
+    // The results as they look before the first plan.
+    void showNoResults();
+    void placeCalculatorDialog();
 
     void updateSlides(bool fromCount);
 

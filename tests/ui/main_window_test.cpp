@@ -136,6 +136,25 @@ QString Lines(std::initializer_list<const char*> lines) {
     return out.join(QStringLiteral("\r\n"));
 }
 
+// The results as they look before the first plan.
+void ExpectNoResults() {
+    for (QLabel* field :
+         {Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5, Form1->StaticText1}) {
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QVERIFY2(TForm1::HintOf(field).isEmpty(), qPrintable(field->objectName()));
+    }
+    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
+    for (LedNumber* led : {Form1->ConstantBitrate, Form1->AverageBitrate, Form1->MinimumBitrate,
+                           Form1->MaximumBitrate})
+        QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
+    QCOMPARE(Form1->Gauge1->progress(), 0);
+    QCOMPARE(Form1->Gauge1->maxValue(), 9800);
+    QCOMPARE(Form1->Gauge1->foreColor(), Red);
+    QVERIFY(!Form1->Gauge1->showText());
+    QVERIFY(!Form1->TunerBtn->isEnabled());
+    QVERIFY(!Form1->DiskSizeCalculatorBtn->isEnabled());
+}
+
 // The base case: DVD-5, two hours of video and of audio at 192 kbit/s, the
 // settings' defaults for the rest.
 void EnterBaseCase() {
@@ -171,6 +190,9 @@ private slots:
 
     void baseCaseResults();
     void zeroVideoTimeShowsFaultState();
+    void targetWithoutVideoTimeShowsStorage();
+    void resetLooksLikeStartUp();
+    void calculatorOpensOverTheTargetList();
     void audioOverfillingCdRDoesNotFit();
     void noTargetOnlyRewritesCaptionAndHints();
     void relativeQualityReferenceFillsGauge();
@@ -218,17 +240,7 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
         QVERIFY2(spin->value() == 0, qPrintable(spin->objectName()));
     }
     QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("0.00"));
-    for (QLabel* field : {Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5})
-        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
-    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
-    for (LedNumber* led : {Form1->ConstantBitrate, Form1->AverageBitrate, Form1->MinimumBitrate,
-                           Form1->MaximumBitrate})
-        QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
-    QCOMPARE(Form1->Gauge1->progress(), 0);
-    QCOMPARE(Form1->Gauge1->maxValue(), 9800);
-    QVERIFY(!Form1->Gauge1->showText());
-    QVERIFY(!Form1->TunerBtn->isEnabled());
-    QVERIFY(!Form1->DiskSizeCalculatorBtn->isEnabled());
+    ExpectNoResults();
     QVERIFY(!Form1->VBRPanel->isVisible());
     QVERIFY(!SettingsForm->isVisible());
     QVERIFY(!TunerForm->isVisible());
@@ -550,6 +562,60 @@ void MainWindowTest::zeroVideoTimeShowsFaultState() {
     QVERIFY(Form1->TunerBtn->isEnabled());
     QCOMPARE(Form1->SEdit5->text(), QStringLiteral("4,406,400,000 bytes "));
     QVERIFY(TForm1::HintOf(Form1->SEdit5).isEmpty());
+    // Figures computed before the rate are current.
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(TForm1::HintOf(Form1->SEdit1),
+             Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
+}
+
+// A user-defined capacity picked before any video time: the reserve shows
+// at once, and the audio bytes of a project with no time yet.
+void MainWindowTest::targetWithoutVideoTimeShowsStorage() {
+    Pick(Form1->DiscType, Dvd5);
+    Pick(Form1->AudioBitRate, Dolby10);
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("0 bytes "));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
+    Type(Form1->SafetyFactor, QStringLiteral("2"));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("94,000,000 bytes "));
+    Type(Form1->AudioTimeHours, QStringLiteral("2"));
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
+    QVERIFY(!Form1->ConstantBitrate->isEnabled());
+}
+
+// After a plan, Reset brings every result back to its start-up look.
+void MainWindowTest::resetLooksLikeStartUp() {
+    EnterBaseCase();
+    QRadioButton* vbr = Form1->EncodeType->button(1);
+    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+    QVERIFY(Form1->MinimumBitrate->isEnabled());
+    QVERIFY(Form1->TunerBtn->isEnabled());
+    QVERIFY(Form1->Gauge1->showText());
+
+    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    ExpectNoResults();
+    QCOMPARE(Form1->windowTitle(), ByteAlignedCaption);
+    // The VBR panel is the encoding's, which the reset leaves alone.
+    QVERIFY(Form1->VBRPanel->isVisible());
+}
+
+// The calculator opens over the target list wherever the window has moved.
+void MainWindowTest::calculatorOpensOverTheTargetList() {
+    const QPoint moved = Form1->pos() + QPoint(57, 31);
+    Form1->move(moved);
+    QTRY_COMPARE(Form1->pos(), moved);
+    QPoint openedAt;
+    int openedWidth = 0;
+    ModalActor actor({[&](QWidget* modal) {
+        openedAt = modal->pos();
+        openedWidth = modal->width();
+        Answer(QStringLiteral("1000"))(modal);
+    }});
+    Pick(Form1->DiscType, UserDefinedTarget);
+    QCOMPARE(actor.Openings(), 1);
+    QCOMPARE(openedAt, Form1->DiscType->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(openedWidth, Form1->DiscType->width());
 }
 
 void MainWindowTest::audioOverfillingCdRDoesNotFit() {
