@@ -6,8 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <span>
+
 #include "engine/budget.h"
 #include "engine/calc_state.h"
+#include "ui/controls.h"
 
 class QAction;
 class QFrame;
@@ -41,6 +44,9 @@ public:
 
     // The budget for the current inputs and settings, then the result display.
     void Recalculate();
+
+    // Where every control and label of the window sits, as designed.
+    static std::span<const TLayoutRow> Layout();
 
     // Window handlers.
     void FormShow();

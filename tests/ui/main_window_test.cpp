@@ -174,6 +174,7 @@ private slots:
     void cleanup();
 
     void startUpShowsAnEmptyProject();
+    void everyControlSitsWhereDesigned();
     void pickingDvd5ShowsCapacityAndDiscDefaults();
     void otherTargetsClearDiscDefaults();
     void videoTimeIsCopiedToAudioTimeOnly();
@@ -247,6 +248,41 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
     QCOMPARE(QApplication::focusWidget(), Form1->CalculateBtn);
     QCOMPARE(Form1->HelpFile(),
              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp")));
+}
+
+// Each row of the layout names one control or label of the window, and it
+// sits there: labels without a width from their left edge, right-aligned ones
+// up to their right edge, everything else in its full box.
+void MainWindowTest::everyControlSitsWhereDesigned() {
+    const QRect bevelTopLine(0, 302, 673, 2);
+    for (const TLayoutRow& row : TForm1::Layout()) {
+        const QString name = QString::fromLatin1(row.Name.data(), row.Name.size());
+        const QList<QWidget*> found = Form1->findChildren<QWidget*>(name);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        const QRect at = found.front()->geometry();
+        if (auto* label = qobject_cast<QLabel*>(found.front()); label && row.Caption[0]) {
+            QCOMPARE(label->text(), QString::fromUtf8(row.Caption));
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+        }
+        if (name == QLatin1String("Bevel2")) {
+            QCOMPARE(at, bevelTopLine);
+        } else if (row.Width == 0) {
+            QCOMPARE(at.topLeft(), QPoint(row.Left, row.Top));
+        } else if (row.Look & AlignRight) {
+            QVERIFY2(at.x() + at.width() == row.Left + row.Width, qPrintable(name));
+            QVERIFY2(at.width() >= row.Width, qPrintable(name));
+        } else {
+            const int height = row.Height > 0 ? row.Height : LabelHeight;
+            QCOMPARE(at, QRect(row.Left, row.Top, row.Width, height));
+        }
+    }
+    // The right-aligned usage label grows to the left with its text.
+    EnterBaseCase();
+    QCOMPARE(Form1->PULabel->x() + Form1->PULabel->width(), 545);
+    QVERIFY(Form1->PULabel->width() >= Form1->PULabel->sizeHint().width());
+    // The window's background is the platform's menu colour.
+    QCOMPARE(Form1->palette().color(QPalette::Window),
+             QApplication::palette("QMenu").color(QPalette::Window));
 }
 
 void MainWindowTest::pickingDvd5ShowsCapacityAndDiscDefaults() {
