@@ -822,6 +822,9 @@ void MainWindowTest::screenshots() {
     Pick(Form1->AudioBitRate, PcmAudio);
     MoveOverEmptyFrame();
     QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("no_fit.png"))));
+    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    MoveOverEmptyFrame();
+    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("after_reset.png"))));
     SettingsForm->show();
     QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));
     SettingsForm->hide();
