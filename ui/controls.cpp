@@ -43,24 +43,24 @@ void Place(QWidget* control, const TLayoutRow& row) {
 QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
     auto* l = new QLabel(QString::fromUtf8(row.Caption), parent);
     l->setObjectName(NameOf(row));
-    if (row.Look & Bold)
+    if (row.Look & TLook::Bold)
         l->setFont(WindowFont(true));
-    if (row.Look & Navy) {
+    if (row.Look & TLook::Navy) {
         QPalette pal = l->palette();
         pal.setColor(QPalette::WindowText, NavyText);
         l->setPalette(pal);
     }
-    l->setWordWrap((row.Look & Wrapped) != 0);
-    const Qt::Alignment horizontal = (row.Look & AlignRight) ? Qt::AlignRight
-                                     : (row.Look & Centred)  ? Qt::AlignHCenter
-                                                             : Qt::AlignLeft;
+    l->setWordWrap((row.Look & TLook::Wrapped) != 0);
+    const Qt::Alignment horizontal = (row.Look & TLook::Right)     ? Qt::AlignRight
+                                     : (row.Look & TLook::Centred) ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
     l->setAlignment(horizontal | Qt::AlignVCenter);
     const int height = row.Height > 0 ? row.Height : LabelHeight;
     if (row.Width <= 0) {
         l->setGeometry(row.Left, row.Top, l->sizeHint().width(), height);
     } else {
         l->setGeometry(row.Left, row.Top, row.Width, height);
-        if (row.Look & AlignRight) {
+        if (row.Look & TLook::Right) {
             l->setMinimumWidth(row.Width);
             SetRightAnchoredText(l, l->text());
         }

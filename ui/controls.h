@@ -19,16 +19,16 @@ namespace vantrel::ui {
 
 class SpinEdit;
 
-// How a caption is drawn; flags combine.
-enum TLook : unsigned {
-    Plain = 0,
-    Bold = 1,
+// How a caption is drawn; the flags combine.
+struct TLook {
+    static constexpr unsigned Plain = 0;
+    static constexpr unsigned Bold = 1;
     // Right-aligned: the label keeps its right edge (left + width) and grows
     // to the left when its text is wider than its box.
-    AlignRight = 2,
-    Centred = 4,
-    Wrapped = 8,
-    Navy = 16,
+    static constexpr unsigned Right = 2;
+    static constexpr unsigned Centred = 4;
+    static constexpr unsigned Wrapped = 8;
+    static constexpr unsigned Navy = 16;
 };
 
 // One control or label of a window's fixed layout, as the design gives it:
@@ -42,7 +42,7 @@ struct TLayoutRow {
     int Width = 0;
     int Height = 0;
     const char* Caption = "";
-    unsigned Look = Plain;
+    unsigned Look = TLook::Plain;
 };
 
 // The height of a one-line label in the windows' face.

@@ -268,7 +268,7 @@ void MainWindowTest::everyControlSitsWhereDesigned() {
             QCOMPARE(at, bevelTopLine);
         } else if (row.Width == 0) {
             QCOMPARE(at.topLeft(), QPoint(row.Left, row.Top));
-        } else if (row.Look & AlignRight) {
+        } else if (row.Look & TLook::Right) {
             QVERIFY2(at.x() + at.width() == row.Left + row.Width, qPrintable(name));
             QVERIFY2(at.width() >= row.Width, qPrintable(name));
         } else {
