@@ -1,5 +1,7 @@
 #include "engine/result_texts.h"
 
+#include <exception>
+
 #include "engine/number_text.h"
 #include "engine/precision.h"
 #include "engine/vbr_range.h"
@@ -135,7 +137,7 @@ void BuildHeaderTexts(const TCalcState& state, TResultTexts& texts) {
     texts.Caption = ResultCaption(state);
 }
 
-void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
+void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
                        const TResultContext& context, TResultTexts& texts) {
     const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
 
@@ -155,6 +157,11 @@ void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
 
     texts.StaticText1Text =
         state.SafetyReserve > 0 ? fmt(state.SafetyReserve, "#,###,###,###") + " bytes " : "";
+}
+
+void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
+                    const TResultContext& context, TResultTexts& texts) {
+    const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
 
     if (result.Outcome == TBudgetOutcome::Fitted) {
         const std::int32_t rate = DisplayValue(state.RecommendedBitrate);
@@ -241,21 +248,55 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
     texts.DiskSizeCalculatorBtnEnabled = context.DiscType == 44;
 }
 
+TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                 TCalcState& state, const TResultContext& context,
+                                 TResultTexts& texts, const TStageBuilt& built) {
+    const auto stage = [&](TDisplayStage which, const auto& build) {
+        try {
+            build();
+        } catch (...) {
+            if (built) {
+                built(which);
+            }
+            throw;
+        }
+        if (built) {
+            built(which);
+        }
+    };
+
+    bool tailReached = false;
+    const TBudgetResult result = RecalculateBudget(inputs, settings, state, [&](TBudgetResult& r) {
+        tailReached = true;
+        stage(TDisplayStage::Header, [&] { BuildHeaderTexts(state, texts); });
+        stage(TDisplayStage::Storage, [&] { BuildStorageTexts(state, r, context, texts); });
+        stage(TDisplayStage::Rates, [&] { BuildRateTexts(state, r, context, texts); });
+    });
+    if (tailReached) {
+        return result;
+    }
+
+    stage(TDisplayStage::Header, [&] { BuildHeaderTexts(state, texts); });
+    if (result.Outcome == TBudgetOutcome::TimeFault) {
+        // The capacity, audio and reserve figures were computed before the
+        // division that faulted: show them rather than the last plan's.
+        try {
+            stage(TDisplayStage::Storage,
+                  [&] { BuildStorageTexts(state, result, context, texts); });
+        } catch (const std::exception&) {
+            // Still the guarded section: the fault state stands.
+        }
+    }
+    return result;
+}
+
 TRecalculation RecalculateWithTexts(const TProjectInputs& inputs, const TCalcSettings& settings,
                                     TCalcState& state, std::string_view decimalSeparator,
                                     std::string_view groupSeparator) {
     const TResultContext context =
         MakeResultContext(inputs, settings, decimalSeparator, groupSeparator);
     TRecalculation out;
-    bool headerDone = false;
-    out.Result = RecalculateBudget(inputs, settings, state, [&](TBudgetResult& result) {
-        BuildHeaderTexts(state, out.Texts);
-        headerDone = true;
-        BuildGuardedTexts(state, result, context, out.Texts);
-    });
-    if (!headerDone) {
-        BuildHeaderTexts(state, out.Texts);
-    }
+    out.Result = RecalculateDisplay(inputs, settings, state, context, out.Texts);
     BuildUnguardedTexts(state, out.Result, context, out.Texts);
     return out;
 }

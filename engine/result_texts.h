@@ -1,31 +1,31 @@
 #pragma once
 // Everything the main window shows after a recalculation, as plain values.
 //
-// The display runs in three parts, matching where each piece sits relative to
+// The display runs in four parts, matching where each piece sits relative to
 // the recalculation's guarded section:
 //
 //   BuildHeaderTexts     every recalculation: clears the four result hints
 //                        and writes the caption. With NoTarget this is all.
-//                        It comes first: at the start of the guarded tail
-//                        when the budget reaches it, else after the budget.
-//   BuildGuardedTexts    the capacity hint, the raised subtitle stream count,
-//                        the audio bytes, the reserve, the rate displays and
-//                        the usage label. Runs inside the budget's guarded
-//                        tail (TGuardedTail) for Fitted and NoFit; it may
-//                        throw, and whatever it wrote before that stays.
+//   BuildStorageTexts    the capacity hint, the raised subtitle stream count,
+//                        the audio bytes and the reserve: figures computed
+//                        before the first rate division, so they are current
+//                        even when the budget ends in the fault state.
+//   BuildRateTexts       the rate displays and the usage label (Fitted and
+//                        NoFit only; the fault state leaves the rates alone).
 //   BuildUnguardedTexts  after the budget has returned (not for NoTarget):
 //                        the fault label when the outcome is TimeFault, then
 //                        the usage text and hint, the video bytes, the gauge
 //                        and the calculator button.
 //
-// RecalculateWithTexts wires the three around RecalculateBudget the way the
-// main window does.
+// RecalculateDisplay runs the first three around RecalculateBudget in the
+// order the main window shows them; RecalculateWithTexts adds the last.
 //
 // A field left empty (std::nullopt) means "the control keeps what it showed":
 // the recalculation did not touch it. An empty string is a real change (for
 // instance a hint cleared by the first step).
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -124,18 +124,36 @@ std::optional<TColour> QualityBandColour(double recommendedBitrate);
 std::string GaugeText(std::int32_t progress, std::int32_t maxValue);
 
 void BuildHeaderTexts(const TCalcState& state, TResultTexts& texts);
-void BuildGuardedTexts(const TCalcState& state, const TBudgetResult& result,
+void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
                        const TResultContext& context, TResultTexts& texts);
+void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
+                    const TResultContext& context, TResultTexts& texts);
 void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
                          const TResultContext& context, TResultTexts& texts);
+
+// The parts of the display that run with the budget, in the order shown.
+enum class TDisplayStage { Header, Storage, Rates };
+
+// Told after each stage has been built into the texts, also when building
+// it failed part-way (what was built before the failure is shown).
+using TStageBuilt = std::function<void(TDisplayStage)>;
+
+// RecalculateBudget with the header, storage and rate texts built around it.
+// When the budget reaches its end, storage and rates run inside its guarded
+// section: a failure there (or in `built`) ends the section in the fault
+// state. When the budget itself faults (a zero video time), the header and
+// the storage texts are built afterwards from the current figures; the rates
+// are left as they were. A failure in those storage texts ends them there.
+TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                 TCalcState& state, const TResultContext& context,
+                                 TResultTexts& texts, const TStageBuilt& built = {});
 
 struct TRecalculation {
     TBudgetResult Result;
     TResultTexts Texts;
 };
 
-// RecalculateBudget followed by the whole display: the guarded part runs in
-// the budget's guarded tail, so a failure there gives the fault state.
+// RecalculateDisplay followed by the unguarded rest: the whole display.
 TRecalculation RecalculateWithTexts(const TProjectInputs& inputs, const TCalcSettings& settings,
                                     TCalcState& state, std::string_view decimalSeparator,
                                     std::string_view groupSeparator);

@@ -4,14 +4,94 @@
 #include <QButtonGroup>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string>
 
 #include "ui/widgets/fonts.h"
+#include "ui/widgets/spin_edit.h"
 
 namespace vantrel::ui {
+
+namespace {
+
+const QColor NavyText(0x00, 0x00, 0x80);
+
+QString NameOf(const TLayoutRow& row) {
+    return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
+}
+
+} // namespace
+
+const TLayoutRow& LayoutRow(std::span<const TLayoutRow> layout, std::string_view name) {
+    for (const TLayoutRow& row : layout) {
+        if (row.Name == name)
+            return row;
+    }
+    throw std::out_of_range("no layout row named " + std::string(name));
+}
+
+void Place(QWidget* control, const TLayoutRow& row) {
+    control->setObjectName(NameOf(row));
+    control->setGeometry(row.Left, row.Top, row.Width, row.Height);
+}
+
+QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
+    auto* l = new QLabel(QString::fromUtf8(row.Caption), parent);
+    l->setObjectName(NameOf(row));
+    if (row.Look & TLook::Bold)
+        l->setFont(WindowFont(true));
+    if (row.Look & TLook::Navy) {
+        QPalette pal = l->palette();
+        pal.setColor(QPalette::WindowText, NavyText);
+        l->setPalette(pal);
+    }
+    l->setWordWrap((row.Look & TLook::Wrapped) != 0);
+    const Qt::Alignment horizontal = (row.Look & TLook::Right)     ? Qt::AlignRight
+                                     : (row.Look & TLook::Centred) ? Qt::AlignHCenter
+                                                                   : Qt::AlignLeft;
+    l->setAlignment(horizontal | Qt::AlignVCenter);
+    const int height = row.Height > 0 ? row.Height : LabelHeight;
+    if (row.Width <= 0) {
+        l->setGeometry(row.Left, row.Top, l->sizeHint().width(), height);
+    } else {
+        l->setGeometry(row.Left, row.Top, row.Width, height);
+        if (row.Look & TLook::Right) {
+            l->setMinimumWidth(row.Width);
+            SetRightAnchoredText(l, l->text());
+        }
+    }
+    return l;
+}
+
+void SetRightAnchoredText(QLabel* label, const QString& text) {
+    const int right = label->x() + label->width();
+    label->setText(text);
+    const int width = std::max(label->minimumWidth(), label->sizeHint().width());
+    label->setGeometry(right - width, label->y(), width, label->height());
+}
+
+SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format) {
+    auto* s = new SpinEdit(parent);
+    s->setLimits(format.Minimum, format.Maximum);
+    s->setIncrement(format.Increment);
+    s->setDecimals(format.Decimals);
+    s->setFont(LucidaConsole(12));
+    Place(s, row);
+    return s;
+}
+
+SpinEdit* LabelledSpin(QWidget* parent, const TLayoutRow& label, const TLayoutRow& spin,
+                       const TSpinFormat& format) {
+    QLabel* l = MakeLabel(parent, label);
+    SpinEdit* s = MakeSpin(parent, spin, format);
+    l->setBuddy(s);
+    return s;
+}
 
 void FadeWindow(QWidget* window, int from, int to) {
     const int step = from < to ? 16 : -16;

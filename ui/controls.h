@@ -8,10 +8,75 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <span>
+#include <string_view>
+
 class QButtonGroup;
+class QLabel;
 class QRadioButton;
 
 namespace vantrel::ui {
+
+class SpinEdit;
+
+// How a caption is drawn; the flags combine.
+struct TLook {
+    static constexpr unsigned Plain = 0;
+    static constexpr unsigned Bold = 1;
+    // Right-aligned: the label keeps its right edge (left + width) and grows
+    // to the left when its text is wider than its box.
+    static constexpr unsigned Right = 2;
+    static constexpr unsigned Centred = 4;
+    static constexpr unsigned Wrapped = 8;
+    static constexpr unsigned Navy = 16;
+};
+
+// One control or label of a window's fixed layout, as the design gives it:
+// its name, left and top within its parent, size and caption. A label with
+// no width is as wide as its text, from its left edge; one with no height is
+// one line of the window's face high.
+struct TLayoutRow {
+    std::string_view Name;
+    int Left = 0;
+    int Top = 0;
+    int Width = 0;
+    int Height = 0;
+    const char* Caption = "";
+    unsigned Look = TLook::Plain;
+};
+
+// The height of a one-line label in the windows' face.
+inline constexpr int LabelHeight = 13;
+
+// The row of `name`; a name the layout does not hold is a programming error
+// and throws std::out_of_range.
+const TLayoutRow& LayoutRow(std::span<const TLayoutRow> layout, std::string_view name);
+
+// Names the control after its row and puts it where the row says.
+void Place(QWidget* control, const TLayoutRow& row);
+
+// A label made from its row.
+QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row);
+
+// Sets the text of a right-aligned label, keeping its right edge: it grows
+// or shrinks to the left, never below its designed width.
+void SetRightAnchoredText(QLabel* label, const QString& text);
+
+// Limits and format of a numeric spin edit.
+struct TSpinFormat {
+    double Minimum = 0;
+    double Maximum = 0; // with Minimum 0 as well: no limits
+    double Increment = 1;
+    int Decimals = 0;
+};
+
+// A spin edit in "Lucida Console" at 12 pixels, made from its row.
+SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format);
+
+// A label and the spin edit it names, both from their rows; the label is the
+// spin edit's buddy, so its mnemonic and screen readers reach the edit.
+SpinEdit* LabelledSpin(QWidget* parent, const TLayoutRow& label, const TLayoutRow& spin,
+                       const TSpinFormat& format);
 
 // The windows' own face, "MS Sans Serif" at 11 pixels. The fall-back faces
 // are wider than the designed one, and the labels are laid out for its

@@ -44,11 +44,142 @@ namespace {
 
 constexpr int ClientWidth = 674;
 constexpr int ClientHeight = 356;
-constexpr int LabelHeight = 13;
 constexpr int FullScale = 9800;
 
-const QColor Navy(0x00, 0x00, 0x80);
 const QColor ScaleBandBackground(0xF0, 0xFB, 0xFF);
+
+// The window as designed: every control and label with its place in its
+// parent (the window, the frame GroupBox1, VBRPanel or Panel1), its size and
+// its caption. Right-aligned labels keep their right edge, just before the
+// control they name.
+// clang-format off
+constexpr TLayoutRow Layout[] = {
+    // name                    left  top wide high caption              look
+    {"GroupBox1",                 0,   0, 674, 285},
+
+    // Inputs
+    {"Label1",                   31,  16,   0,   0, "Disk Type:"},
+    {"DiscType",                 84,  12, 275,  20},
+    {"Label5",                    4,  40,   0,   0, "Audio Encoding:"},
+    {"AudioBitRate",             84,  36, 221,  20},
+    {"AudioKBR",                306,  36,  53,  21},
+    {"Label37",                 361,  40,   0,   0, "Kb/s"},
+    {"Label3",                   58,  64,   0,   0, "VTS:"},
+    {"VTSCount",                 84,  60,  53,  21},
+    {"Label14",                 142,  76,   0,   0, "MM",                  TLook::Bold},
+    {"Label15",                 186,  76,   0,   0, "SS",                  TLook::Bold},
+    {"Label2",                    2,  96,   0,   0, "Motion Menus Running Time:"},
+    {"MotionMenuMinutes",       142,  92,  41,  21},
+    {"MotionMenuSeconds",       186,  92,  41,  21},
+    {"Label4",                   19, 119,   0,   0, "Fixed Menus:"},
+    {"MenuCount",                84, 115,  53,  21},
+    {"Label32",                 142, 119,  83,   0, "Menu Transitions:",   TLook::Right},
+    {"MenuTransitionCount",     228, 115,  53,  21},
+    {"Label23",                  15, 144,   0,   0, "Nr of Subtitles:"},
+    {"SubtitleCount",            84, 140,  53,  21},
+    {"Label38",                 143, 144,  82,   0, "Streams per VTS:",    TLook::Right},
+    {"SubtitleStreamCount",     228, 140,  53,  21},
+    {"Label27",                  26, 168,   0,   0, "Total Slides:"},
+    {"SlideCount",               84, 164,  53,  21},
+    {"Label39",                 144, 168,  81,   0, "Duration of each:",   TLook::Right},
+    {"SlideDuration",           228, 164,  53,  21},
+    {"Label13",                  14, 194,   0,   0, "Safety Margin:"},
+    {"SafetyFactor",             84, 190,  53,  21},
+    {"Label25",                 138, 194,   0,   0, "%  ="},
+    {"StaticText1",             162, 192,   0,   0},
+    {"Label11",                   5, 219,   0,   0, "DVD-Rom Data:"},
+    {"DVDRomData",               84, 215,  53,  21},
+    {"Label12",                 140, 219,   0,   0, "MB"},
+    {"Label8",                  400,  76,   0,   0, "HH",                  TLook::Bold},
+    {"Label9",                  444,  76,   0,   0, "MM",                  TLook::Bold},
+    {"Label10",                 488,  76,   0,   0, "SS",                  TLook::Bold},
+    {"Label6",                  311,  96,  86,   0, "Total Video Time:",   TLook::Right},
+    {"VideoTimeHours",          400,  92,  41,  21},
+    {"VideoTimeMinutes",        444,  92,  41,  21},
+    {"VideoTimeSeconds",        488,  92,  41,  21},
+    {"Label7",                  311, 119,  86,   0, "Total Audio Time:",   TLook::Right},
+    {"AudioTimeHours",          400, 115,  41,  21},
+    {"AudioTimeMinutes",        444, 115,  41,  21},
+    {"AudioTimeSeconds",        488, 115,  41,  21},
+    {"EncodeType",              304, 182,  53,  45},
+
+    // Results
+    {"Label24",                 500,  16,   0,   0, "Capacity:"},
+    {"SEdit1",                  548,  12, 121,  21},
+    {"PULabel",                 464,  40,  81,   0, "Predicted Usage:",    TLook::Right},
+    {"SEdit4",                  548,  36, 121,  21},
+    {"Label31",                 548,  76, 121,   0, "At Recommended Rate", TLook::Centred},
+    {"SEdit5",                  548,  92, 121,  21},
+    {"SEdit3",                  548, 115, 121,  21},
+    {"Label29",                 584, 148,  84,  31, "Recommended Bitrate",
+                                                    TLook::Bold | TLook::Navy | TLook::Centred | TLook::Wrapped},
+    {"ConstantBitrate",         584, 186,  84,  35},
+    {"VBRPanel",                358, 146, 314,  87},
+    {"Label40",                   1,   2, 310,  15, "Recommended Bitrates",
+                                                    TLook::Bold | TLook::Navy | TLook::Centred},
+    {"Label41",                   8,  24,  84,   0, "Minimum",             TLook::Centred},
+    {"Label42",                 117,  24,  84,   0, "Average",             TLook::Centred},
+    {"Label43",                 226,  24,  84,   0, "Maximum",             TLook::Centred},
+    {"MinimumBitrate",            8,  40,  84,  35},
+    {"AverageBitrate",          117,  40,  84,  35},
+    {"MaximumBitrate",          226,  40,  84,  35},
+    {"Gauge1",                    2, 260, 670,  23},
+    {"Panel1",                  361,  12,  22,  20},
+    {"DiskSizeCalculatorBtn",     1,   1,  20,  18},
+
+    // Quality scale above the gauge
+    {"Label16",                   4, 244,  98,   0, "Below Min. for DVD |"},
+    {"Label17",                 104, 244,  66,   0, "Poor  |",             TLook::Right},
+    {"Label18",                 179, 244,  57,   0, "VHS    |       ",     TLook::Right},
+    {"Label19",                 228, 244,  43,   0, "S-VHS|   ",           TLook::Right},
+    {"Label28",                 272, 244,  92,   0, "Good Quality DVD |",  TLook::Right},
+    {"Label20",                 364, 244,  80,   0, "Very Good  |",        TLook::Right},
+    {"Label21",                 449, 244,  95,   0, "Exceptional Quality |", TLook::Right},
+    {"Label22",                 544, 244, 125,   0, "Superlative Quality", TLook::Centred},
+
+    // Recording modes below the frame
+    {"Label30",                  50, 286,  54,   0, "SLP/EP+ ^",           TLook::Right},
+    {"EP_Label",                134, 286,   0,   0, "EP ^"},
+    {"LP_Label",                194, 286,   0,   0, "LP ^"},
+    {"SPP_Label",               234, 286,   0,   0, "SP+ ^"},
+    {"Label26",                 283, 286, 191,   0, "                  Target Range                     >|",
+                                                    TLook::Right},
+    {"Label26A",                264, 286,  67,   0, "|<             SP^",  TLook::Right},
+    {"HQ_Label",                628, 286,   0,   0, "HQ ^"},
+
+    // Buttons
+    {"Bevel2",                    0, 302, 673,  13},
+    {"Settings",                  2, 320,  75,  25, "Settings"},
+    {"ResetBtn",                 88, 320,  75,  25, "Reset"},
+    {"ToggleKilobitSize",       174, 320,  25,  25},
+    {"ToggleByteWordAlignment", 206, 320,  25,  25},
+    {"TunerBtn",                299, 320,  75,  25, "     Tweak"},
+    {"HelpButton",              460, 320,  42,  25},
+    {"CalculateBtn",            596, 320,  75,  25, "Exit"},
+};
+// clang-format on
+
+const TLayoutRow& Row(std::string_view name) {
+    return LayoutRow(Layout, name);
+}
+
+QLabel* Label(QWidget* parent, std::string_view name) {
+    return MakeLabel(parent, Row(name));
+}
+
+SpinEdit* Spin(QWidget* parent, std::string_view name, const TSpinFormat& format) {
+    return MakeSpin(parent, Row(name), format);
+}
+
+SpinEdit* Spin(QWidget* parent, std::string_view label, std::string_view name,
+               const TSpinFormat& format) {
+    return LabelledSpin(parent, Row(label), Row(name), format);
+}
+
+template <typename T> T* Placed(T* control, std::string_view name) {
+    Place(control, Row(name));
+    return control;
+}
 
 QColor ToQColor(TColour c) {
     const TRgb rgb = ColourRgb(c);
@@ -59,78 +190,42 @@ QString FromStd(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text, QRect rect,
-                  Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter, bool bold = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(align);
-    l->setGeometry(rect);
-    if (bold)
-        l->setFont(WindowFont(true));
-    return l;
-}
-
-// A label that ends just before the control it names: its right edge is
-// fixed, so a wider face grows it to the left, not over the control.
-QLabel* LabelBefore(QWidget* parent, const char* name, const QString& text, int left, int top,
-                    int right) {
-    return MakeLabel(parent, name, text, QRect(left, top, right - left, LabelHeight),
-                     Qt::AlignRight | Qt::AlignVCenter);
-}
-
-// A label that starts at its designed left edge and is as wide as its text.
-QLabel* AutoLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  bool bold = false) {
-    QLabel* l = MakeLabel(parent, name, text, QRect(left, top, 10, LabelHeight),
-                          Qt::AlignLeft | Qt::AlignVCenter, bold);
-    l->resize(l->sizeHint().width(), LabelHeight);
-    return l;
-}
-
-QLabel* ResultField(QWidget* parent, const char* name, int left, int top) {
-    auto* l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+QLabel* ResultField(QWidget* parent, std::string_view name) {
+    auto* l = Placed(new QLabel(parent), name);
     l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     l->setLineWidth(1);
     l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    l->setGeometry(left, top, 121, 21);
     return l;
 }
 
-SpinEdit* MakeSpin(QWidget* parent, const char* name, QRect rect, double maximum,
-                   double increment = 1, int decimals = 0) {
-    auto* s = new SpinEdit(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setLimits(0, maximum);
-    s->setIncrement(increment);
-    s->setDecimals(decimals);
-    s->setFont(LucidaConsole(12));
-    s->setGeometry(rect);
-    return s;
-}
-
-LedNumber* MakeLed(QWidget* parent, const char* name, int left, int top) {
-    auto* led = new LedNumber(parent);
-    led->setObjectName(QString::fromLatin1(name));
-    led->setGeometry(left, top, 84, 35);
+LedNumber* MakeLed(QWidget* parent, std::string_view name) {
+    auto* led = Placed(new LedNumber(parent), name);
     led->setSunken(true);
     // Unlit cells kept dim, so a lit digit reads at a glance.
     led->setInactiveColor(QColor(0x00, 0x40, 0x00));
-    led->setEnabled(false);
     return led;
 }
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, QRect rect, const QIcon& icon) {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(rect);
+QToolButton* SpeedButton(QWidget* parent, std::string_view name, const QIcon& icon) {
+    auto* b = Placed(new QToolButton(parent), name);
+    b->setText(QString::fromUtf8(Row(name).Caption));
     b->setIcon(icon);
-    b->setIconSize(QSize(rect.width() - 6, rect.height() - 6));
+    b->setIconSize(b->size() - QSize(6, 6));
     b->setFocusPolicy(Qt::NoFocus);
     return b;
 }
 
+QPushButton* Button(QWidget* parent, std::string_view name) {
+    auto* b = Placed(new QPushButton(parent), name);
+    b->setText(QString::fromUtf8(Row(name).Caption));
+    return b;
+}
+
 } // namespace
+
+std::span<const TLayoutRow> TForm1::Layout() {
+    return vantrel::ui::Layout;
+}
 
 TForm1::TForm1(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -141,12 +236,14 @@ TForm1::TForm1(QWidget* parent)
     setWindowIcon(ApplicationPicture());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont());
+    // The system menu colour behind everything, as the platform gives it.
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QApplication::palette("QMenu").color(QPalette::Window));
+    setPalette(pal);
     // Fully transparent until the fade-in, so the design values never show.
     setWindowOpacity(0.0);
 
-    GroupBox1 = new QGroupBox(this);
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox1->setGeometry(0, 0, ClientWidth, 285);
+    GroupBox1 = Placed(new QGroupBox(this), "GroupBox1");
 
     buildInputs();
     buildResults();
@@ -165,229 +262,146 @@ TForm1::TForm1(QWidget* parent)
     CalculatorDialog->setCaption(QStringLiteral("User-Defined Capacity"));
     CalculatorDialog->setHelpButtonShown(true);
 
+    showNoResults();
     CalculateBtn->setFocus();
 }
 
 void TForm1::buildInputs() {
     QWidget* g = GroupBox1;
+    const auto list = [g](std::string_view label, std::string_view name) {
+        Label(g, label);
+        auto* l = Placed(new DropDownList(g), name);
+        l->setFont(LucidaConsole(12));
+        return l;
+    };
 
-    LabelBefore(g, "Label1", QStringLiteral("Disk Type:"), 0, 16, 81);
-    DiscType = new DropDownList(g);
-    DiscType->setObjectName(QStringLiteral("DiscType"));
+    DiscType = list("Label1", "DiscType");
     for (const TTargetEntry& e : TargetCatalogue)
         DiscType->addItem(FromStd(e.Text));
     DiscType->setMaxVisibleItems(13);
-    DiscType->setFont(LucidaConsole(12));
-    DiscType->setGeometry(84, 12, 275, 20);
     DiscType->view()->setMinimumWidth(DiscType->view()->sizeHintForColumn(0) + 24);
 
-    LabelBefore(g, "Label5", QStringLiteral("Audio Encoding:"), 0, 40, 81);
-    AudioBitRate = new DropDownList(g);
-    AudioBitRate->setObjectName(QStringLiteral("AudioBitRate"));
+    AudioBitRate = list("Label5", "AudioBitRate");
     AudioBitRate->setEditable(true);
     AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
     for (const TAudioEntry& e : AudioCatalogue)
         AudioBitRate->addItem(FromStd(e.Text));
     AudioBitRate->setMaxVisibleItems(15);
     AudioBitRate->setTypingDiscarded(true);
-    AudioBitRate->setFont(LucidaConsole(12));
-    AudioBitRate->setGeometry(84, 36, 221, 20);
     AudioBitRate->view()->setMinimumWidth(AudioBitRate->view()->sizeHintForColumn(0) + 24);
 
-    AudioKBR = MakeSpin(g, "AudioKBR", QRect(306, 36, 53, 21), 1536, 8);
+    AudioKBR = Spin(g, "AudioKBR", {0, 1536, 8});
     AudioKBR->setFractional(true);
-    AutoLabel(g, "Label37", QStringLiteral("Kb/s"), 361, 40);
+    Label(g, "Label37");
 
-    LabelBefore(g, "Label3", QStringLiteral("VTS:"), 0, 64, 81);
-    VTSCount = MakeSpin(g, "VTSCount", QRect(84, 60, 53, 21), 99);
+    VTSCount = Spin(g, "Label3", "VTSCount", {0, 99});
 
-    AutoLabel(g, "Label14", QStringLiteral("MM"), 142, 76, true);
-    AutoLabel(g, "Label15", QStringLiteral("SS"), 186, 76, true);
-    LabelBefore(g, "Label2", QStringLiteral("Motion Menus Running Time:"), 0, 96, 139);
-    MotionMenuMinutes = MakeSpin(g, "MotionMenuMinutes", QRect(142, 92, 41, 21), 60);
-    MotionMenuSeconds = MakeSpin(g, "MotionMenuSeconds", QRect(186, 92, 41, 21), 59);
+    Label(g, "Label14");
+    Label(g, "Label15");
+    MotionMenuMinutes = Spin(g, "Label2", "MotionMenuMinutes", {0, 60});
+    MotionMenuSeconds = Spin(g, "MotionMenuSeconds", {0, 59});
 
-    LabelBefore(g, "Label4", QStringLiteral("Fixed Menus:"), 0, 119, 81);
-    MenuCount = MakeSpin(g, "MenuCount", QRect(84, 115, 53, 21), 255);
-    LabelBefore(g, "Label32", QStringLiteral("Menu Transitions:"), 140, 119, 225);
-    MenuTransitionCount = MakeSpin(g, "MenuTransitionCount", QRect(228, 115, 53, 21), 255);
-
-    LabelBefore(g, "Label23", QStringLiteral("Nr of Subtitles:"), 0, 144, 81);
-    SubtitleCount = MakeSpin(g, "SubtitleCount", QRect(84, 140, 53, 21), 9999);
-    LabelBefore(g, "Label38", QStringLiteral("Streams per VTS:"), 140, 144, 225);
-    SubtitleStreamCount = MakeSpin(g, "SubtitleStreamCount", QRect(228, 140, 53, 21), 32);
-
-    LabelBefore(g, "Label27", QStringLiteral("Total Slides:"), 0, 168, 81);
-    SlideCount = MakeSpin(g, "SlideCount", QRect(84, 164, 53, 21), 9999);
-    LabelBefore(g, "Label39", QStringLiteral("Duration of each:"), 140, 168, 225);
-    SlideDuration = MakeSpin(g, "SlideDuration", QRect(228, 164, 53, 21), 255);
-
-    LabelBefore(g, "Label13", QStringLiteral("Safety Margin:"), 0, 194, 81);
-    SafetyFactor = MakeSpin(g, "SafetyFactor", QRect(84, 190, 53, 21), 15, 0.05, 2);
-    AutoLabel(g, "Label25", QStringLiteral("%  ="), 139, 194);
-
-    LabelBefore(g, "Label11", QStringLiteral("DVD-Rom Data:"), 0, 219, 81);
+    MenuCount = Spin(g, "Label4", "MenuCount", {0, 255});
+    MenuTransitionCount = Spin(g, "Label32", "MenuTransitionCount", {0, 255});
+    SubtitleCount = Spin(g, "Label23", "SubtitleCount", {0, 9999});
+    SubtitleStreamCount = Spin(g, "Label38", "SubtitleStreamCount", {0, 32});
+    SlideCount = Spin(g, "Label27", "SlideCount", {0, 9999});
+    SlideDuration = Spin(g, "Label39", "SlideDuration", {0, 255});
+    SafetyFactor = Spin(g, "Label13", "SafetyFactor", {0, 15, 0.05, 2});
+    Label(g, "Label25");
     // No negative data, and no upper limit.
-    DVDRomData =
-        MakeSpin(g, "DVDRomData", QRect(84, 215, 53, 21), std::numeric_limits<double>::infinity());
-    AutoLabel(g, "Label12", QStringLiteral("MB"), 140, 219);
+    DVDRomData = Spin(g, "Label11", "DVDRomData", {0, std::numeric_limits<double>::infinity()});
+    Label(g, "Label12");
 
-    AutoLabel(g, "Label8", QStringLiteral("HH"), 400, 76, true);
-    AutoLabel(g, "Label9", QStringLiteral("MM"), 444, 76, true);
-    AutoLabel(g, "Label10", QStringLiteral("SS"), 488, 76, true);
-    LabelBefore(g, "Label6", QStringLiteral("Total Video Time:"), 284, 96, 397);
-    VideoTimeHours = MakeSpin(g, "VideoTimeHours", QRect(400, 92, 41, 21), 24);
-    VideoTimeMinutes = MakeSpin(g, "VideoTimeMinutes", QRect(444, 92, 41, 21), 59);
-    VideoTimeSeconds = MakeSpin(g, "VideoTimeSeconds", QRect(488, 92, 41, 21), 59);
-    LabelBefore(g, "Label7", QStringLiteral("Total Audio Time:"), 284, 119, 397);
-    AudioTimeHours = MakeSpin(g, "AudioTimeHours", QRect(400, 115, 41, 21), 24);
-    AudioTimeMinutes = MakeSpin(g, "AudioTimeMinutes", QRect(444, 115, 41, 21), 59);
-    AudioTimeSeconds = MakeSpin(g, "AudioTimeSeconds", QRect(488, 115, 41, 21), 59);
+    Label(g, "Label8");
+    Label(g, "Label9");
+    Label(g, "Label10");
+    VideoTimeHours = Spin(g, "Label6", "VideoTimeHours", {0, 24});
+    VideoTimeMinutes = Spin(g, "VideoTimeMinutes", {0, 59});
+    VideoTimeSeconds = Spin(g, "VideoTimeSeconds", {0, 59});
+    AudioTimeHours = Spin(g, "Label7", "AudioTimeHours", {0, 24});
+    AudioTimeMinutes = Spin(g, "AudioTimeMinutes", {0, 59});
+    AudioTimeSeconds = Spin(g, "AudioTimeSeconds", {0, 59});
 
-    EncodeType = new RadioGroup({QStringLiteral("CBR"), QStringLiteral("VBR")}, 1, g);
-    EncodeType->setObjectName(QStringLiteral("EncodeType"));
-    EncodeType->setGeometry(304, 182, 53, 45);
+    EncodeType =
+        Placed(new RadioGroup({QStringLiteral("CBR"), QStringLiteral("VBR")}, 1, g), "EncodeType");
 }
 
 void TForm1::buildResults() {
     QWidget* g = GroupBox1;
 
-    QLabel* capacity = LabelBefore(g, "Label24", QStringLiteral("Capacity:"), 400, 16, 545);
-    capacity->setToolTip(QStringLiteral("Capacity, in Bytes, of the selected media"));
-    SEdit1 = ResultField(g, "SEdit1", 548, 12);
-    PULabel = LabelBefore(g, "PULabel", QStringLiteral("Predicted Usage:"), 390, 40, 545);
-    SEdit4 = ResultField(g, "SEdit4", 548, 36);
-    MakeLabel(g, "Label31", QStringLiteral("At Recommended Rate"), QRect(548, 76, 121, LabelHeight),
-              Qt::AlignCenter);
-    SEdit5 = ResultField(g, "SEdit5", 548, 92);
-    SEdit3 = ResultField(g, "SEdit3", 548, 115);
+    Label(g, "Label24")->setToolTip(QStringLiteral("Capacity, in Bytes, of the selected media"));
+    SEdit1 = ResultField(g, "SEdit1");
+    PULabel = Label(g, "PULabel");
+    SEdit4 = ResultField(g, "SEdit4");
+    Label(g, "Label31");
+    SEdit5 = ResultField(g, "SEdit5");
+    SEdit3 = ResultField(g, "SEdit3");
 
-    StaticText1 = new QLabel(g);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    // Sized to its text whenever the text changes.
+    StaticText1 = Placed(new QLabel(g), "StaticText1");
     StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     StaticText1->setLineWidth(1);
-    StaticText1->move(162, 192);
-    StaticText1->adjustSize();
 
-    QLabel* recommended = MakeLabel(g, "Label29", QStringLiteral("Recommended Bitrate"),
-                                    QRect(584, 148, 84, 31), Qt::AlignCenter, true);
-    recommended->setWordWrap(true);
-    {
-        QPalette pal = recommended->palette();
-        pal.setColor(QPalette::WindowText, Navy);
-        recommended->setPalette(pal);
-    }
-    ConstantBitrate = MakeLed(g, "ConstantBitrate", 584, 186);
+    Label(g, "Label29");
+    ConstantBitrate = MakeLed(g, "ConstantBitrate");
 
     // Shown for variable bitrate, over the constant-rate display.
-    VBRPanel = new QFrame(g);
-    VBRPanel->setObjectName(QStringLiteral("VBRPanel"));
-    VBRPanel->setGeometry(358, 146, 314, 87);
+    VBRPanel = Placed(new QFrame(g), "VBRPanel");
     VBRPanel->setAutoFillBackground(true);
-    QLabel* title = MakeLabel(VBRPanel, "Label40", QStringLiteral("Recommended Bitrates"),
-                              QRect(1, 2, 310, LabelHeight + 2), Qt::AlignCenter, true);
-    {
-        QPalette pal = title->palette();
-        pal.setColor(QPalette::WindowText, Navy);
-        title->setPalette(pal);
-    }
-    MakeLabel(VBRPanel, "Label41", QStringLiteral("Minimum"), QRect(8, 24, 84, LabelHeight),
-              Qt::AlignCenter);
-    MakeLabel(VBRPanel, "Label42", QStringLiteral("Average"), QRect(117, 24, 84, LabelHeight),
-              Qt::AlignCenter);
-    MakeLabel(VBRPanel, "Label43", QStringLiteral("Maximum"), QRect(226, 24, 84, LabelHeight),
-              Qt::AlignCenter);
-    MinimumBitrate = MakeLed(VBRPanel, "MinimumBitrate", 8, 40);
-    AverageBitrate = MakeLed(VBRPanel, "AverageBitrate", 117, 40);
-    MaximumBitrate = MakeLed(VBRPanel, "MaximumBitrate", 226, 40);
+    for (const char* name : {"Label40", "Label41", "Label42", "Label43"})
+        Label(VBRPanel, name);
+    MinimumBitrate = MakeLed(VBRPanel, "MinimumBitrate");
+    AverageBitrate = MakeLed(VBRPanel, "AverageBitrate");
+    MaximumBitrate = MakeLed(VBRPanel, "MaximumBitrate");
     for (LedNumber* led : {MinimumBitrate, AverageBitrate, MaximumBitrate})
         led->setToolTip(QStringLiteral("In Kilobits per second"));
     VBRPanel->hide();
 
-    Gauge1 = new Gauge(g);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(2, 260, 670, 23);
-    Gauge1->setMaxValue(FullScale);
-    Gauge1->setProgress(0);
+    Gauge1 = Placed(new Gauge(g), "Gauge1");
     Gauge1->setBackColor(QColor(0x00, 0x00, 0xFF));
-    Gauge1->setForeColor(QColor(0xFF, 0x00, 0x00));
-    Gauge1->setShowText(false);
     Gauge1->setToolTip(QStringLiteral("Quality Index for Recommended Bitrate"));
 
-    Panel1 = new QFrame(g);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1 = Placed(new QFrame(g), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(1);
-    Panel1->setGeometry(361, 12, 22, 20);
-    DiskSizeCalculatorBtn =
-        SpeedButton(Panel1, "DiskSizeCalculatorBtn", QRect(1, 1, 20, 18), CalculatorPicture());
+    DiskSizeCalculatorBtn = SpeedButton(Panel1, "DiskSizeCalculatorBtn", CalculatorPicture());
     DiskSizeCalculatorBtn->setAutoRaise(true);
-    DiskSizeCalculatorBtn->setEnabled(false);
 }
 
 void TForm1::buildScaleLabels() {
-    QWidget* g = GroupBox1;
-    const int top = 244;
-    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    MakeLabel(g, "Label16", QStringLiteral("Below Min. for DVD |"), QRect(4, top, 98, LabelHeight));
-    MakeLabel(g, "Label17", QStringLiteral("Poor  |"), QRect(104, top, 66, LabelHeight), right);
-    MakeLabel(g, "Label18", QStringLiteral("VHS    |       "), QRect(179, top, 57, LabelHeight),
-              right);
-    MakeLabel(g, "Label19", QStringLiteral("S-VHS|   "), QRect(228, top, 43, LabelHeight), right);
-    MakeLabel(g, "Label28", QStringLiteral("Good Quality DVD |"), QRect(272, top, 92, LabelHeight),
-              right);
-    MakeLabel(g, "Label20", QStringLiteral("Very Good  |"), QRect(364, top, 80, LabelHeight),
-              right);
-    MakeLabel(g, "Label21", QStringLiteral("Exceptional Quality |"),
-              QRect(449, top, 95, LabelHeight), right);
-    MakeLabel(g, "Label22", QStringLiteral("Superlative Quality"),
-              QRect(544, top, 125, LabelHeight), Qt::AlignCenter);
+    for (const char* name :
+         {"Label16", "Label17", "Label18", "Label19", "Label28", "Label20", "Label21", "Label22"})
+        Label(GroupBox1, name);
 
     // Recording modes, under the frame.
-    const int modes = 286;
-    MakeLabel(this, "Label30", QStringLiteral("SLP/EP+ ^"), QRect(50, modes, 54, LabelHeight),
-              right);
-    AutoLabel(this, "EP_Label", QStringLiteral("EP ^"), 134, modes);
-    AutoLabel(this, "LP_Label", QStringLiteral("LP ^"), 194, modes);
-    AutoLabel(this, "SPP_Label", QStringLiteral("SP+ ^"), 234, modes);
-    QLabel* target = MakeLabel(
-        this, "Label26", QStringLiteral("                  Target Range                     >|"),
-        QRect(283, modes, 191, LabelHeight), right);
-    QLabel* sp = MakeLabel(this, "Label26A", QStringLiteral("|<             SP^"),
-                           QRect(264, modes, 67, LabelHeight), right);
-    for (QLabel* l : {target, sp}) {
-        l->setAutoFillBackground(true);
-        QPalette pal = l->palette();
-        pal.setColor(QPalette::Window, ScaleBandBackground);
-        l->setPalette(pal);
+    for (const char* name :
+         {"Label30", "EP_Label", "LP_Label", "SPP_Label", "Label26", "Label26A", "HQ_Label"}) {
+        QLabel* l = Label(this, name);
+        if (l->objectName().startsWith(QLatin1String("Label26"))) {
+            l->setAutoFillBackground(true);
+            QPalette pal = l->palette();
+            pal.setColor(QPalette::Window, ScaleBandBackground);
+            l->setPalette(pal);
+        }
     }
-    AutoLabel(this, "HQ_Label", QStringLiteral("HQ ^"), 628, modes);
 }
 
 void TForm1::buildButtons() {
-    auto* bevel = new QFrame(this);
-    bevel->setObjectName(QStringLiteral("Bevel2"));
+    auto* bevel = Placed(new QFrame(this), "Bevel2");
+    // Only the top line of the bevel is drawn.
     bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-    bevel->setGeometry(0, 302, 673, 2);
+    bevel->resize(bevel->width(), 2);
 
-    Settings = new QPushButton(QStringLiteral("Settings"), this);
-    Settings->setObjectName(QStringLiteral("Settings"));
-    Settings->setGeometry(2, 320, 75, 25);
-    ResetBtn = new QPushButton(QStringLiteral("Reset"), this);
-    ResetBtn->setObjectName(QStringLiteral("ResetBtn"));
-    ResetBtn->setGeometry(88, 320, 75, 25);
+    Settings = Button(this, "Settings");
+    ResetBtn = Button(this, "ResetBtn");
+    ToggleKilobitSize = SpeedButton(this, "ToggleKilobitSize", KilobitSizePicture());
+    ToggleByteWordAlignment = SpeedButton(this, "ToggleByteWordAlignment", AlignmentPicture());
 
-    ToggleKilobitSize =
-        SpeedButton(this, "ToggleKilobitSize", QRect(174, 320, 25, 25), KilobitSizePicture());
-    ToggleByteWordAlignment =
-        SpeedButton(this, "ToggleByteWordAlignment", QRect(206, 320, 25, 25), AlignmentPicture());
-
-    TunerBtn = SpeedButton(this, "TunerBtn", QRect(299, 320, 75, 25), TweakPicture());
+    TunerBtn = SpeedButton(this, "TunerBtn", TweakPicture());
     TunerBtn->setIconSize(QSize(16, 16));
-    TunerBtn->setText(QStringLiteral("     Tweak"));
     TunerBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     TunerBtn->setAutoRaise(true);
-    TunerBtn->setEnabled(false);
 
     HelpMenu = new QMenu(this);
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -404,17 +418,13 @@ void TForm1::buildButtons() {
     About1 = HelpMenu->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
 
-    HelpButton = new ArrowButton(this);
-    HelpButton->setObjectName(QStringLiteral("HelpButton"));
-    HelpButton->setGeometry(460, 320, 42, 25);
+    HelpButton = Placed(new ArrowButton(this), "HelpButton");
     HelpButton->setIcon(HelpPicture());
     HelpButton->setIconSize(QSize(16, 16));
     HelpButton->setToolTip(QStringLiteral("Help"));
     HelpButton->setDropDownMenu(HelpMenu);
 
-    CalculateBtn = new QPushButton(QStringLiteral("Exit"), this);
-    CalculateBtn->setObjectName(QStringLiteral("CalculateBtn"));
-    CalculateBtn->setGeometry(596, 320, 75, 25);
+    CalculateBtn = Button(this, "CalculateBtn");
 
     // Tab order: the inputs by their numbers, then the buttons.
     QWidget* order[] = {DiscType,
@@ -547,26 +557,20 @@ void TForm1::Recalculate() {
     const TResultContext context = MakeResultContext(inputs, settings, decimal, group);
 
     TResultTexts texts;
-    bool headerShown = false;
     const TBudgetResult result =
-        RecalculateBudget(inputs, settings, CalcState, [&](TBudgetResult& r) {
-            BuildHeaderTexts(CalcState, texts);
-            showHeader(texts);
-            headerShown = true;
-            try {
-                BuildGuardedTexts(CalcState, r, context, texts);
-            } catch (...) {
-                // What was built before the failure is shown; the budget
-                // then ends in the fault state.
-                showGuarded(texts);
-                throw;
+        RecalculateDisplay(inputs, settings, CalcState, context, texts, [&](TDisplayStage stage) {
+            switch (stage) {
+            case TDisplayStage::Header:
+                showHeader(texts);
+                break;
+            case TDisplayStage::Storage:
+                showStorage(texts);
+                break;
+            case TDisplayStage::Rates:
+                showRates(texts);
+                break;
             }
-            showGuarded(texts);
         });
-    if (!headerShown) {
-        BuildHeaderTexts(CalcState, texts);
-        showHeader(texts);
-    }
     if (result.Outcome == TBudgetOutcome::NoTarget)
         return;
 
@@ -600,7 +604,7 @@ void TForm1::showHeader(const TResultTexts& t) {
         setWindowTitle(QString::fromStdString(*t.Caption));
 }
 
-void TForm1::showGuarded(const TResultTexts& t) {
+void TForm1::showStorage(const TResultTexts& t) {
     if (t.SEdit1Hint)
         setHint(SEdit1, *t.SEdit1Hint);
     // Raising the stream count runs its change handler, a full nested
@@ -615,7 +619,9 @@ void TForm1::showGuarded(const TResultTexts& t) {
         StaticText1->setText(QString::fromStdString(*t.StaticText1Text));
         StaticText1->adjustSize();
     }
+}
 
+void TForm1::showRates(const TResultTexts& t) {
     const auto applyLed = [](LedNumber* led, const TLedUpdate& u) {
         if (u.Value)
             led->setValue(*u.Value);
@@ -640,12 +646,12 @@ void TForm1::showGuarded(const TResultTexts& t) {
     }
 
     if (t.PULabel)
-        PULabel->setText(QString::fromStdString(*t.PULabel));
+        SetRightAnchoredText(PULabel, QString::fromStdString(*t.PULabel));
 }
 
 void TForm1::showUnguarded(const TResultTexts& t) {
     if (t.PULabel)
-        PULabel->setText(QString::fromStdString(*t.PULabel));
+        SetRightAnchoredText(PULabel, QString::fromStdString(*t.PULabel));
 
     if (t.SEdit4Colour) {
         QPalette pal = SEdit4->palette();
@@ -676,6 +682,34 @@ void TForm1::showUnguarded(const TResultTexts& t) {
     DiskSizeCalculatorBtn->setEnabled(DiscType->currentIndex() == UserDefinedTarget);
 }
 
+void TForm1::showNoResults() {
+    for (QLabel* field : {SEdit1, SEdit5, SEdit4, SEdit3, StaticText1}) {
+        field->clear();
+        setHint(field, {});
+    }
+    StaticText1->adjustSize();
+    SEdit4->setPalette(QPalette());
+    SetRightAnchoredText(PULabel, QStringLiteral("Predicted Usage:"));
+    for (LedNumber* led : {AverageBitrate, ConstantBitrate, MinimumBitrate, MaximumBitrate}) {
+        led->setValue(0);
+        led->setActiveColor(ToQColor(TColour::Lime));
+        led->setEnabled(false);
+    }
+    TunerBtn->setEnabled(false);
+    Gauge1->setMaxValue(FullScale);
+    Gauge1->setProgress(0);
+    Gauge1->setForeColor(ToQColor(TColour::Red));
+    Gauge1->setShowText(false);
+    DiskSizeCalculatorBtn->setEnabled(false);
+}
+
+void TForm1::placeCalculatorDialog() {
+    // Taken when the dialog opens: the window manager places the window after
+    // its first show, and the user may move it since.
+    const QPoint corner = DiscType->mapToGlobal(QPoint(0, 0));
+    CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
+}
+
 // ---------------------------------------------------------------------------
 // Window handlers
 
@@ -701,8 +735,7 @@ void TForm1::FormShow() {
     SettingsForm->RestoreSettings();
     EncodeTypeChange();
     ResetBtn->click();
-    const QPoint corner = DiscType->mapToGlobal(QPoint(0, 0));
-    CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
+    placeCalculatorDialog();
     helpFile_ =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
     SetApplicationHelpFile(helpFile_);
@@ -784,11 +817,9 @@ void TForm1::ResetBtnClick() {
     SlideCount->setValue(0);
     SlideDuration->setValue(0);
     Recalculate();
-    for (QLabel* field : {SEdit1, SEdit5, SEdit4, SEdit3})
-        field->clear();
-    Gauge1->setProgress(0);
-    for (LedNumber* led : {AverageBitrate, ConstantBitrate, MinimumBitrate, MaximumBitrate})
-        led->setEnabled(false);
+    // With no target the recalculation rewrote only the caption and the
+    // hints; everything else goes back to its look before the first plan.
+    showNoResults();
     CalculatorDialog->setDecimals(0);
     CalcState.MultiplexFraction = 0;
 }
@@ -841,6 +872,7 @@ void TForm1::DiscTypeChange() {
         // A zero value means the dialog has not been answered for this pick.
         if (CalculatorDialog->value() == 0) {
             CalculatorDialog->setValue(0);
+            placeCalculatorDialog();
             if (CalculatorDialog->exec() == QDialog::Accepted)
                 CalcState.Capacity = CalculatorDialog->value();
             else

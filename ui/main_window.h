@@ -6,8 +6,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <span>
+
 #include "engine/budget.h"
 #include "engine/calc_state.h"
+#include "ui/controls.h"
 
 class QAction;
 class QFrame;
@@ -41,6 +44,9 @@ public:
 
     // The budget for the current inputs and settings, then the result display.
     void Recalculate();
+
+    // Where every control and label of the window sits, as designed.
+    static std::span<const TLayoutRow> Layout();
 
     // Window handlers.
     void FormShow();
@@ -159,11 +165,16 @@ private:
     void buildButtons();
     void connectHandlers();
 
-    // Display steps: the first two, the guarded ones, and the rest.
+    // Display steps: the first two, the storage figures, the rates and
+    // usage label, and the rest.
     void showHeader(const TResultTexts& texts);
-    void showGuarded(const TResultTexts& texts);
+    void showStorage(const TResultTexts& texts);
+    void showRates(const TResultTexts& texts);
     void showUnguarded(const TResultTexts& texts);
     void setHint(QWidget* control, const std::string& crlfText);
+    // The results as they look before the first plan.
+    void showNoResults();
+    void placeCalculatorDialog();
 
     void updateSlides(bool fromCount);
 

@@ -142,13 +142,14 @@ TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheFaultState) {
     EXPECT_EQ(t.GaugeProgress, 0);
     EXPECT_EQ(t.GaugeColour, TColour::Red);
 
-    // The fault skips everything of the guarded section: the hints stay
-    // cleared, the rate displays, the button and the gauge text keep their
-    // state, and so do the audio and reserve texts.
-    EXPECT_EQ(t.SEdit1Hint, "");
-    EXPECT_EQ(t.SEdit3Hint, "");
-    EXPECT_FALSE(t.SEdit3Text);
-    EXPECT_FALSE(t.StaticText1Text);
+    // Capacity, audio and reserve were computed before the faulting
+    // division and are shown; the rate displays, the button and the gauge
+    // text keep their state.
+    EXPECT_EQ(t.SEdit1Hint,
+              Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
+    EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
+    EXPECT_EQ(t.SEdit3Hint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
+    EXPECT_EQ(t.StaticText1Text, "47,000,000 bytes ");
     for (const TLedUpdate* led :
          {&t.ConstantBitrate, &t.AverageBitrate, &t.MinimumBitrate, &t.MaximumBitrate}) {
         EXPECT_FALSE(led->Value);
@@ -162,6 +163,30 @@ TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheFaultState) {
     EXPECT_EQ(t.SEdit5Hint, "");
     EXPECT_EQ(t.SEdit4Hint, Lines({"169,098 Kbytes ", "165 Mbytes", ".16 Gbytes", "(.17 Gb)", "",
                                    "Includes no allowance for stream multiplexing"}));
+}
+
+// Right after a target is picked nothing has a time yet: the audio bytes and
+// the reserve still show, and subtitles without a stream raise the count.
+TEST_F(ResultTextsFixture, TargetWithoutVideoTimeShowsStorageFigures) {
+    SelectTarget(1);
+    in.AudioKBR = 192;
+    in.SafetyFactor = 2;
+    ApplySafetyFactor(in, st);
+    in.SubtitleCount = 10;
+    std::vector<TDisplayStage> stages;
+    TResultTexts t;
+    const TResultContext ctx = MakeResultContext(in, set, ".", ",");
+    const TBudgetResult r =
+        RecalculateDisplay(in, set, st, ctx, t, [&](TDisplayStage s) { stages.push_back(s); });
+    ASSERT_EQ(r.Outcome, TBudgetOutcome::TimeFault);
+    EXPECT_EQ(stages, (std::vector{TDisplayStage::Header, TDisplayStage::Storage}));
+    EXPECT_EQ(t.SEdit3Text, "0 bytes ");
+    EXPECT_EQ(t.SEdit3Hint, "");
+    EXPECT_EQ(t.StaticText1Text, "94,000,000 bytes ");
+    EXPECT_EQ(t.SEdit1Hint,
+              Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
+    EXPECT_EQ(t.SubtitleStreamCount, 1);
+    EXPECT_FALSE(t.PULabel);
 }
 
 TEST_F(ResultTextsFixture, CdrThatCannotHoldTheAudioDoesNotFit) {
@@ -312,20 +337,25 @@ TEST_F(ResultTextsFixture, DvdRomDataCountsInTheFit) {
     EXPECT_EQ(r.Texts.SEdit4Colour, TColour::Black);
 }
 
-// A failure inside the guarded part ends the section: what was built before
-// it stays, the fault label replaces the usage label, and the unguarded part
-// shows the fault state.
-TEST_F(ResultTextsFixture, FailureInsideTheGuardedPartKeepsWhatWasBuilt) {
+// A failure inside the display's own guarded steps ends the section: what
+// was built before it stays, the fault label replaces the usage label, and
+// the unguarded part shows the fault state.
+TEST_F(ResultTextsFixture, FailureInsideTheRateStepsEndsTheSection) {
     BaseCase();
     const TResultContext ctx = MakeResultContext(in, set, ".", ",");
+    std::vector<TDisplayStage> stages;
     TResultTexts t;
-    const TBudgetResult r = RecalculateBudget(in, set, st, [&](TBudgetResult& result) {
-        BuildHeaderTexts(st, t);
-        BuildGuardedTexts(st, result, ctx, t);
-        throw std::runtime_error("refresh failed");
+    const TBudgetResult r = RecalculateDisplay(in, set, st, ctx, t, [&](TDisplayStage s) {
+        stages.push_back(s);
+        if (s == TDisplayStage::Rates) {
+            throw std::runtime_error("refresh failed");
+        }
     });
     BuildUnguardedTexts(st, r, ctx, t);
     ASSERT_EQ(r.Outcome, TBudgetOutcome::TimeFault);
+    // The storage texts are not built a second time after the fault.
+    EXPECT_EQ(stages,
+              (std::vector{TDisplayStage::Header, TDisplayStage::Storage, TDisplayStage::Rates}));
     EXPECT_EQ(t.ConstantBitrate.Value, 4896);
     EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
     EXPECT_EQ(t.PULabel, "Predicted Usage:");

@@ -136,6 +136,25 @@ QString Lines(std::initializer_list<const char*> lines) {
     return out.join(QStringLiteral("\r\n"));
 }
 
+// The results as they look before the first plan.
+void ExpectNoResults() {
+    for (QLabel* field :
+         {Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5, Form1->StaticText1}) {
+        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
+        QVERIFY2(TForm1::HintOf(field).isEmpty(), qPrintable(field->objectName()));
+    }
+    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
+    for (LedNumber* led : {Form1->ConstantBitrate, Form1->AverageBitrate, Form1->MinimumBitrate,
+                           Form1->MaximumBitrate})
+        QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
+    QCOMPARE(Form1->Gauge1->progress(), 0);
+    QCOMPARE(Form1->Gauge1->maxValue(), 9800);
+    QCOMPARE(Form1->Gauge1->foreColor(), Red);
+    QVERIFY(!Form1->Gauge1->showText());
+    QVERIFY(!Form1->TunerBtn->isEnabled());
+    QVERIFY(!Form1->DiskSizeCalculatorBtn->isEnabled());
+}
+
 // The base case: DVD-5, two hours of video and of audio at 192 kbit/s, the
 // settings' defaults for the rest.
 void EnterBaseCase() {
@@ -155,6 +174,7 @@ private slots:
     void cleanup();
 
     void startUpShowsAnEmptyProject();
+    void everyControlSitsWhereDesigned();
     void pickingDvd5ShowsCapacityAndDiscDefaults();
     void otherTargetsClearDiscDefaults();
     void videoTimeIsCopiedToAudioTimeOnly();
@@ -171,6 +191,9 @@ private slots:
 
     void baseCaseResults();
     void zeroVideoTimeShowsFaultState();
+    void targetWithoutVideoTimeShowsStorage();
+    void resetLooksLikeStartUp();
+    void calculatorOpensOverTheTargetList();
     void audioOverfillingCdRDoesNotFit();
     void noTargetOnlyRewritesCaptionAndHints();
     void relativeQualityReferenceFillsGauge();
@@ -218,23 +241,48 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
         QVERIFY2(spin->value() == 0, qPrintable(spin->objectName()));
     }
     QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("0.00"));
-    for (QLabel* field : {Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5})
-        QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
-    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
-    for (LedNumber* led : {Form1->ConstantBitrate, Form1->AverageBitrate, Form1->MinimumBitrate,
-                           Form1->MaximumBitrate})
-        QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
-    QCOMPARE(Form1->Gauge1->progress(), 0);
-    QCOMPARE(Form1->Gauge1->maxValue(), 9800);
-    QVERIFY(!Form1->Gauge1->showText());
-    QVERIFY(!Form1->TunerBtn->isEnabled());
-    QVERIFY(!Form1->DiskSizeCalculatorBtn->isEnabled());
+    ExpectNoResults();
     QVERIFY(!Form1->VBRPanel->isVisible());
     QVERIFY(!SettingsForm->isVisible());
     QVERIFY(!TunerForm->isVisible());
     QCOMPARE(QApplication::focusWidget(), Form1->CalculateBtn);
     QCOMPARE(Form1->HelpFile(),
              QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp")));
+}
+
+// Each row of the layout names one control or label of the window, and it
+// sits there: labels without a width from their left edge, right-aligned ones
+// up to their right edge, everything else in its full box.
+void MainWindowTest::everyControlSitsWhereDesigned() {
+    const QRect bevelTopLine(0, 302, 673, 2);
+    for (const TLayoutRow& row : TForm1::Layout()) {
+        const QString name = QString::fromLatin1(row.Name.data(), row.Name.size());
+        const QList<QWidget*> found = Form1->findChildren<QWidget*>(name);
+        QVERIFY2(found.size() == 1, qPrintable(name));
+        const QRect at = found.front()->geometry();
+        if (auto* label = qobject_cast<QLabel*>(found.front()); label && row.Caption[0]) {
+            QCOMPARE(label->text(), QString::fromUtf8(row.Caption));
+            QVERIFY2(label->width() >= label->sizeHint().width(), qPrintable(name));
+        }
+        if (name == QLatin1String("Bevel2")) {
+            QCOMPARE(at, bevelTopLine);
+        } else if (row.Width == 0) {
+            QCOMPARE(at.topLeft(), QPoint(row.Left, row.Top));
+        } else if (row.Look & TLook::Right) {
+            QVERIFY2(at.x() + at.width() == row.Left + row.Width, qPrintable(name));
+            QVERIFY2(at.width() >= row.Width, qPrintable(name));
+        } else {
+            const int height = row.Height > 0 ? row.Height : LabelHeight;
+            QCOMPARE(at, QRect(row.Left, row.Top, row.Width, height));
+        }
+    }
+    // The right-aligned usage label grows to the left with its text.
+    EnterBaseCase();
+    QCOMPARE(Form1->PULabel->x() + Form1->PULabel->width(), 545);
+    QVERIFY(Form1->PULabel->width() >= Form1->PULabel->sizeHint().width());
+    // The window's background is the platform's menu colour.
+    QCOMPARE(Form1->palette().color(QPalette::Window),
+             QApplication::palette("QMenu").color(QPalette::Window));
 }
 
 void MainWindowTest::pickingDvd5ShowsCapacityAndDiscDefaults() {
@@ -550,6 +598,60 @@ void MainWindowTest::zeroVideoTimeShowsFaultState() {
     QVERIFY(Form1->TunerBtn->isEnabled());
     QCOMPARE(Form1->SEdit5->text(), QStringLiteral("4,406,400,000 bytes "));
     QVERIFY(TForm1::HintOf(Form1->SEdit5).isEmpty());
+    // Figures computed before the rate are current.
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(TForm1::HintOf(Form1->SEdit1),
+             Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
+}
+
+// A user-defined capacity picked before any video time: the reserve shows
+// at once, and the audio bytes of a project with no time yet.
+void MainWindowTest::targetWithoutVideoTimeShowsStorage() {
+    Pick(Form1->DiscType, Dvd5);
+    Pick(Form1->AudioBitRate, Dolby10);
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("0 bytes "));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(Form1->PULabel->text(), QStringLiteral("Predicted Usage:"));
+    Type(Form1->SafetyFactor, QStringLiteral("2"));
+    QCOMPARE(Form1->StaticText1->text(), QStringLiteral("94,000,000 bytes "));
+    Type(Form1->AudioTimeHours, QStringLiteral("2"));
+    QCOMPARE(Form1->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
+    QVERIFY(!Form1->ConstantBitrate->isEnabled());
+}
+
+// After a plan, Reset brings every result back to its start-up look.
+void MainWindowTest::resetLooksLikeStartUp() {
+    EnterBaseCase();
+    QRadioButton* vbr = Form1->EncodeType->button(1);
+    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+    QVERIFY(Form1->MinimumBitrate->isEnabled());
+    QVERIFY(Form1->TunerBtn->isEnabled());
+    QVERIFY(Form1->Gauge1->showText());
+
+    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    ExpectNoResults();
+    QCOMPARE(Form1->windowTitle(), ByteAlignedCaption);
+    // The VBR panel is the encoding's, which the reset leaves alone.
+    QVERIFY(Form1->VBRPanel->isVisible());
+}
+
+// The calculator opens over the target list wherever the window has moved.
+void MainWindowTest::calculatorOpensOverTheTargetList() {
+    const QPoint moved = Form1->pos() + QPoint(57, 31);
+    Form1->move(moved);
+    QTRY_COMPARE(Form1->pos(), moved);
+    QPoint openedAt;
+    int openedWidth = 0;
+    ModalActor actor({[&](QWidget* modal) {
+        openedAt = modal->pos();
+        openedWidth = modal->width();
+        Answer(QStringLiteral("1000"))(modal);
+    }});
+    Pick(Form1->DiscType, UserDefinedTarget);
+    QCOMPARE(actor.Openings(), 1);
+    QCOMPARE(openedAt, Form1->DiscType->mapToGlobal(QPoint(0, 0)));
+    QCOMPARE(openedWidth, Form1->DiscType->width());
 }
 
 void MainWindowTest::audioOverfillingCdRDoesNotFit() {
@@ -720,6 +822,9 @@ void MainWindowTest::screenshots() {
     Pick(Form1->AudioBitRate, PcmAudio);
     MoveOverEmptyFrame();
     QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("no_fit.png"))));
+    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    MoveOverEmptyFrame();
+    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("after_reset.png"))));
     SettingsForm->show();
     QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));
     SettingsForm->hide();
