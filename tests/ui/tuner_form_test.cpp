@@ -152,6 +152,7 @@ private slots:
     void handlersRunAgainLeaveTheSameFigures();
     void reserveNoteOnlyInTheYellowBand();
     void switchingLayoutsRederivesWordAlignedRate();
+    void sizeHandlerInsideTheShowStepMovesTheRate();
     void encodeTypeOnMainWindowWhileOpen();
     void vbrDisplaysAndClosingMoveTheGauge();
     void recalculationWhileOpenRestartsAndPlaces();
@@ -447,6 +448,31 @@ void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
         QVERIFY(TunerForm->MinimumBitRate->isHidden());
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
         QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+    }));
+}
+
+void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
+    SettingsForm->WordAlign->setChecked(true);
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoBitRate, QStringLiteral("5000"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4500000000"));
+        // As after a recalculation that shortened the video but kept the
+        // working rate: the show step leaves the rate box as it is and
+        // rewrites the bytes, whose handler runs inside it and aligns the
+        // rate to 16.
+        CalcState.VideoSeconds = 7100;
+        CalcState.VideoBitrate = 5000;
+        TunerForm->FormShow(Form1);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4437500000"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        // Display, gauge and title follow the box as it ends up.
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 4992);
+        QCOMPARE(Form1->Gauge1->progress(), 4992);
+        QCOMPARE(TunerForm->windowTitle(),
+                 QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes with 27,396,000 free."));
+        QCOMPARE(CalcState.TunerVideoBytes, 4437500000.0);
+        QVERIFY(NotificationsOn());
     }));
 }
 
