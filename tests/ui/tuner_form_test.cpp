@@ -666,7 +666,11 @@ void TunerFormTest::screenshots() {
         QScreen* screen = QGuiApplication::primaryScreen();
         const QPixmap desk = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         QVERIFY(desk.save(QDir(dir).filePath(name + QStringLiteral("_desktop.png"))));
-        QVERIFY(TunerForm->grab().save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        const QPixmap own = TunerForm->grab();
+        QVERIFY(own.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        // Enlarged, to read the segments and the narrow rate box.
+        QVERIFY(
+            own.scaled(own.size() * 3).save(QDir(dir).filePath(name + QStringLiteral("_x3.png"))));
     };
     QVERIFY(WithTunerOpen([&] {
         shoot(QStringLiteral("tuner_constant"));
