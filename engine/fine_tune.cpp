@@ -1,7 +1,9 @@
 #include "engine/fine_tune.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "engine/number_text.h"
 #include "engine/vbr_range.h"
 
 namespace vantrel {
@@ -43,6 +45,25 @@ TColour ColourOfQuantity(const TCalcState& state, Ext q) {
         return TColour::Yellow;
     }
     return TColour::Red;
+}
+
+// A value the window puts into a spin edit reads back as shown: a whole
+// number, halves away from zero.
+double Shown(Ext value) {
+    return static_cast<double>(std::round(value));
+}
+
+std::string TunerTitle(const TTunerUsage& usage, TColour sizeColour, const TTunerRequest& request) {
+    const auto text = [&](double value, std::string_view pattern) {
+        return FormatNumber(value, pattern, request.DecimalSeparator, request.GroupSeparator);
+    };
+    std::string title = "Usage: (" + text(usage.Percentage, "#0.00") +
+                        "%) = " + text(usage.Usage, "##,###,###,##0") + " bytes with " +
+                        text(usage.FreeBytes, "##,###,###,##0") + " free.";
+    if (sizeColour == TColour::Yellow) {
+        title += " Using Reserve!";
+    }
+    return title;
 }
 
 } // namespace
@@ -129,6 +150,59 @@ TTunerVbrRange ComputeTunerVbrRange(const TCalcState& state, double rate) {
     range.Maximum = TruncRate(maximum);
     range.MinimumColour = minimum < RedBelowRate ? TColour::Red : TColour::Lime;
     return range;
+}
+
+TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& request) {
+    TTunerFigures f;
+    f.RateMaximum = static_cast<double>(TruncRate(state.MaxVideoBitrate));
+    const auto limited = [&](Ext rate) {
+        return std::clamp(rate, static_cast<Ext>(0), static_cast<Ext>(f.RateMaximum));
+    };
+
+    TColour sizeColour = TColour::Black;
+    if (request.Source == TTunerSource::Show || request.Source == TTunerSource::Rate) {
+        f.RateBox = request.Source == TTunerSource::Show ? Shown(limited(state.VideoBitrate))
+                                                         : request.Value;
+        const double bytes = VideoBytesAtRate(state, static_cast<double>(QuantiseRate(f.RateBox)));
+        f.TunerVideoBytes = bytes;
+        f.VideoBytes = Shown(bytes);
+        f.VideoKBytes = Shown(static_cast<Ext>(bytes) / Kilo);
+        f.VideoMBytes = Shown(static_cast<Ext>(bytes) / (Kilo * Kilo));
+        sizeColour = StorageColour(state, bytes);
+    } else {
+        const Ext entered = request.Value;
+        switch (request.Source) {
+        case TTunerSource::Bytes:
+            f.VideoBytes = request.Value;
+            f.VideoKBytes = Shown(entered / Kilo);
+            f.VideoMBytes = Shown(entered / (Kilo * Kilo));
+            break;
+        case TTunerSource::KBytes:
+            f.VideoKBytes = request.Value;
+            f.VideoBytes = Shown(entered * Kilo);
+            f.VideoMBytes = Shown(entered / Kilo);
+            break;
+        default:
+            f.VideoMBytes = request.Value;
+            f.VideoKBytes = Shown(entered * Kilo);
+            f.VideoBytes = Shown(entered * Kilo * Kilo);
+            break;
+        }
+        // A negative count gives a negative rate, which the rate box raises to 0.
+        f.RateBox =
+            static_cast<double>(limited(static_cast<Ext>(RateForVideoBytes(state, f.VideoBytes))));
+        sizeColour = EnteredBytesColour(state, f.VideoBytes);
+    }
+    f.StorageColour = request.SizeColour.value_or(sizeColour);
+
+    f.ConstantRate = QuantiseRate(f.RateBox);
+    const double shownRate = static_cast<double>(f.ConstantRate);
+    f.RateColour = RateColour(f.RateBox);
+    f.Usage = ComputeTunerUsage(state, shownRate, request.DVDRomData);
+    f.Title = TunerTitle(f.Usage, f.StorageColour, request);
+    f.GaugePosition = Low32(TruncRate(f.RateBox));
+    f.Vbr = ComputeTunerVbrRange(state, shownRate);
+    return f;
 }
 
 } // namespace vantrel

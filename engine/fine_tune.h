@@ -8,6 +8,8 @@
 // one the window can show and limit to its own range.
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "engine/calc_state.h"
 #include "engine/colours.h"
@@ -64,5 +66,56 @@ struct TTunerVbrRange {
 };
 // A rate outside the variable-bitrate bands shows 0 for both, the minimum red.
 TTunerVbrRange ComputeTunerVbrRange(const TCalcState& state, double rate);
+
+// What moved in the fine-tune window.
+enum class TTunerSource {
+    Show,   // the window is shown: the rate box takes the working rate
+    Rate,   // the rate box holds Value (typed, stepped or put in)
+    Bytes,  // Value was entered into the bytes box
+    KBytes, // ... into the kilobytes box
+    MBytes, // ... into the megabytes box
+};
+
+struct TTunerRequest {
+    TTunerSource Source = TTunerSource::Rate;
+    double Value = 0;      // the rate box's value or the entered size; unused by Show
+    double DVDRomData = 0; // megabytes, as the main window holds them now
+    std::string DecimalSeparator = ".";
+    std::string GroupSeparator = ",";
+    // The colour the size boxes already carry. Given, it replaces the one the
+    // source would choose: a refresh of the usage alone keeps the colours.
+    std::optional<TColour> SizeColour;
+};
+
+// Every figure the fine-tune window shows after one step.
+struct TTunerFigures {
+    double RateMaximum = 0;        // the rate box's upper limit, trunc(MaxVideoBitrate)
+    double RateBox = 0;            // the rate box's value after the step
+    std::int64_t ConstantRate = 0; // ConstantBitRate: the displayed constant rate
+    // The size boxes as they read after the step: whole numbers where the
+    // window writes them, the entered value where the user typed it.
+    double VideoBytes = 0;
+    double VideoKBytes = 0;
+    double VideoMBytes = 0;
+    // Video bytes at the displayed rate; only a rate step stores them.
+    std::optional<double> TunerVideoBytes;
+    TColour RateColour = TColour::Black;    // text of the rate box
+    TColour StorageColour = TColour::Black; // text of the three size boxes
+    TTunerUsage Usage{};                    // TunerUsage is Usage.Usage
+    std::string Title;                      // "Usage: (..%) = .. bytes with .. free."
+    std::int32_t GaugePosition = 0;         // the main window's gauge: trunc(RateBox)
+    TTunerVbrRange Vbr{};                   // shown while the encoding is variable
+};
+
+// The whole fine-tune step for a rate or a size:
+//  - Show and Rate: the rate box's value (Show: the working rate, limited to
+//    0..RateMaximum and rounded half away from zero) is quantised, turned into
+//    video bytes and the three sizes; the sizes are coloured by the bare bytes.
+//  - Bytes, KBytes, MBytes: the other two sizes follow the entered one, the
+//    rate is derived from the bytes box and limited to the rate box's range;
+//    the sizes are coloured by the bytes plus their multiplex term.
+// Usage, title (with " Using Reserve!" while the sizes are yellow), gauge and
+// VBR range are then taken at the displayed constant rate.
+TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& request);
 
 } // namespace vantrel

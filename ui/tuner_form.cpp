@@ -1,9 +1,11 @@
 #include "ui/tuner_form.h"
 
 #include <QCloseEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QPushButton>
 #include <QShowEvent>
 
-#include "engine/fine_tune.h"
 #include "engine/precision.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
@@ -17,87 +19,207 @@ namespace vantrel::ui {
 
 namespace {
 
+// Outer widths of the two layouts, and the border the design counts in them:
+// the client area is the outer width less that border.
 constexpr int ConstantWidth = 352;
 constexpr int VariableWidth = 466;
+constexpr int DesignBorder = 8;
+constexpr int ClientHeight = 74;
 constexpr int TopBelowMain = 163;
+// The constant layout moves everything right of the VBR displays this far left.
+constexpr int ConstantShift = 114;
+
+QColor ToQColor(TColour c) {
+    const TRgb rgb = ColourRgb(c);
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+// A hint kept for the help but not shown on hover.
+void SetSilentHint(QWidget* control, const QString& first, const QString& second) {
+    control->setProperty("Hint", first + QStringLiteral("\r\n") + second);
+}
+
+SpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
+    auto* s = new SpinEdit(parent);
+    s->setObjectName(QString::fromLatin1(name));
+    s->setGeometry(312, top, 121, 21);
+    s->setIncrement(1);
+    // Sizes have no limits and may be typed with decimals; the window itself
+    // puts in whole numbers.
+    s->setLimits(0, 0);
+    s->setFractional(true);
+    s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    s->setFont(LucidaConsole(12));
+    s->setBaseColor(s->palette().color(QPalette::Button));
+    return s;
+}
+
+LedNumber* Led(QWidget* parent, const char* name, int left, int top) {
+    auto* led = new LedNumber(parent);
+    led->setObjectName(QString::fromLatin1(name));
+    led->setGeometry(left, top, 84, 35);
+    led->setSunken(true);
+    return led;
+}
+
+QLabel* UnitLabel(QWidget* parent, const char* name, const QString& text, int top, int width,
+                  QWidget* buddy) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(QString::fromLatin1(name));
+    l->setGeometry(438, top, width, 13);
+    l->setBuddy(buddy);
+    return l;
+}
 
 } // namespace
 
 TTunerForm::TTunerForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowContextHelpButtonHint |
+    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                          Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint |
                           Qt::MSWindowsFixedSizeDialogHint) {
     setObjectName(QStringLiteral("TunerForm"));
     setWindowTitle(QStringLiteral("Fine-Tune Bitrate or Video Storage"));
     setFont(WindowFont());
     setAttribute(Qt::WA_QuitOnClose, false);
-    setFixedSize(VariableWidth, 74);
+    setFixedSize(VariableWidth - DesignBorder, ClientHeight);
+    move(207, 121);
 
-    MinimumBitRate = new LedNumber(this);
-    MinimumBitRate->setObjectName(QStringLiteral("MinimumBitRate"));
-    MinimumBitRate->setGeometry(4, 1, 84, 35);
-    MinimumBitRate->setSunken(true);
-    MaximumBitRate = new LedNumber(this);
-    MaximumBitRate->setObjectName(QStringLiteral("MaximumBitRate"));
-    MaximumBitRate->setGeometry(4, 37, 84, 35);
-    MaximumBitRate->setSunken(true);
-    ConstantBitRate = new LedNumber(this);
-    ConstantBitRate->setObjectName(QStringLiteral("ConstantBitRate"));
-    ConstantBitRate->setGeometry(118, 19, 84, 35);
-    ConstantBitRate->setSunken(true);
+    MinimumBitRate = Led(this, "MinimumBitRate", 4, 1);
+    MaximumBitRate = Led(this, "MaximumBitRate", 4, 37);
+
+    CVButton = new QPushButton(QStringLiteral("C / V"), this);
+    CVButton->setObjectName(QStringLiteral("CVButton"));
+    CVButton->setGeometry(118, 0, 113, 20);
+    SetSilentHint(CVButton, QStringLiteral("Toggle between Constant and "),
+                  QStringLiteral("Variable Bitrate."));
+
+    ConstantBitRate = Led(this, "ConstantBitRate", 118, 19);
+    ConstantBitRate->setToolTip(QStringLiteral("Average/Constant Bitrate\nin Kilobits per second"));
+
     VideoBitRate = new SpinEdit(this);
     VideoBitRate->setObjectName(QStringLiteral("VideoBitRate"));
     VideoBitRate->setGeometry(200, 20, 31, 32);
     VideoBitRate->setIncrement(8);
     VideoBitRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    VideoBitRate->setBaseColor(palette().color(QPalette::Highlight));
     VideoBitRate->setFont(LucidaConsole(27));
     VideoBitRate->setValue(8888);
+    SetSilentHint(VideoBitRate, QStringLiteral("Increment/Decrement Bitrate"),
+                  QStringLiteral("in 8 Kilobit per seccond steps"));
+    // At rest the display shows the quantised value of the box.
+    ConstantBitRate->setValue(Low32(QuantiseRate(VideoBitRate->value())));
+
+    Label1 = new QLabel(QStringLiteral("={"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(236, 6, 78, 65);
+    Label1->setFont(LucidaConsole(64));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    VideoBytes = SizeBox(this, "VideoBytes", 2);
+    VideoKBytes = SizeBox(this, "VideoKBytes", 26);
+    VideoMBytes = SizeBox(this, "VideoMBytes", 50);
+    Label2 = UnitLabel(this, "Label2", QStringLiteral("&B"), 6, 7, VideoBytes);
+    Label3 = UnitLabel(this, "Label3", QStringLiteral("&KB"), 28, 14, VideoKBytes);
+    Label4 = UnitLabel(this, "Label4", QStringLiteral("&MB"), 52, 16, VideoMBytes);
+
+    // The displays take no focus; the tab order runs rate, sizes, button.
+    for (LedNumber* led : {MinimumBitRate, MaximumBitRate, ConstantBitRate})
+        led->setFocusPolicy(Qt::NoFocus);
+    setTabOrder(VideoBitRate, VideoBytes);
+    setTabOrder(VideoBytes, VideoKBytes);
+    setTabOrder(VideoKBytes, VideoMBytes);
+    setTabOrder(VideoMBytes, CVButton);
     VideoBitRate->setFocus();
 
-    ApplyLayout(0);
+    // Change, click and both arrows run the same handler; the megabytes box
+    // has no click binding.
+    using Handler = void (TTunerForm::*)();
+    const auto bind = [this](SpinEdit* box, Handler handler, bool click) {
+        connect(box, &SpinEdit::changed, this, handler);
+        if (click)
+            connect(box, &SpinEdit::clicked, this, handler);
+        connect(box, &SpinEdit::upClicked, this, handler);
+        connect(box, &SpinEdit::downClicked, this, handler);
+    };
+    bind(VideoBitRate, &TTunerForm::VideoBitRateTopClick, true);
+    bind(VideoBytes, &TTunerForm::VideoBytesClick, true);
+    bind(VideoKBytes, &TTunerForm::VideoKBytesClick, true);
+    bind(VideoMBytes, &TTunerForm::VideoMBytesBottomClick, false);
+    connect(MinimumBitRate, &LedNumber::mouseDown, this, &TTunerForm::MinimumBitRateMouseDown);
+    connect(MinimumBitRate, &LedNumber::mouseUp, this, &TTunerForm::MinimumBitRateMouseUp);
+    connect(MaximumBitRate, &LedNumber::mouseDown, this, &TTunerForm::MaximumBitRateMouseDown);
+    connect(MaximumBitRate, &LedNumber::mouseUp, this, &TTunerForm::MaximumBitRateMouseUp);
+    connect(CVButton, &QPushButton::clicked, this, &TTunerForm::CVButtonClick);
+}
+
+// ---------------------------------------------------------------------------
+// Figures
+
+TTunerFigures TTunerForm::figures(TTunerSource source, double value,
+                                  std::optional<TColour> sizeColour) const {
+    TTunerRequest request;
+    request.Source = source;
+    request.Value = value;
+    request.DVDRomData = Form1 ? Form1->DVDRomData->value() : 0;
+    const QLocale locale;
+    request.DecimalSeparator = locale.decimalPoint().toStdString();
+    request.GroupSeparator = locale.groupSeparator().toStdString();
+    request.SizeColour = sizeColour;
+    return ComputeTunerFigures(CalcState, request);
+}
+
+TTunerFigures TTunerForm::settled(const TTunerFigures& step) const {
+    const double rate = VideoBitRate->value();
+    if (rate == step.RateBox)
+        return step;
+    // The sizes keep the colour this step gives them; the rest follows the
+    // rate as the box now holds it.
+    return figures(TTunerSource::Rate, rate, step.StorageColour);
+}
+
+void TTunerForm::setNotifications(bool on) {
+    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes, VideoBitRate})
+        box->setChangeNotification(on);
+}
+
+void TTunerForm::setSizeColour(TColour colour) {
+    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes})
+        box->setTextColor(ToQColor(colour));
+}
+
+// ---------------------------------------------------------------------------
+// Showing and closing
+
+int TTunerForm::frameExtraWidth() const {
+    const int own = frameGeometry().width() - width();
+    if (own > 0 || !Form1)
+        return own;
+    // Not framed yet: the main window's border is the best guess.
+    return Form1->frameGeometry().width() - Form1->width();
+}
+
+void TTunerForm::placeBesideMainWindow(bool top) {
+    if (!Form1)
+        return;
+    const QRect main = Form1->frameGeometry();
+    const int outer = width() + frameExtraWidth();
+    move(main.left() + main.width() - outer, top ? main.top() + TopBelowMain : y());
 }
 
 void TTunerForm::FormShow(QObject*) {
-    if (Form1) {
-        const QRect main = Form1->frameGeometry();
-        move(main.left() + main.width() - frameGeometry().width(), main.top() + TopBelowMain);
-    }
-    VideoBitRate->setLimits(0, static_cast<double>(Trunc64(CalcState.MaxVideoBitrate)));
-    VideoBitRate->setValue(CalcState.VideoBitrate);
+    placeBesideMainWindow(true);
+    const TTunerFigures f = figures(TTunerSource::Show, 0);
+    VideoBitRate->setLimits(0, f.RateMaximum);
+    // The notifications are on: a changed text runs the rate's handler here.
+    VideoBitRate->setValue(f.RateBox);
     RateToStorage();
     VideoBitRate->setFocus();
 }
 
 void TTunerForm::FormClose() {
-    close();
-}
-
-void TTunerForm::RateToStorage() {
-    const auto shown = QuantiseRate(VideoBitRate->value());
-    ConstantBitRate->setValue(Low32(shown));
-    CalcState.TunerVideoBytes = VideoBytesAtRate(CalcState, static_cast<double>(shown));
     if (Form1)
-        Form1->Gauge1->setProgress(Low32(Trunc64(VideoBitRate->value())));
-}
-
-void TTunerForm::StorageToRate() {
-    VideoBitRate->setValue(
-        static_cast<double>(RateForVideoBytes(CalcState, CalcState.TunerVideoBytes)));
-    RateToStorage();
-}
-
-void TTunerForm::ApplyLayout(int encodeType) {
-    layout_ = encodeType == 0 ? 0 : 1;
-    const int shift = layout_ == 0 ? -114 : 0;
-    MinimumBitRate->setVisible(layout_ != 0);
-    MaximumBitRate->setVisible(layout_ != 0);
-    ConstantBitRate->move(118 + shift, ConstantBitRate->y());
-    VideoBitRate->move(200 + shift, VideoBitRate->y());
-    setFixedWidth(layout_ == 0 ? ConstantWidth : VariableWidth);
-    if (Form1) {
-        const QRect main = Form1->frameGeometry();
-        move(main.left() + main.width() - frameGeometry().width(), y());
-    }
+        Form1->Gauge1->setProgress(Low32(TruncRate(CalcState.RecommendedBitrate)));
 }
 
 void TTunerForm::showEvent(QShowEvent* event) {
@@ -107,9 +229,148 @@ void TTunerForm::showEvent(QShowEvent* event) {
 }
 
 void TTunerForm::closeEvent(QCloseEvent* event) {
-    if (Form1)
-        Form1->Gauge1->setProgress(Low32(Trunc64(CalcState.RecommendedBitrate)));
+    FormClose();
     event->accept();
+}
+
+// ---------------------------------------------------------------------------
+// Rate and sizes
+
+void TTunerForm::VideoBitRateTopClick() {
+    setNotifications(false);
+    ConstantBitRate->setValue(Low32(QuantiseRate(VideoBitRate->value())));
+    RateToStorage();
+}
+
+void TTunerForm::RateToStorage() {
+    const TTunerFigures f = figures(TTunerSource::Rate, VideoBitRate->value());
+    CalcState.TunerVideoBytes = f.TunerVideoBytes.value_or(0);
+    // With the notifications on (a show, a re-layout, a main-window toggle)
+    // a size box whose text changes runs its handler right here.
+    VideoBytes->setValue(f.VideoBytes);
+    VideoKBytes->setValue(f.VideoKBytes);
+    VideoMBytes->setValue(f.VideoMBytes);
+    finishStep(f);
+}
+
+void TTunerForm::StorageToRate() {
+    const TTunerFigures f = figures(TTunerSource::Bytes, VideoBytes->value());
+    VideoBitRate->setValue(f.RateBox);
+    ConstantBitRate->setValue(Low32(settled(f).ConstantRate));
+    finishStep(f);
+}
+
+void TTunerForm::finishStep(const TTunerFigures& step) {
+    const TTunerFigures f = settled(step);
+    VideoBitRate->setTextColor(ToQColor(f.RateColour));
+    setSizeColour(f.StorageColour);
+    RefreshUsage(f);
+    setNotifications(true);
+}
+
+void TTunerForm::VideoBytesClick() {
+    setNotifications(false);
+    const TTunerFigures f = figures(TTunerSource::Bytes, VideoBytes->value());
+    VideoKBytes->setValue(f.VideoKBytes);
+    VideoMBytes->setValue(f.VideoMBytes);
+    StorageToRate();
+}
+
+void TTunerForm::VideoKBytesClick() {
+    setNotifications(false);
+    const TTunerFigures f = figures(TTunerSource::KBytes, VideoKBytes->value());
+    VideoBytes->setValue(f.VideoBytes);
+    VideoMBytes->setValue(f.VideoMBytes);
+    StorageToRate();
+}
+
+void TTunerForm::VideoMBytesBottomClick() {
+    setNotifications(false);
+    const TTunerFigures f = figures(TTunerSource::MBytes, VideoMBytes->value());
+    VideoKBytes->setValue(f.VideoKBytes);
+    VideoBytes->setValue(f.VideoBytes);
+    StorageToRate();
+}
+
+void TTunerForm::RefreshUsage(const TTunerFigures& f) {
+    CalcState.TunerUsage = f.Usage.Usage;
+    setWindowTitle(QString::fromStdString(f.Title));
+    if (Form1)
+        Form1->Gauge1->setProgress(f.GaugePosition);
+    ConstantBitRate->setValue(Low32(f.ConstantRate));
+    // In the constant layout the two displays are hidden and keep their values.
+    if (Form1 && Form1->EncodeType->index() == 1) {
+        MinimumBitRate->setValue(Low32(f.Vbr.Minimum));
+        MinimumBitRate->setActiveColor(ToQColor(f.Vbr.MinimumColour));
+        MaximumBitRate->setValue(Low32(f.Vbr.Maximum));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// VBR displays and the C/V button
+
+void TTunerForm::MinimumBitRateMouseDown() {
+    if (Form1)
+        Form1->Gauge1->setProgress(MinimumBitRate->value());
+}
+
+void TTunerForm::MinimumBitRateMouseUp() {
+    if (Form1)
+        Form1->Gauge1->setProgress(Low32(TruncRate(VideoBitRate->value())));
+}
+
+void TTunerForm::MaximumBitRateMouseDown() {
+    if (Form1)
+        Form1->Gauge1->setProgress(MaximumBitRate->value());
+}
+
+void TTunerForm::MaximumBitRateMouseUp() {
+    MinimumBitRateMouseUp();
+}
+
+void TTunerForm::CVButtonClick() {
+    if (!Form1)
+        return;
+    // Setting the index by program raises no change of its own.
+    Form1->EncodeType->setIndex(Form1->EncodeType->index() == 0 ? 1 : 0);
+    Form1->EncodeTypeChange();
+}
+
+void TTunerForm::ApplyLayout(int encodeType) {
+    const bool variable = encodeType != 0;
+    const int shift = variable ? 0 : -ConstantShift;
+    const int client = (variable ? VariableWidth : ConstantWidth) - DesignBorder;
+    const auto moveLefts = [&] {
+        ConstantBitRate->move(118 + shift, ConstantBitRate->y());
+        VideoBitRate->move(200 + shift, VideoBitRate->y());
+        CVButton->move(118 + shift, CVButton->y());
+        Label1->move(236 + shift, Label1->y());
+        for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes})
+            box->move(312 + shift, box->y());
+        for (QLabel* unit : {Label2, Label3, Label4})
+            unit->move(438 + shift, unit->y());
+    };
+
+    if (!variable) {
+        CVButton->setText(QStringLiteral("Constant Bitrate"));
+        MinimumBitRate->hide();
+        MaximumBitRate->hide();
+        moveLefts();
+        setFixedWidth(client);
+        placeBesideMainWindow(false);
+        return;
+    }
+    CVButton->setText(QStringLiteral("Average Bitrate"));
+    if (Form1) {
+        const QRect main = Form1->frameGeometry();
+        move(main.left() + main.width() - (client + frameExtraWidth()), y());
+    }
+    setFixedWidth(client);
+    update();
+    repaint();
+    moveLefts();
+    MinimumBitRate->show();
+    MaximumBitRate->show();
 }
 
 } // namespace vantrel::ui

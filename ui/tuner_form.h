@@ -5,6 +5,11 @@
 
 #include <QWidget>
 
+#include "engine/fine_tune.h"
+
+class QLabel;
+class QPushButton;
+
 namespace vantrel::ui {
 
 class LedNumber;
@@ -19,29 +24,57 @@ public:
     // restarts from the working rate of the last recalculation. A
     // recalculation runs it again while the window is open.
     void FormShow(QObject* sender = nullptr);
-    void ShowFor(QObject* sender) { FormShow(sender); }
-    // Hides the window; the main window's gauge returns to the recommended rate.
+    // The close handler: the main window's gauge returns to the recommended
+    // rate. The window keeps its figures until the next show.
     void FormClose();
 
-    // Storage figures from the shown rate, and the rate from the shown size.
+    // Handlers of the window's controls.
+    void VideoBitRateTopClick();
+    void VideoBytesClick();
+    void VideoKBytesClick();
+    void VideoMBytesBottomClick();
+    void MinimumBitRateMouseDown();
+    void MinimumBitRateMouseUp();
+    void MaximumBitRateMouseDown();
+    void MaximumBitRateMouseUp();
+    void CVButtonClick();
+
+    // Storage figures from the shown rate, and the rate from the bytes box.
     void RateToStorage();
     void StorageToRate();
 
     // Constant (0) or variable (any other index) layout.
     void ApplyLayout(int encodeType);
-    int LayoutIndex() const { return layout_; }
 
-    SpinEdit* VideoBitRate = nullptr;
-    LedNumber* ConstantBitRate = nullptr;
     LedNumber* MinimumBitRate = nullptr;
     LedNumber* MaximumBitRate = nullptr;
+    QPushButton* CVButton = nullptr;
+    LedNumber* ConstantBitRate = nullptr;
+    SpinEdit* VideoBitRate = nullptr;
+    QLabel* Label1 = nullptr;
+    SpinEdit* VideoBytes = nullptr;
+    SpinEdit* VideoKBytes = nullptr;
+    SpinEdit* VideoMBytes = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    int layout_ = 1;
+    TTunerFigures figures(TTunerSource source, double value,
+                          std::optional<TColour> sizeColour = {}) const;
+    // The figures of a step after its boxes were written: a box whose
+    // handler ran in between may have moved the rate.
+    TTunerFigures settled(const TTunerFigures& step) const;
+    void finishStep(const TTunerFigures& step);
+    void RefreshUsage(const TTunerFigures& f);
+    void setNotifications(bool on);
+    void setSizeColour(TColour colour);
+    void placeBesideMainWindow(bool top);
+    int frameExtraWidth() const;
 };
 
 } // namespace vantrel::ui

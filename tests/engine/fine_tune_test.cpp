@@ -223,5 +223,211 @@ TEST_F(FineTuneTest, VbrRangeCapsTheMaximumOnly) {
     }
 }
 
+// The base project as the last recalculation leaves it: DVD-5, one title
+// set, one fixed menu, two hours of video and of 192 kbit/s audio, 1 % safety,
+// 1.5 % multiplex, byte alignment, 1000-bit kilobits.
+class TunerFiguresTest : public ::testing::Test {
+protected:
+    TunerFiguresTest() {
+        state.Capacity = 4700000000;
+        state.VTSStorage = 256000;
+        state.StaticMenuStorage = 100000;
+        state.AudioStorage = 172800000;
+        state.VideoSeconds = 7200;
+        state.VideoSpace = 4479844000;
+        state.SafetyReserve = 47000000;
+        state.VideoBitrate = 4897.604444444444;
+        state.RecommendedBitrate = 4896;
+        state.MaxVideoBitrate = 9608;
+        state.BitrateStep = 8;
+        state.BitsPerKilobit = 1000;
+        state.MultiplexFraction = 0.015;
+    }
+    TTunerFigures Run(TTunerSource source, double value = 0) const {
+        TTunerRequest request;
+        request.Source = source;
+        request.Value = value;
+        return ComputeTunerFigures(state, request);
+    }
+    TCalcState state;
+};
+
+TEST_F(TunerFiguresTest, ShowStartsFromTheWorkingRate) {
+    const TTunerFigures f = Run(TTunerSource::Show);
+    EXPECT_EQ(f.RateMaximum, 9608);
+    // The working rate 4897.6 is shown rounded; the displayed rate is the
+    // multiple of 8 below it, which is the recommended rate.
+    EXPECT_EQ(f.RateBox, 4898);
+    EXPECT_EQ(f.ConstantRate, 4896);
+    EXPECT_EQ(f.GaugePosition, 4898);
+    EXPECT_EQ(f.TunerVideoBytes, 4406400000.0);
+    EXPECT_EQ(f.VideoBytes, 4406400000.0);
+    EXPECT_EQ(f.VideoKBytes, 4303125);
+    EXPECT_EQ(f.VideoMBytes, 4202); // 4202.27
+    EXPECT_EQ(f.RateColour, TColour::Black);
+    EXPECT_EQ(f.StorageColour, TColour::Black);
+    EXPECT_EQ(f.Usage.Usage, 4648244000.0);
+    EXPECT_EQ(f.Usage.FreeBytes, 51756000.0);
+    EXPECT_EQ(f.Title, "Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free.");
+    EXPECT_EQ(f.Vbr.Minimum, 2936);
+    EXPECT_EQ(f.Vbr.Maximum, 8568);
+    EXPECT_EQ(f.Vbr.MinimumColour, TColour::Lime);
+}
+
+TEST_F(TunerFiguresTest, ShowKeepsTheRateInsideTheBox) {
+    const struct {
+        double Working;
+        double Box;
+    } cases[] = {
+        {4897.5, 4898}, // halves away from zero
+        {4897.49, 4897},
+        {9700, 9608},
+        {-3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Working));
+        state.VideoBitrate = c.Working;
+        const TTunerFigures f = Run(TTunerSource::Show);
+        EXPECT_EQ(f.RateBox, c.Box);
+        EXPECT_EQ(f.ConstantRate, QuantiseRate(c.Box));
+    }
+}
+
+TEST_F(TunerFiguresTest, RateStepsColourTheBareVideoBytes) {
+    const struct {
+        double Rate;
+        TColour Sizes;
+        const char* Title;
+    } cases[] = {
+        {4976, TColour::Black, "Usage: (100.45%) = 4,721,324,000 bytes with -21,324,000 free."},
+        // 4,485,600,000 bytes: inside the reserve above the video space.
+        {4984, TColour::Yellow,
+         "Usage: (100.61%) = 4,728,632,000 bytes with -28,632,000 free. Using Reserve!"},
+        {5024, TColour::Yellow,
+         "Usage: (101.39%) = 4,765,172,000 bytes with -65,172,000 free. Using Reserve!"},
+        {5032, TColour::Red, "Usage: (101.54%) = 4,772,480,000 bytes with -72,480,000 free."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Rate));
+        const TTunerFigures f = Run(TTunerSource::Rate, c.Rate);
+        EXPECT_EQ(f.StorageColour, c.Sizes);
+        EXPECT_EQ(f.Title, c.Title);
+    }
+}
+
+TEST_F(TunerFiguresTest, TypedRateIsTakenAsTyped) {
+    // Stepping up from 5124: the box holds 5132, the display 5128.
+    TTunerFigures f = Run(TTunerSource::Rate, 5132);
+    EXPECT_EQ(f.RateBox, 5132);
+    EXPECT_EQ(f.ConstantRate, 5128);
+    EXPECT_EQ(f.GaugePosition, 5132);
+    EXPECT_EQ(f.VideoBytes, 4615200000.0);
+
+    // Beyond the box's maximum until the box is left: no VBR band, red minimum.
+    f = Run(TTunerSource::Rate, 12345);
+    EXPECT_EQ(f.RateBox, 12345);
+    EXPECT_EQ(f.ConstantRate, 12344);
+    EXPECT_EQ(f.Vbr.Minimum, 0);
+    EXPECT_EQ(f.Vbr.Maximum, 0);
+    EXPECT_EQ(f.Vbr.MinimumColour, TColour::Red);
+
+    f = Run(TTunerSource::Rate, 1499);
+    EXPECT_EQ(f.RateColour, TColour::Red);
+    EXPECT_EQ(f.ConstantRate, 1496);
+}
+
+TEST_F(TunerFiguresTest, EnteredSizesFollowEachOtherAndGiveTheRate) {
+    const struct {
+        TTunerSource Source;
+        double Value;
+        double Bytes;
+        double KBytes;
+        double MBytes;
+        double Rate;
+        TColour Sizes;
+    } cases[] = {
+        // r = 4888.89, aligned down; Q = 4,468,112,000 lies below the video space.
+        {TTunerSource::Bytes, 4400000000, 4400000000, 4296875, 4196, 4888, TColour::Black},
+        {TTunerSource::KBytes, 4296875, 4400000000, 4296875, 4196, 4888, TColour::Black},
+        {TTunerSource::MBytes, 4196, 4399824896, 4296704, 4196, 4888, TColour::Black},
+        // Typed decimals stay in the edited box; the bytes box shows whole bytes.
+        {TTunerSource::KBytes, 4303125.3, 4406400307, 4303125.3, 4202, 4896, TColour::Black},
+        {TTunerSource::Bytes, 4406400000.5, 4406400000.5, 4303125, 4202, 4896, TColour::Black},
+        // Bytes of 4984 kbit/s carry their multiplex term into the red band,
+        // although reached from the rate they are yellow.
+        {TTunerSource::Bytes, 4485600000, 4485600000, 4380469, 4278, 4984, TColour::Red},
+        {TTunerSource::Bytes, 4420000000, 4420000000, 4316406, 4215, 4904, TColour::Yellow},
+        // An emptied box reads 0; a negative size gives no negative rate.
+        {TTunerSource::Bytes, 0, 0, 0, 0, 0, TColour::Black},
+        {TTunerSource::MBytes, -5, -5242880, -5120, -5, 0, TColour::Black},
+        // Above the ceiling the rate stops at the maximum.
+        {TTunerSource::Bytes, 99999999999, 99999999999, 97656250, 95367, 9608, TColour::Red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.Source)) + " " + std::to_string(c.Value));
+        const TTunerFigures f = Run(c.Source, c.Value);
+        EXPECT_EQ(f.VideoBytes, c.Bytes);
+        EXPECT_EQ(f.VideoKBytes, c.KBytes);
+        EXPECT_EQ(f.VideoMBytes, c.MBytes);
+        EXPECT_EQ(f.RateBox, c.Rate);
+        EXPECT_EQ(f.ConstantRate, c.Rate);
+        EXPECT_EQ(f.RateColour, c.Rate < 1500 ? TColour::Red : TColour::Black);
+        EXPECT_EQ(f.StorageColour, c.Sizes);
+        EXPECT_FALSE(f.TunerVideoBytes.has_value());
+    }
+}
+
+TEST_F(TunerFiguresTest, EmptySizeCountsEverythingButVideo) {
+    const TTunerFigures f = Run(TTunerSource::Bytes, 0);
+    // 173,156,000 of allowances and audio, plus the audio's multiplex term.
+    EXPECT_EQ(f.Usage.Usage, 175748000.0);
+    EXPECT_EQ(f.Title, "Usage: (3.74%) = 175,748,000 bytes with 4,524,252,000 free.");
+    EXPECT_EQ(f.RateColour, TColour::Red);
+}
+
+TEST_F(TunerFiguresTest, WordAlignedRateFromBytes) {
+    state.BitrateStep = 16;
+    EXPECT_EQ(Run(TTunerSource::Bytes, 4500000000).RateBox, 4992);
+    // A rate that is no multiple of 16 moves down to one when re-derived.
+    EXPECT_EQ(Run(TTunerSource::Bytes, Run(TTunerSource::Rate, 5000).VideoBytes).RateBox, 4992);
+    EXPECT_EQ(Run(TTunerSource::Bytes, 99999999999).RateBox, 9600);
+}
+
+TEST_F(TunerFiguresTest, RefreshKeepsTheSizeColourGiven) {
+    TTunerRequest request;
+    request.Source = TTunerSource::Rate;
+    request.Value = 4896;
+    request.SizeColour = TColour::Yellow;
+    const TTunerFigures f = ComputeTunerFigures(state, request);
+    EXPECT_EQ(f.StorageColour, TColour::Yellow);
+    EXPECT_EQ(f.Title,
+              "Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free. Using Reserve!");
+}
+
+TEST_F(TunerFiguresTest, LocaleSeparatorsAndDvdRomData) {
+    TTunerRequest request;
+    request.Source = TTunerSource::Rate;
+    request.Value = 4896;
+    request.DVDRomData = 500;
+    request.DecimalSeparator = ",";
+    request.GroupSeparator = ".";
+    EXPECT_EQ(ComputeTunerFigures(state, request).Title,
+              "Usage: (110,05%) = 5.172.532.000 bytes with -472.532.000 free.");
+}
+
+TEST_F(TunerFiguresTest, WithoutVideoTimeOrTargetTheWindowStillGetsFigures) {
+    state.VideoSeconds = 0;
+    TTunerFigures f = Run(TTunerSource::Bytes, 4400000000);
+    EXPECT_EQ(f.RateBox, 0);
+    EXPECT_EQ(f.RateColour, TColour::Red);
+    f = Run(TTunerSource::Rate, 4896);
+    EXPECT_EQ(f.VideoBytes, 0);
+    EXPECT_EQ(f.Title, "Usage: (3.74%) = 175,748,000 bytes with 4,524,252,000 free.");
+
+    state.Capacity = 0;
+    f = Run(TTunerSource::Rate, 4896);
+    EXPECT_EQ(f.Title, "Usage: (0.00%) = 175,748,000 bytes with -175,748,000 free.");
+}
+
 } // namespace
 } // namespace vantrel

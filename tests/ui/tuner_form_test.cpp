@@ -1,0 +1,684 @@
+// The fine-tune window driven as a user drives it: opened with the Tweak
+// button, its rate stepped with the arrows, sizes typed key by key, the
+// C/V button and the main window's inputs changed while it is open.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/tuner_form.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+const QColor Black(0x00, 0x00, 0x00);
+const QColor Red(0xFF, 0x00, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x00);
+const QColor Lime(0x00, 0xFF, 0x00);
+
+constexpr int Dvd5 = 1;
+constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
+
+const QString BaseTitle =
+    QStringLiteral("Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free.");
+
+void Pick(DropDownList* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+// Clicks into the box, selects what it shows and types over it.
+void Type(SpinEdit* spin, const QString& text) {
+    QLineEdit* edit = spin->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+void ClickArrow(SpinEdit* spin, bool up) {
+    auto* button = spin->findChild<QToolButton*>(up ? QStringLiteral("upButton")
+                                                    : QStringLiteral("downButton"));
+    QVERIFY(button);
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+// DVD-5, two hours of video and of audio at 192 kbit/s, the settings'
+// defaults for the rest.
+void EnterBaseCase() {
+    Pick(Form1->DiscType, Dvd5);
+    Pick(Form1->AudioBitRate, Dolby10);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+}
+
+// Clicks Tweak and runs `body` inside the button's wait, while the window is
+// open; closes the window afterwards if the body left it open. Returns
+// whether the body ran with the window open, inside the click.
+bool WithTunerOpen(const std::function<void()>& body) {
+    bool clicking = false;
+    bool ranInside = false;
+    QTimer::singleShot(0, [&] {
+        if (TunerForm->isVisible()) {
+            ranInside = clicking;
+            body();
+        }
+        if (TunerForm->isVisible())
+            TunerForm->close();
+    });
+    clicking = true;
+    QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+    clicking = false;
+    return ranInside && !TunerForm->isVisible();
+}
+
+bool NotificationsOn() {
+    for (SpinEdit* box : {TunerForm->VideoBitRate, TunerForm->VideoBytes, TunerForm->VideoKBytes,
+                          TunerForm->VideoMBytes}) {
+        if (!box->changeNotification())
+            return false;
+    }
+    return true;
+}
+
+// Everything the window shows and stores.
+struct Figures {
+    QString Title, Rate, Bytes, KBytes, MBytes;
+    int Constant, Minimum, Maximum, Gauge;
+    QColor RateColour, SizeColour;
+    double TunerVideoBytes, TunerUsage;
+    bool operator==(const Figures&) const = default;
+};
+
+Figures Shown() {
+    const TTunerForm* t = TunerForm;
+    return {t->windowTitle(),           t->VideoBitRate->text(),
+            t->VideoBytes->text(),      t->VideoKBytes->text(),
+            t->VideoMBytes->text(),     t->ConstantBitRate->value(),
+            t->MinimumBitRate->value(), t->MaximumBitRate->value(),
+            Form1->Gauge1->progress(),  t->VideoBitRate->textColor(),
+            t->VideoBytes->textColor(), CalcState.TunerVideoBytes,
+            CalcState.TunerUsage};
+}
+
+int RightEdge(const QWidget* w) {
+    const QRect r = w->frameGeometry();
+    return r.x() + r.width();
+}
+
+} // namespace
+
+class TunerFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void baseProjectOpensFromTweak();
+    void arrowsStepTheRateInEights();
+    void typedRateIsLimitedWhenTheBoxIsLeft();
+    void typingBytesUpdatesEverythingAtEachKeystroke();
+    void emptiedBytesCountNoVideo();
+    void kilobytesAndMegabytesDriveTheOtherBoxes();
+    void sizeAboveTheCeilingGivesTheMaximum();
+    void handlersRunAgainLeaveTheSameFigures();
+    void reserveNoteOnlyInTheYellowBand();
+    void switchingLayoutsRederivesWordAlignedRate();
+    void sizeHandlerInsideTheShowStepMovesTheRate();
+    void encodeTypeOnMainWindowWhileOpen();
+    void vbrDisplaysAndClosingMoveTheGauge();
+    void recalculationWhileOpenRestartsAndPlaces();
+    void noFitAndResetCloseTheWindow();
+    void withoutVideoTimeOrTargetTheWindowStaysUsable();
+    void unitLabelsFocusTheirBoxes();
+
+    void screenshots();
+};
+
+void TunerFormTest::initTestCase() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void TunerFormTest::init() {
+    CreateAppWindows();
+    Form1->move(40, 30);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void TunerFormTest::cleanup() {
+    DestroyAppWindows();
+}
+
+void TunerFormTest::baseProjectOpensFromTweak() {
+    // Before the first opening: constant layout, designed height.
+    QCOMPARE(TunerForm->size(), QSize(344, 74));
+    QVERIFY(TunerForm->MinimumBitRate->isHidden());
+    QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Constant Bitrate"));
+    QVERIFY(TunerForm->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(TunerForm->minimumSize(), TunerForm->maximumSize());
+
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QCOMPARE(TunerForm->windowTitle(), BaseTitle);
+        // The box shows the working rate 4897.6 rounded; the display shows
+        // the multiple of 8 below it, the recommended rate.
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4898"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 4896);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4406400000"));
+        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125"));
+        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4202"));
+        QCOMPARE(TunerForm->VideoBitRate->textColor(), Black);
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Black);
+        QCOMPARE(TunerForm->VideoBitRate->maximum(), 9608.0);
+        QCOMPARE(CalcState.TunerVideoBytes, 4406400000.0);
+        QCOMPARE(CalcState.TunerUsage, 4648244000.0);
+        QCOMPARE(Form1->Gauge1->progress(), 4898);
+        QVERIFY(NotificationsOn());
+        // Over the main window's right side, 163 pixels below its top.
+        QCOMPARE(TunerForm->frameGeometry().top(), Form1->frameGeometry().top() + 163);
+        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+        QCOMPARE(TunerForm->focusWidget(), TunerForm->VideoBitRate->lineEdit());
+    }));
+    QVERIFY(!TunerForm->isVisible());
+    QCOMPARE(Form1->Gauge1->progress(), 4896);
+}
+
+void TunerFormTest::arrowsStepTheRateInEights() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoBitRate, QStringLiteral("5124"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 5120);
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5132"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 5128);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4615200000"));
+        QCOMPARE(Form1->Gauge1->progress(), 5132);
+        ClickArrow(TunerForm->VideoBitRate, false);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5124"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 5120);
+
+        // At the maximum the up arrow changes nothing.
+        Type(TunerForm->VideoBitRate, QStringLiteral("9608"));
+        const Figures atMaximum = Shown();
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(Shown(), atMaximum);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
+        QVERIFY(NotificationsOn());
+    }));
+}
+
+void TunerFormTest::typedRateIsLimitedWhenTheBoxIsLeft() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        TunerForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
+        // Taken as typed while typing: beyond every band, shown as dashes.
+        Type(TunerForm->VideoBitRate, QStringLiteral("12345"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("12345"));
+        QCOMPARE(TunerForm->ConstantBitRate->displayText(), QStringLiteral("----"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("11109600000"));
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("8647200000"));
+
+        Type(TunerForm->VideoBitRate, QStringLiteral("1499"));
+        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        Type(TunerForm->VideoBitRate, QStringLiteral("1500"));
+        QCOMPARE(TunerForm->VideoBitRate->textColor(), Black);
+    }));
+}
+
+void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QLineEdit* edit = TunerForm->VideoBytes->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        const struct {
+            const char* KBytes;
+            const char* MBytes;
+            const char* Rate;
+        } steps[] = {
+            {"0", "0", "0"},          {"0", "0", "0"},
+            {"0", "0", "0"},          {"4", "0", "0"},
+            {"43", "0", "0"},         {"430", "0", "0"},
+            {"4297", "4", "0"},       {"42969", "42", "48"},
+            {"429688", "420", "488"}, {"4296875", "4196", "4888"},
+        };
+        const QString digits = QStringLiteral("4400000000");
+        QString previousTitle = TunerForm->windowTitle();
+        QString previousRate = TunerForm->VideoBitRate->text();
+        for (int i = 0; i < digits.size(); ++i) {
+            QTest::keyClick(edit, digits.at(i).toLatin1());
+            const QString typed = digits.left(i + 1);
+            QCOMPARE(TunerForm->VideoBytes->text(), typed);
+            QCOMPARE(edit->cursorPosition(), typed.size());
+            QCOMPARE(TunerForm->VideoKBytes->text(), QString::fromLatin1(steps[i].KBytes));
+            QCOMPARE(TunerForm->VideoMBytes->text(), QString::fromLatin1(steps[i].MBytes));
+            QCOMPARE(TunerForm->VideoBitRate->text(), QString::fromLatin1(steps[i].Rate));
+            const bool red = TunerForm->VideoBitRate->text().toInt() < 1500;
+            QCOMPARE(TunerForm->VideoBitRate->textColor(), red ? Red : Black);
+            // The title follows every change of the rate.
+            if (TunerForm->VideoBitRate->text() != previousRate)
+                QVERIFY(TunerForm->windowTitle() != previousTitle);
+            previousTitle = TunerForm->windowTitle();
+            previousRate = TunerForm->VideoBitRate->text();
+            QVERIFY(NotificationsOn());
+        }
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 4888);
+        QCOMPARE(Form1->Gauge1->progress(), 4888);
+        // 4,400,000,000 bytes and their multiplex term stay below the video space.
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Black);
+        QCOMPARE(TunerForm->windowTitle(),
+                 QStringLiteral("Usage: (98.74%) = 4,640,936,000 bytes with 59,064,000 free."));
+        QCOMPARE(CalcState.TunerUsage, 4640936000.0);
+    }));
+}
+
+void TunerFormTest::emptiedBytesCountNoVideo() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QLineEdit* edit = TunerForm->VideoBytes->lineEdit();
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QCOMPARE(TunerForm->VideoBytes->text(), QString());
+        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("0"));
+        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("0"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 0);
+        QCOMPARE(Form1->Gauge1->progress(), 0);
+        // Title sets, menu and audio, with the audio's multiplex term.
+        QCOMPARE(TunerForm->windowTitle(),
+                 QStringLiteral("Usage: (3.74%) = 175,748,000 bytes with 4,524,252,000 free."));
+    }));
+}
+
+void TunerFormTest::kilobytesAndMegabytesDriveTheOtherBoxes() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoKBytes, QStringLiteral("4296875"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4400000000"));
+        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4196"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4888"));
+
+        Type(TunerForm->VideoMBytes, QStringLiteral("4196"));
+        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4296704"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4399824896"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4888"));
+
+        // Typed decimals count; the bytes box shows whole bytes.
+        Type(TunerForm->VideoKBytes, QStringLiteral("4303125.3"));
+        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125.3"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4406400307"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
+
+        // The arrows of a size box step it by one.
+        ClickArrow(TunerForm->VideoMBytes, true);
+        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4203"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4407164928"));
+        QVERIFY(NotificationsOn());
+    }));
+}
+
+void TunerFormTest::sizeAboveTheCeilingGivesTheMaximum() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoBytes, QStringLiteral("99999999999"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("99999999999"));
+    }));
+}
+
+void TunerFormTest::handlersRunAgainLeaveTheSameFigures() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        // A click into a box runs its handler with the values it holds. From
+        // the bytes the rate is aligned to 4896; after that nothing moves.
+        QLineEdit* bytes = TunerForm->VideoBytes->lineEdit();
+        QTest::mouseClick(bytes, Qt::LeftButton, {}, QPoint(4, bytes->height() / 2));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
+        const Figures settled = Shown();
+        for (SpinEdit* box :
+             {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoBitRate}) {
+            QLineEdit* edit = box->lineEdit();
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+            QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+            QCOMPARE(Shown(), settled);
+        }
+        QVERIFY(NotificationsOn());
+    }));
+}
+
+void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        const QString note = QStringLiteral(" Using Reserve!");
+        const struct {
+            const char* Rate;
+            QColor Colour;
+        } rates[] = {{"4976", Black}, {"4984", Yellow}, {"5024", Yellow}, {"5032", Red}};
+        for (const auto& r : rates) {
+            Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
+            QCOMPARE(TunerForm->VideoBytes->textColor(), r.Colour);
+            QCOMPARE(TunerForm->VideoMBytes->textColor(), r.Colour);
+            QCOMPARE(TunerForm->windowTitle().endsWith(note), r.Colour == Yellow);
+        }
+        QCOMPARE(TunerForm->windowTitle(),
+                 QStringLiteral("Usage: (101.54%) = 4,772,480,000 bytes with -72,480,000 free."));
+        // Typed sizes carry their multiplex term: the bytes of 4984 kbit/s
+        // are red when typed.
+        Type(TunerForm->VideoBytes, QStringLiteral("4485600000"));
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QVERIFY(!TunerForm->windowTitle().endsWith(note));
+        Type(TunerForm->VideoBytes, QStringLiteral("4420000000"));
+        QCOMPARE(TunerForm->VideoBytes->textColor(), Yellow);
+        QVERIFY(TunerForm->windowTitle().endsWith(note));
+    }));
+}
+
+void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
+    // Set in the settings window's control: opening that window would save
+    // the settings file the test programs share.
+    SettingsForm->WordAlign->setChecked(true);
+    EnterBaseCase();
+    QCOMPARE(CalcState.BitrateStep, 16.0);
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoBytes, QStringLiteral("4500000000"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        // The arrows still move by 8, and the sizes follow the rate.
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5000"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4500000000"));
+
+        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
+        QCOMPARE(Form1->EncodeType->index(), 1);
+        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
+        QCOMPARE(TunerForm->width(), 458);
+        QVERIFY(TunerForm->MinimumBitRate->isVisible());
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 4992);
+        QVERIFY(NotificationsOn());
+
+        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
+        QCOMPARE(Form1->EncodeType->index(), 0);
+        QCOMPARE(TunerForm->width(), 344);
+        QVERIFY(TunerForm->MinimumBitRate->isHidden());
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+    }));
+}
+
+void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
+    SettingsForm->WordAlign->setChecked(true);
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        Type(TunerForm->VideoBitRate, QStringLiteral("5000"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4500000000"));
+        // As after a recalculation that shortened the video but kept the
+        // working rate: the show step leaves the rate box as it is and
+        // rewrites the bytes, whose handler runs inside it and aligns the
+        // rate to 16.
+        CalcState.VideoSeconds = 7100;
+        CalcState.VideoBitrate = 5000;
+        TunerForm->FormShow(Form1);
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4437500000"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        // Display, gauge and title follow the box as it ends up.
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 4992);
+        QCOMPARE(Form1->Gauge1->progress(), 4992);
+        QCOMPARE(TunerForm->windowTitle(),
+                 QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes with 27,396,000 free."));
+        QCOMPARE(CalcState.TunerVideoBytes, 4437500000.0);
+        QVERIFY(NotificationsOn());
+    }));
+}
+
+void TunerFormTest::encodeTypeOnMainWindowWhileOpen() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QRadioButton* vbr = Form1->EncodeType->button(1);
+        QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+        QCOMPARE(Form1->EncodeType->index(), 1);
+        // The window takes the variable layout at once, still at the right edge.
+        QCOMPARE(TunerForm->width(), 458);
+        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
+        QCOMPARE(TunerForm->ConstantBitRate->x(), 118);
+        QCOMPARE(TunerForm->Label4->x(), 438);
+        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+        QVERIFY(TunerForm->updatesEnabled());
+        // Re-derived from the bytes: the working rate's 4898 becomes 4896.
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
+        QCOMPARE(TunerForm->MinimumBitRate->value(), 2936);
+        QCOMPARE(TunerForm->MinimumBitRate->activeColor(), Lime);
+        QCOMPARE(TunerForm->MaximumBitRate->value(), 8568);
+        // The main window's panel waits until the window closes.
+        QVERIFY(!Form1->VBRPanel->isVisible());
+    }));
+    QVERIFY(Form1->VBRPanel->isVisible());
+
+    // Back to constant from the main window, with the window closed.
+    QRadioButton* cbr = Form1->EncodeType->button(0);
+    QTest::mouseClick(cbr, Qt::LeftButton, {}, QPoint(6, cbr->height() / 2));
+    QVERIFY(!Form1->VBRPanel->isVisible());
+    QCOMPARE(TunerForm->width(), 344);
+    QCOMPARE(TunerForm->ConstantBitRate->x(), 4);
+    QCOMPARE(TunerForm->VideoBitRate->x(), 86);
+    QCOMPARE(TunerForm->Label1->x(), 122);
+    QCOMPARE(TunerForm->VideoBytes->x(), 198);
+    QCOMPARE(TunerForm->Label2->x(), 324);
+}
+
+void TunerFormTest::vbrDisplaysAndClosingMoveTheGauge() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4904"));
+        QCOMPARE(Form1->Gauge1->progress(), 4904);
+        const int minimum = TunerForm->MinimumBitRate->value();
+        const int maximum = TunerForm->MaximumBitRate->value();
+        QVERIFY(minimum > 0 && maximum > 4904);
+        QTest::mousePress(TunerForm->MinimumBitRate, Qt::LeftButton);
+        QCOMPARE(Form1->Gauge1->progress(), minimum);
+        QTest::mouseRelease(TunerForm->MinimumBitRate, Qt::LeftButton);
+        QCOMPARE(Form1->Gauge1->progress(), 4904);
+        QTest::mousePress(TunerForm->MaximumBitRate, Qt::LeftButton);
+        QCOMPARE(Form1->Gauge1->progress(), maximum);
+        QTest::mouseRelease(TunerForm->MaximumBitRate, Qt::LeftButton);
+        QCOMPARE(Form1->Gauge1->progress(), 4904);
+        TunerForm->close();
+    }));
+    QCOMPARE(Form1->Gauge1->progress(), 4896);
+    // Closed, the window keeps its figures until it is shown again.
+    QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4904"));
+}
+
+void TunerFormTest::recalculationWhileOpenRestartsAndPlaces() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        ClickArrow(TunerForm->VideoBitRate, true);
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(Form1->Gauge1->progress(), 4914);
+        TunerForm->move(TunerForm->x() - 200, TunerForm->y() + 50);
+
+        Type(Form1->DVDRomData, QStringLiteral("10"));
+        // Restarted from the new working rate; the gauge ends on the
+        // recommended rate, not on the window's.
+        QCOMPARE(TunerForm->VideoBitRate->text(),
+                 QString::number(std::round(CalcState.VideoBitrate)));
+        QCOMPARE(Form1->Gauge1->progress(), static_cast<int>(CalcState.RecommendedBitrate));
+        QVERIFY(Form1->Gauge1->progress() < 4896);
+        QCOMPARE(TunerForm->frameGeometry().top(), Form1->frameGeometry().top() + 163);
+        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+        QVERIFY(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (")));
+        QVERIFY(NotificationsOn());
+        // The gauge follows the window again at its next step.
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(Form1->Gauge1->progress(), TunerForm->VideoBitRate->text().toInt());
+    }));
+}
+
+void TunerFormTest::noFitAndResetCloseTheWindow() {
+    EnterBaseCase();
+    bool closedByNoFit = false;
+    QVERIFY(WithTunerOpen([&] {
+        Type(Form1->DVDRomData, QStringLiteral("5000"));
+        closedByNoFit = !TunerForm->isVisible();
+    }));
+    QVERIFY(closedByNoFit);
+    QVERIFY(!Form1->TunerBtn->isEnabled());
+
+    Type(Form1->DVDRomData, QStringLiteral("0"));
+    QVERIFY(Form1->TunerBtn->isEnabled());
+    bool closedByReset = false;
+    QVERIFY(WithTunerOpen([&] {
+        QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+        closedByReset = !TunerForm->isVisible();
+    }));
+    QVERIFY(closedByReset);
+    QCOMPARE(Form1->Gauge1->progress(), 0);
+}
+
+void TunerFormTest::withoutVideoTimeOrTargetTheWindowStaysUsable() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        // No video time: the window stays open with what it showed.
+        const Figures before = Shown();
+        Type(Form1->VideoTimeHours, QStringLiteral("0"));
+        QCOMPARE(CalcState.VideoSeconds, 0.0);
+        QVERIFY(TunerForm->isVisible());
+        QCOMPARE(TunerForm->windowTitle(), before.Title);
+        QCOMPARE(TunerForm->VideoBitRate->text(), before.Rate);
+
+        // A typed size has no rate to give: 0, in red.
+        Type(TunerForm->VideoBytes, QStringLiteral("4400000000"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        QVERIFY(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (")));
+        QVERIFY(NotificationsOn());
+        // Every rate gives 0 bytes.
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("8"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("0"));
+        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QVERIFY(NotificationsOn());
+
+        // No target: the percentage has no base and reads 0.
+        Pick(Form1->DiscType, 0);
+        QCOMPARE(CalcState.Capacity, 0.0);
+        QVERIFY(TunerForm->isVisible());
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QVERIFY2(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (0.00%) = ")),
+                 qPrintable(TunerForm->windowTitle()));
+        QVERIFY(NotificationsOn());
+
+        // The next fitted recalculation brings back ordinary figures.
+        Pick(Form1->DiscType, Dvd5);
+        Type(Form1->VideoTimeHours, QStringLiteral("2"));
+        Pick(Form1->AudioBitRate, Dolby10);
+        QCOMPARE(TunerForm->windowTitle(), BaseTitle);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4898"));
+    }));
+}
+
+void TunerFormTest::unitLabelsFocusTheirBoxes() {
+    QCOMPARE(TunerForm->Label1->text(), QStringLiteral("={"));
+    const struct {
+        QLabel* Label;
+        SpinEdit* Box;
+        const char* Text;
+    } units[] = {{TunerForm->Label2, TunerForm->VideoBytes, "&B"},
+                 {TunerForm->Label3, TunerForm->VideoKBytes, "&KB"},
+                 {TunerForm->Label4, TunerForm->VideoMBytes, "&MB"}};
+    for (const auto& u : units) {
+        QCOMPARE(u.Label->text(), QString::fromLatin1(u.Text));
+        QCOMPARE(u.Label->buddy(), static_cast<QWidget*>(u.Box));
+    }
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        TunerForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
+        QTest::keyClick(TunerForm, Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), TunerForm->VideoKBytes->lineEdit());
+        QTest::keyClick(TunerForm, Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), TunerForm->VideoMBytes->lineEdit());
+        // Tab runs on to the C/V button.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(TunerForm->CVButton));
+    }));
+}
+
+// Writes pictures of both layouts beside the main window when VANTREL_SHOTS
+// names a folder; run under a real X server for them to look as on a desktop.
+void TunerFormTest::screenshots() {
+    const QString dir = qEnvironmentVariable("VANTREL_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("VANTREL_SHOTS not set");
+    QDir().mkpath(dir);
+    EnterBaseCase();
+    const auto shoot = [&](const QString& name) {
+        QTest::qWait(200);
+        const QRect area = Form1->frameGeometry().united(TunerForm->frameGeometry());
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QPixmap desk = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        QVERIFY(desk.save(QDir(dir).filePath(name + QStringLiteral("_desktop.png"))));
+        const QPixmap own = TunerForm->grab();
+        QVERIFY(own.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
+        // Enlarged, to read the segments and the narrow rate box.
+        QVERIFY(
+            own.scaled(own.size() * 3).save(QDir(dir).filePath(name + QStringLiteral("_x3.png"))));
+    };
+    QVERIFY(WithTunerOpen([&] {
+        shoot(QStringLiteral("tuner_constant"));
+        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
+        Type(TunerForm->VideoBytes, QStringLiteral("4420000000"));
+        shoot(QStringLiteral("tuner_variable"));
+    }));
+}
+
+QTEST_MAIN(TunerFormTest)
+#include "tuner_form_test.moc"
