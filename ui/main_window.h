@@ -41,6 +41,7 @@ public:
 
     // The budget for the current inputs and settings, then the result display.
     void Recalculate();
+    inline static long RecalculationCount = 0; // runs so far, read by the benchmarks
 
     // Window handlers.
     void FormShow();
