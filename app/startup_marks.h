@@ -1,7 +1,7 @@
 #pragma once
 // Start-up marks for the start-up benchmark. With VANTREL_STARTUP_MARKS set,
 // the program prints to stderr, as wall-clock nanoseconds since the epoch,
-// when a window first paints ("mapped"), when it is activated ("activated")
+// when a window's first frame has been painted ("mapped"), when it is activated ("activated")
 // and when the activation, which runs the fade-in, has been handled
 // ("faded"). With the value "quit" it then repaints the window 17 times
 // ("repainted", the cost of the fade's repaints alone) and leaves the event
@@ -34,8 +34,10 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() == QEvent::Paint && !painted_) {
             painted_ = true;
-            Mark("mapped");
+            // The window paints before its children: the mark waits until the
+            // whole first frame has been painted and handed to the server.
             QTimer::singleShot(0, this, [this] {
+                Mark("mapped");
                 if (!window_->isActiveWindow())
                     window_->activateWindow();
             });
