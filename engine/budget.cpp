@@ -102,13 +102,11 @@ bool FitRate(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
     const Ext highest = ((static_cast<Ext>(st.Capacity) - fixed) / (1 + mux) - st.AudioStorage -
                          st.SubtitleStorage) /
                         perKbps;
-    std::int64_t k = q0;
-    if (!(highest >= 0)) {
-        k = q0;
-    } else if (highest / step < static_cast<Ext>(q0)) {
-        k = q0 - static_cast<std::int64_t>(std::floor(highest / step));
-    } else {
-        k = 0;
+    std::int64_t k = q0; // no rate fits unless the estimate finds one
+    if (highest >= 0) {
+        k = highest / step < static_cast<Ext>(q0)
+                ? q0 - static_cast<std::int64_t>(std::floor(highest / step))
+                : 0;
     }
 
     if (k < q0 && !fits(k)) {
