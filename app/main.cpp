@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/startup_marks.h"
 #include "ui/app_windows.h"
 #include "ui/help/help_setup.h"
 #include "ui/main_window.h"
@@ -11,6 +12,7 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     vantrel::ui::CreateAppWindows();
     vantrel::ui::InstallHelp(vantrel::ui::Form1, vantrel::ui::SettingsForm, vantrel::ui::TunerForm);
+    vantrel::app::StartupMarks::Install(vantrel::ui::Form1);
     vantrel::ui::Form1->show();
     const int rc = QApplication::exec();
     vantrel::ui::DestroyAppWindows();

@@ -1,5 +1,7 @@
 #include "engine/budget.h"
 
+#include <cmath>
+#include <cstdint>
 #include <stdexcept>
 
 #include "engine/precision.h"
@@ -19,10 +21,30 @@ Ext DvdRomBytes(const TProjectInputs& in) {
     return static_cast<Ext>(in.DVDRomData) * 1024 * 1024;
 }
 
-// The bitrate fit: lowers the working rate one step at a time until every
+// One pass of the fit at an aligned rate: the stream bytes, their multiplex
+// allowance and the fit total, each rounded to double as it is stored.
+struct FitPass {
+    double MultiplexAllowance;
+    double Total;
+};
+
+FitPass FitPassAt(const TCalcState& st, Ext dvdRom, double rate) {
+    const double s =
+        static_cast<double>(static_cast<Ext>(rate) * st.BitsPerKilobit / 8 * st.VideoSeconds +
+                            st.AudioStorage + st.SubtitleStorage);
+    const double mux = static_cast<double>(static_cast<Ext>(s) * st.MultiplexFraction);
+    // The fit total counts everything the predicted usage counts, so a
+    // fitted rate never predicts more than the capacity.
+    const double f =
+        static_cast<double>(static_cast<Ext>(s) + mux + st.MotionMenuStorage + st.VTSStorage +
+                            st.SlideStorage + st.SafetyReserve + st.StaticMenuStorage + dvdRom);
+    return {mux, f};
+}
+
+// The bitrate fit, one step per pass: lowers the working rate until every
 // stream and allowance fits into the capacity. Returns false when the aligned
 // rate to try has dropped to 0 or below before anything fitted.
-bool FitRate(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
+bool FitRateStepping(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
     const Ext step = st.BitrateStep;
     const Ext dvdRom = DvdRomBytes(in);
     for (;;) {
@@ -31,20 +53,79 @@ bool FitRate(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
             return false;
         }
         st.RecommendedBitrate = static_cast<double>(aligned);
-        const double s = static_cast<double>(static_cast<Ext>(st.RecommendedBitrate) *
-                                                 st.BitsPerKilobit / 8 * st.VideoSeconds +
-                                             st.AudioStorage + st.SubtitleStorage);
-        result.MultiplexAllowance = static_cast<double>(static_cast<Ext>(s) * st.MultiplexFraction);
-        // The fit total counts everything the predicted usage counts, so a
-        // fitted rate never predicts more than the capacity.
-        const double f = static_cast<double>(
-            static_cast<Ext>(s) + result.MultiplexAllowance + st.MotionMenuStorage + st.VTSStorage +
-            st.SlideStorage + st.SafetyReserve + st.StaticMenuStorage + dvdRom);
-        if (!(f > st.Capacity)) {
+        const FitPass pass = FitPassAt(st, dvdRom, st.RecommendedBitrate);
+        result.MultiplexAllowance = pass.MultiplexAllowance;
+        if (!(pass.Total > st.Capacity)) {
             return true;
         }
         st.VideoBitrate = static_cast<double>(static_cast<Ext>(st.VideoBitrate) - step);
     }
+}
+
+// The same fit without stepping. For a positive working rate v0 below 2^53
+// every subtraction of the step is exact, so after k passes the working rate
+// is v0 - k * step and the aligned rate tried is (q0 - k) * step with
+// q0 = trunc(v0 / step). The fit total never falls as the rate rises (each
+// rounding is monotone and the multiplex fraction is not negative), so the
+// passes that fit form a tail: the loop stops at the first k whose total
+// fits. k is estimated from the exact-arithmetic solution and then confirmed
+// with the loop's own pass at k and k - 1, moving by one while rounding
+// disagrees with the estimate. Outside that ground the stepping loop runs.
+bool FitRate(const TProjectInputs& in, TCalcState& st, TBudgetResult& result) {
+    const Ext step = st.BitrateStep;
+    const Ext v0 = st.VideoBitrate;
+    const Ext dvdRom = DvdRomBytes(in);
+    const Ext fixed = static_cast<Ext>(st.MotionMenuStorage) + st.VTSStorage + st.SlideStorage +
+                      st.SafetyReserve + st.StaticMenuStorage + dvdRom;
+    const Ext perKbps = static_cast<Ext>(st.BitsPerKilobit) / 8 * st.VideoSeconds;
+    const Ext mux = st.MultiplexFraction;
+    constexpr Ext exactLimit = 9007199254740992.0L; // 2^53
+    const bool provable = v0 > 0 && v0 < exactLimit && (step == 8 || step == 16) && mux >= 0 &&
+                          std::isfinite(static_cast<double>(mux)) && perKbps > 0 &&
+                          std::isfinite(static_cast<double>(perKbps)) &&
+                          std::isfinite(static_cast<double>(fixed)) &&
+                          std::isfinite(st.AudioStorage) && std::isfinite(st.SubtitleStorage) &&
+                          std::isfinite(st.Capacity);
+    if (!provable) {
+        return FitRateStepping(in, st, result);
+    }
+
+    const std::int64_t q0 = Trunc64(v0 / step);
+    const auto rateAt = [&](std::int64_t k) {
+        return static_cast<double>(static_cast<Ext>(q0 - k) * step);
+    };
+    const auto fits = [&](std::int64_t k) {
+        return !(FitPassAt(st, dvdRom, rateAt(k)).Total > st.Capacity);
+    };
+
+    // Highest rate whose total fits, in exact arithmetic.
+    const Ext highest = ((static_cast<Ext>(st.Capacity) - fixed) / (1 + mux) - st.AudioStorage -
+                         st.SubtitleStorage) /
+                        perKbps;
+    std::int64_t k = q0; // no rate fits unless the estimate finds one
+    if (highest >= 0) {
+        k = highest / step < static_cast<Ext>(q0)
+                ? q0 - static_cast<std::int64_t>(std::floor(highest / step))
+                : 0;
+    }
+
+    if (k < q0 && !fits(k)) {
+        do {
+            ++k;
+        } while (k < q0 && !fits(k));
+    } else {
+        while (k > 0 && fits(k - 1)) {
+            --k;
+        }
+    }
+
+    st.VideoBitrate = static_cast<double>(v0 - static_cast<Ext>(k) * step);
+    if (k == q0) {
+        return false;
+    }
+    st.RecommendedBitrate = rateAt(k);
+    result.MultiplexAllowance = FitPassAt(st, dvdRom, st.RecommendedBitrate).MultiplexAllowance;
+    return true;
 }
 
 void SetNoFit(TCalcState& st, TBudgetResult& result) {
@@ -65,7 +146,7 @@ void SetFaultState(TCalcState& state, TBudgetResult& result) {
 }
 
 TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& set, TCalcState& st,
-                                const TGuardedTail& tail) {
+                                const TGuardedTail& tail, TFitMethod method) {
     TBudgetResult result;
     result.SubtitleStreamCount = in.SubtitleStreamCount;
 
@@ -141,7 +222,8 @@ TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& s
         }
         if (!(st.VideoBitrate > 0) || !(st.VideoSeconds > 0)) {
             SetNoFit(st, result);
-        } else if (FitRate(in, st, result)) {
+        } else if (method == TFitMethod::Direct ? FitRate(in, st, result)
+                                                : FitRateStepping(in, st, result)) {
             result.Outcome = TBudgetOutcome::Fitted;
         } else {
             SetNoFit(st, result);

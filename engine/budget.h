@@ -25,10 +25,16 @@ using TGuardedTail = std::function<void(TBudgetResult&)>;
 inline constexpr long double SubtitleStreamKbps = 63.488L;
 inline constexpr double TotalMuxRateKbps = 9800;
 
+// How the bitrate fit finds its rate. Both give the same figures bit for bit;
+// Stepping lowers the rate one alignment step per pass and is kept as the
+// reference the direct computation is checked and measured against.
+enum class TFitMethod { Direct, Stepping };
+
 // Recomputes the budget and the fitted rate from the inputs and settings.
 // `tail`, when given, runs inside the guarded section with the result so far.
 TBudgetResult RecalculateBudget(const TProjectInputs& inputs, const TCalcSettings& settings,
-                                TCalcState& state, const TGuardedTail& tail = {});
+                                TCalcState& state, const TGuardedTail& tail = {},
+                                TFitMethod method = TFitMethod::Direct);
 
 // The fault state: what a failure inside the guarded section leaves.
 void SetFaultState(TCalcState& state, TBudgetResult& result);

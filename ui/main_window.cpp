@@ -549,6 +549,7 @@ TProjectInputs TForm1::Inputs() const {
 // Recalculation and result display
 
 void TForm1::Recalculate() {
+    ++RecalculationCount;
     const TProjectInputs inputs = Inputs();
     const TCalcSettings settings = SettingsForm->Settings();
     const QLocale locale;

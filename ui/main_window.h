@@ -44,6 +44,7 @@ public:
 
     // The budget for the current inputs and settings, then the result display.
     void Recalculate();
+    inline static long RecalculationCount = 0; // runs so far, read by the benchmarks
 
     // Where every control and label of the window sits, as designed.
     static std::span<const TLayoutRow> Layout();

@@ -1,29 +1,98 @@
 #include "ui/resources.h"
 
+#include <QApplication>
 #include <QFont>
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace vantrel::ui {
 
 namespace {
 
-// Draws on a transparent square of the given size; every picture is built
-// for each size the buttons use so it stays sharp.
-template <typename Draw> QIcon makeIcon(std::initializer_list<int> sizes, Draw draw) {
-    QIcon icon;
-    for (int size : sizes) {
-        QPixmap pm(size, size);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.setRenderHint(QPainter::TextAntialiasing);
-        draw(p, size);
-        p.end();
-        icon.addPixmap(pm);
+using DrawPicture = std::function<void(QPainter&, int)>;
+
+// A picture drawn on a transparent square when a size of it is first asked
+// for, so that it is sharp at whatever size a button shows it. Drawing every
+// size up front cost a noticeable share of start-up: each size of a lettered
+// picture needs a font of its own, and a button shows only one.
+class PaintedIconEngine : public QIconEngine {
+public:
+    PaintedIconEngine(DrawPicture draw, QList<QSize> sizes)
+        : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
+
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+        return scaledPixmap(size, mode, state, 1.0);
     }
-    return icon;
+
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+        const int side = qRound(std::min(size.width(), size.height()) * scale);
+        if (side <= 0)
+            return {};
+        const QString key = QStringLiteral("%1/%2").arg(side).arg(static_cast<int>(mode));
+        if (const auto it = cache_.constFind(key); it != cache_.constEnd())
+            return *it;
+        QPixmap pm(side, side);
+        pm.fill(Qt::transparent);
+        {
+            QPainter p(&pm);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::TextAntialiasing);
+            draw_(p, side);
+        }
+        if (mode == QIcon::Disabled || mode == QIcon::Selected) {
+            QStyleOption opt;
+            opt.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &opt);
+            if (!generated.isNull())
+                pm = generated;
+        }
+        pm.setDevicePixelRatio(scale);
+        cache_.insert(key, pm);
+        return pm;
+    }
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
+               QIcon::State state) override {
+        const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        const QPixmap pm = scaledPixmap(rect.size(), mode, state, scale);
+        const QSize shown = actualSize(rect.size(), mode, state);
+        painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                          (rect.height() - shown.height()) / 2),
+                                  shown),
+                            pm);
+    }
+
+    QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+        const int side = std::min(size.width(), size.height());
+        return {side, side};
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
+    QIconEngine* clone() const override { return new PaintedIconEngine(draw_, sizes_); }
+    QString key() const override { return QStringLiteral("VantrelPainted"); }
+
+private:
+    DrawPicture draw_;
+    QList<QSize> sizes_;
+    QHash<QString, QPixmap> cache_;
+};
+
+// `sizes` are the sizes the picture is designed for (a window icon hands all
+// of them to the desktop); any other size is drawn when asked for.
+QIcon makeIcon(std::initializer_list<int> sizes, DrawPicture draw) {
+    QList<QSize> list;
+    for (int size : sizes)
+        list.append(QSize(size, size));
+    return QIcon(new PaintedIconEngine(std::move(draw), std::move(list)));
 }
 
 QFont pictureFont(int pixelSize, bool bold = true) {

@@ -1,0 +1,57 @@
+// The button pictures are drawn when a size is first asked for: every size a
+// button may ask for must come back drawn, at that size, in every mode.
+
+#include "ui/resources.h"
+
+#include <QImage>
+#include <QTest>
+
+using namespace vantrel::ui;
+
+namespace {
+
+// Pixels that are not fully transparent: the picture was drawn.
+int Drawn(const QPixmap& pm) {
+    const QImage image = pm.toImage().convertToFormat(QImage::Format_ARGB32);
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            n += qAlpha(image.pixel(x, y)) != 0;
+    return n;
+}
+
+} // namespace
+
+class ResourcesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void everyPictureIsDrawnAtTheSizeAskedFor() {
+        const QIcon pictures[] = {KilobitSizePicture(), AlignmentPicture(), TweakPicture(),
+                                  CalculatorPicture(),  HelpPicture(),      ApplicationPicture()};
+        for (const QIcon& icon : pictures) {
+            QVERIFY(!icon.isNull());
+            // 12 and 16 as designed; 19 is what the 25-pixel toggles show.
+            for (int side : {12, 16, 19, 32}) {
+                const QPixmap normal = icon.pixmap(QSize(side, side));
+                QCOMPARE(normal.size(), QSize(side, side));
+                QVERIFY(Drawn(normal) > side);
+                // A disabled button shows its picture greyed, not blank.
+                const QPixmap disabled = icon.pixmap(QSize(side, side), QIcon::Disabled);
+                QCOMPARE(disabled.size(), QSize(side, side));
+                QVERIFY(Drawn(disabled) > side);
+                QVERIFY(disabled.toImage() != normal.toImage());
+            }
+            // A wide space gets a square picture that fits its height.
+            QCOMPARE(icon.actualSize(QSize(14, 12)), QSize(12, 12));
+        }
+    }
+
+    void theWindowIconOffersItsDesignedSizes() {
+        const QList<QSize> sizes = ApplicationPicture().availableSizes();
+        QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+    }
+};
+
+QTEST_MAIN(ResourcesTest)
+#include "resources_test.moc"
