@@ -90,7 +90,8 @@ void ResultTexts(benchmark::State& state) {
     for (auto _ : state) {
         TResultTexts texts;
         BuildHeaderTexts(st, texts);
-        BuildGuardedTexts(st, r, context, texts);
+        BuildStorageTexts(st, r, context, texts);
+        BuildRateTexts(st, r, context, texts);
         BuildUnguardedTexts(st, r, context, texts);
         benchmark::DoNotOptimize(texts);
     }
