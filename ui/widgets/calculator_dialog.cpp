@@ -57,9 +57,9 @@ struct CalculatorDialog::Private {
     }
 
     double shown() const {
-        bool ok = false;
-        const double v = QLocale().toDouble(display->text(), &ok);
-        return ok && std::isfinite(v) ? v : 0;
+        bool read = false;
+        const double v = QLocale().toDouble(display->text(), &read);
+        return read && std::isfinite(v) ? v : 0;
     }
 
     void showNumber(double v) { display->setText(format(v)); }
@@ -181,7 +181,8 @@ struct CalculatorDialog::Private {
     }
 };
 
-CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent), d(new Private) {
+CalculatorDialog::CalculatorDialog(QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Private>()) {
     d->q = this;
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(MsSansSerif(11));
@@ -296,9 +297,8 @@ CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent), d(new Pri
     resize(DefaultWidth, DialogHeight);
 }
 
-CalculatorDialog::~CalculatorDialog() {
-    delete d;
-}
+// Out of line, where Private is complete.
+CalculatorDialog::~CalculatorDialog() = default;
 
 void CalculatorDialog::setValue(double v) {
     d->value = v;
