@@ -18,7 +18,7 @@ struct ExpectedTarget {
 constexpr TTargetGroup D = TTargetGroup::D;
 constexpr TTargetGroup O = TTargetGroup::O;
 
-// The published list, byte counts written out rather than derived, so a wrong
+// The list as the user sees it, byte counts written out rather than derived, so a wrong
 // multiplier in the catalogue cannot hide behind the same multiplier here.
 const ExpectedTarget ExpectedTargets[TargetCount] = {
     {"--- Select ---", 0, D},

@@ -24,7 +24,6 @@ constexpr int MaxEntryLength = 20;
 } // namespace
 
 struct CalculatorDialog::Private {
-    CalculatorDialog* q = nullptr;
     QLineEdit* display = nullptr;
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
@@ -183,7 +182,6 @@ struct CalculatorDialog::Private {
 
 CalculatorDialog::CalculatorDialog(QWidget* parent)
     : QDialog(parent), d(std::make_unique<Private>()) {
-    d->q = this;
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(MsSansSerif(11));
 
