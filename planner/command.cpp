@@ -64,12 +64,15 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.set_version_flag("--version", std::string(Program) + " " + std::string(Version));
     app.add_option("--target", o.Target,
-                   "Target medium: an index 0 to 44 or a piece of one entry's text "
-                   "(letter case ignored), e.g. --target DVD-5 or --target 12")
+                   "Target medium: an index 0 to " + std::to_string(TargetCount - 1) +
+                       " or a piece of one entry's text "
+                       "(letter case ignored), e.g. --target DVD-5 or --target 12")
         ->type_name("N|TEXT");
     app.add_option("--capacity", o.Capacity,
-                   "Capacity in bytes of the user-defined target (index 44, implied), "
-                   "e.g. --capacity 700000000")
+                   "Capacity in bytes of the user-defined target (index " +
+                       std::to_string(UserDefinedTarget) +
+                       ", implied), "
+                       "e.g. --capacity 700000000")
         ->type_name("BYTES");
     app.add_option("--video", o.Video,
                    "Total video time, 0 to 24 hours, e.g. --video 2:00:00, --video 95:00 "
@@ -122,8 +125,11 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
                    "Multiplex overhead in percent for disc targets, 0 to 15, e.g. --multiplex 2")
         ->type_name("PCT");
     app.add_option("--quality-index", o.QualityIndex,
-                   "Full scale of the quality gauge in kbit/s, 1500 to 9800, instead of 9800, "
-                   "e.g. --quality-index 6800")
+                   "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +
+                       " to " + ShortNumber(TotalMuxRateKbps) + ", instead of " +
+                       ShortNumber(TotalMuxRateKbps) +
+                       ", "
+                       "e.g. --quality-index 6800")
         ->type_name("KBPS");
     auto* tuneRate = app.add_option("--tune-rate", o.TuneRate,
                                     "Also show the fine-tune figures at this rate, "
@@ -260,7 +266,8 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
         if (IsNumber(t)) {
             const double index = ParseWhole("--target", t);
             if (index < 0 || index >= TargetCount) {
-                throw TUsageError("--target: " + t + " is not a target index (0 to 44)");
+                throw TUsageError("--target: " + t + " is not a target index (0 to " +
+                                  std::to_string(TargetCount - 1) + ")");
             }
             req.Target = static_cast<int>(index);
         } else {
@@ -269,8 +276,8 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     }
     if (Given(app, "--capacity")) {
         if (req.Target && *req.Target != UserDefinedTarget) {
-            throw TUsageError("--capacity: " + o.Capacity +
-                              " needs the user-defined target (44), not target " +
+            throw TUsageError("--capacity: " + o.Capacity + " needs the user-defined target (" +
+                              std::to_string(UserDefinedTarget) + "), not target " +
                               std::to_string(*req.Target));
         }
         req.UserCapacity = ParseNumber("--capacity", o.Capacity);

@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "engine/catalogues.h"
+#include "engine/version.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -34,8 +35,8 @@ using namespace vantrel::ui;
 namespace {
 
 const QString ByteAlignedCaption =
-    "Vantrel - Version 1.1.0.            (1 Kilobit = 1000 bits)            Bitrates are "
-    "Byte-Aligned.";
+    "Vantrel - Version " + QString::fromUtf8(Version.data(), Version.size()) +
+    ".            (1 Kilobit = 1000 bits)            Bitrates are Byte-Aligned.";
 
 const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Red(0xFF, 0x00, 0x00);
