@@ -181,8 +181,6 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
-
-    void screenshots();
 };
 
 void MainWindowTest::initTestCase() {
@@ -696,34 +694,6 @@ void MainWindowTest::exitClosesTunerAndFadesOut() {
     QVERIFY(!TunerForm->isVisible());
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Form1->windowOpacity(), 0.0);
-}
-
-// Writes pictures of the window when VANTREL_SHOTS names a folder; run under
-// a real X server for them to look as on a desktop.
-void MainWindowTest::screenshots() {
-    const QString dir = qEnvironmentVariable("VANTREL_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("VANTREL_SHOTS not set");
-    QDir().mkpath(dir);
-    Pick(Form1->DiscType, Dvd5);
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("main_window.png"))));
-    Pick(Form1->AudioBitRate, Dolby10);
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("base_case.png"))));
-    QRadioButton* vbr = Form1->EncodeType->button(1);
-    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("base_case_vbr.png"))));
-    Type(Form1->DVDRomData, QStringLiteral("500"));
-    Pick(Form1->DiscType, CdR650);
-    Pick(Form1->AudioBitRate, PcmAudio);
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("no_fit.png"))));
-    SettingsForm->show();
-    QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));
-    SettingsForm->hide();
 }
 
 QTEST_MAIN(MainWindowTest)
