@@ -1,9 +1,9 @@
 #include "settings/settings_values.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 
 #include "engine/catalogues.h"
 
@@ -22,15 +22,36 @@ template <class T> T Get(const TStoredValue& v) {
 double HeldValue(double value, const TSpinLimits& limits) {
     const double limited = std::clamp(value, limits.Minimum, limits.Maximum);
     if (limits.Decimals == 0)
-        return std::round(limited);
-    // What the control shows, read back.
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", limits.Decimals, limited);
-    return std::strtod(text, nullptr);
+        return std::round(limited) + 0.0;
+    // What the control shows, read back: the value's exact decimal digits
+    // rounded half away from zero at the shown places.
+    char text[400];
+    const auto res =
+        std::to_chars(text, text + sizeof text, std::fabs(limited), std::chars_format::fixed, 60);
+    std::string digits(text, res.ptr);
+    const std::size_t point = digits.find('.');
+    const std::size_t cut = point + 1 + static_cast<std::size_t>(limits.Decimals);
+    bool up = digits[cut] >= '5';
+    digits.resize(cut);
+    for (std::size_t i = digits.size(); up && i-- > 0;) {
+        if (digits[i] == '.')
+            continue;
+        if (digits[i] != '9') {
+            ++digits[i];
+            up = false;
+        } else {
+            digits[i] = '0';
+        }
+    }
+    if (up)
+        digits.insert(digits.begin(), '1');
+    double held = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), held);
+    return (limited < 0 ? -held : held) + 0.0;
 }
 
 double HeldAllowance(double value) {
-    return std::round(value);
+    return std::round(value) + 0.0;
 }
 
 TStoredValue TSettingsValues::Value(std::size_t property) const {

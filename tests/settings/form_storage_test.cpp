@@ -140,6 +140,22 @@ TEST(FormStorage, RestoreBringsValuesIntoTheControlsLimits) {
     EXPECT_EQ(s.AudioKBR, 1536);
 }
 
+// A spin edit holds what it shows: the value's exact digits rounded half away
+// from zero at its places.
+TEST(FormStorage, HeldValuesAreTheShownValues) {
+    const struct {
+        double value;
+        double held;
+    } twoPlaces[] = {{0.125, 0.13}, {1.005, 1.0}, {1.234, 1.23}, {9.995, 9.99},
+                     {14.999, 15},  {2.5, 2.5},   {-1, 0},       {99, 15}};
+    for (const auto& c : twoPlaces)
+        EXPECT_EQ(HeldValue(c.value, DefaultSafetyFactorLimits), c.held) << c.value;
+    EXPECT_EQ(HeldValue(2.5, DefaultMenuCountLimits), 3);
+    EXPECT_EQ(HeldValue(1500.5, QualityIndexLimits), 1501);
+    EXPECT_EQ(HeldAllowance(250.5), 251);
+    EXPECT_EQ(HeldAllowance(-0.4), 0);
+}
+
 TEST(FormStorage, NegativeFormVersionRestoresNothing) {
     const TCalcSettings s = Restored("[Default]\nFormVersion=-1\nDefaultMenuCount_Value=7\n"
                                      "WordAlign_Checked=True\n");
