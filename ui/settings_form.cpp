@@ -401,6 +401,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         AudioBitRateClick();
         AudioBitRateClick();
     });
+    connect(AudioBitRate, &DropDownList::keyDiscarded, this, &TSettingsForm::AudioBitRateKeyPress);
     for (auto signal :
          {&SpinEdit::changed, &SpinEdit::clicked, &SpinEdit::upClicked, &SpinEdit::downClicked})
         connect(AudioKBR, signal, this, &TSettingsForm::AudioKBRBottomClick);
@@ -533,6 +534,11 @@ void TSettingsForm::AudioBitRateClick() {
 void TSettingsForm::AudioKBRBottomClick() {
     AudioBitRate->setEditText(QString::fromStdString(
         RewriteAudioText(AudioKBR->value(), AudioBitRate->currentText().toStdString())));
+}
+
+void TSettingsForm::AudioBitRateKeyPress() {
+    // The typed character never reaches the text (the list discards it and
+    // opens): the default encoding changes only by a pick.
 }
 
 void TSettingsForm::done(int result) {

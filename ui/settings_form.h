@@ -67,6 +67,7 @@ public:
     void OKBtnClick();
     void AudioBitRateClick();
     void AudioKBRBottomClick();
+    void AudioBitRateKeyPress();
 
     QString SettingsFileName() const;
     QString SettingsSection() const;

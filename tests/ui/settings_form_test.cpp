@@ -146,6 +146,7 @@ private slots:
 
     void windowHoldsTheDesignValues();
     void controlsSitClearOfBandCaptionsAndEachOther();
+    void tabVisitsTheControlsInTheirOrder();
     void defaultsThenOkWritesDesignValuesAndRecalculates();
     void firstShowingCentredLaterOnTheMainCorner();
     void openingBringsBackTheFilesKilobitSize();
@@ -281,6 +282,51 @@ void SettingsFormTest::controlsSitClearOfBandCaptionsAndEachOther() {
                  qPrintable(label->objectName()));
     }
     SettingsForm->hide();
+}
+
+void SettingsFormTest::tabVisitsTheControlsInTheirOrder() {
+    start();
+    QStringList visited;
+    openSettings({[&](QWidget* modal) {
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsForm->OKBtn));
+        const QStringList names = {"FirstVTSAllowance",
+                                   "SecondVTSAllowance",
+                                   "MotionMenuAllowance",
+                                   "StaticMenuAllowance",
+                                   "MenuTransitionStorage",
+                                   "SlideAllowance",
+                                   "SubtitleAllowance",
+                                   "KilobitSize",
+                                   "WordAlign",
+                                   "AudioBitRate",
+                                   "AudioKBR",
+                                   "DefaultMenuCount",
+                                   "DefaultSafetyFactor",
+                                   "MultiplexOverhead",
+                                   "QualityReference",
+                                   "QualityIndex",
+                                   "DefaultsBtn",
+                                   "OKBtn"};
+        for (int i = 0; i < 24; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            while (w && !names.contains(w->objectName()))
+                w = w->parentWidget();
+            const QString name = w ? w->objectName() : QStringLiteral("?");
+            if (visited.isEmpty() || visited.back() != name)
+                visited << name;
+        }
+        ClickOk(modal);
+    }});
+    // The bands in their order, the buttons, the rest; inside a band the
+    // controls' own order.
+    QCOMPARE(
+        visited.mid(0, 19),
+        QStringList({"DefaultMenuCount", "DefaultSafetyFactor", "MultiplexOverhead", "AudioBitRate",
+                     "AudioKBR", "QualityReference", "QualityIndex", "FirstVTSAllowance",
+                     "SecondVTSAllowance", "MotionMenuAllowance", "StaticMenuAllowance",
+                     "SlideAllowance", "SubtitleAllowance", "MenuTransitionStorage", "KilobitSize",
+                     "WordAlign", "DefaultsBtn", "OKBtn", "DefaultMenuCount"}));
 }
 
 void SettingsFormTest::defaultsThenOkWritesDesignValuesAndRecalculates() {
