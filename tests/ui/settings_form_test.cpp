@@ -83,6 +83,10 @@ private:
             auto step = steps_[static_cast<std::size_t>(openings_)];
             ++openings_;
             step(modal);
+            // A step that failed may not have closed its window; close it
+            // so that the test ends instead of waiting.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                modal->close();
         }
     }
     std::vector<std::function<void(QWidget*)>> steps_;
@@ -288,7 +292,9 @@ void SettingsFormTest::tabVisitsTheControlsInTheirOrder() {
     start();
     QStringList visited;
     openSettings({[&](QWidget* modal) {
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsForm->OKBtn));
+        // The window takes the focus once it is active.
+        QVERIFY(QTest::qWaitForWindowActive(SettingsForm));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsForm->OKBtn));
         const QStringList names = {"FirstVTSAllowance",
                                    "SecondVTSAllowance",
                                    "MotionMenuAllowance",
