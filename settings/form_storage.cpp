@@ -26,23 +26,29 @@ std::string StoredText(const TStoredValue& value) {
     return QuoteForWrite(KindText(value));
 }
 
-std::optional<TStoredValue> ConvertStoredText(TValueKind kind, std::string_view text,
-                                              std::string_view decimalPoint) {
+bool ConvertStoredText(TValueKind kind, std::string_view text, std::string_view decimalPoint,
+                       TStoredValue& value) {
     switch (kind) {
     case TValueKind::Number:
-        if (const auto v = ParseNumber(text, decimalPoint))
-            return TStoredValue(*v);
-        return std::nullopt;
+        if (const auto v = ParseNumber(text, decimalPoint)) {
+            value = *v;
+            return true;
+        }
+        return false;
     case TValueKind::Integer:
-        return TStoredValue(ParseInteger(text));
+        value = ParseInteger(text);
+        return true;
     case TValueKind::Text:
-        return TStoredValue(std::string(text));
+        value = std::string(text);
+        return true;
     case TValueKind::Truth:
-        if (const auto v = ParseTruth(text))
-            return TStoredValue(*v);
-        return std::nullopt;
+        if (const auto v = ParseTruth(text)) {
+            value = *v;
+            return true;
+        }
+        return false;
     }
-    return std::nullopt;
+    return false;
 }
 
 TFormStorage::TFormStorage(std::string fileName, std::string section)
@@ -62,8 +68,9 @@ TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
             const std::string current = KindText(controls.Value(i));
             const std::optional<std::string> read = doc.Read(section_, p.Key);
             const std::string text(TrimValue(read ? *read : current));
-            if (const auto value = ConvertStoredText(p.Kind, text, decimalPoint))
-                controls.Assign(i, *value);
+            TStoredValue value;
+            if (ConvertStoredText(p.Kind, text, decimalPoint, value))
+                controls.Assign(i, value);
         }
     }
     restored_ = true;

@@ -87,11 +87,11 @@ std::string KindText(const TStoredValue& value);
 // take its quotes away.
 std::string StoredText(const TStoredValue& value);
 
-// Converts a read text (already trimmed) by kind. Nothing means the control
-// keeps its value: a number or truth value that does not read. An integer
-// that does not read is 0.
-std::optional<TStoredValue> ConvertStoredText(TValueKind kind, std::string_view text,
-                                              std::string_view decimalPoint);
+// Converts a read text (already trimmed) by kind into `value`. False means
+// the control keeps its value: a number or truth value that does not read.
+// An integer that does not read is 0.
+bool ConvertStoredText(TValueKind kind, std::string_view text, std::string_view decimalPoint,
+                       TStoredValue& value);
 
 enum class TSaveOutcome {
     Saved,
