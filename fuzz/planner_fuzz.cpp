@@ -1,5 +1,6 @@
 // The planner's command line: any arguments end in status 0, 1 or 2, with
-// nothing on stdout for a bad command line and no NaN or infinity in a plan;
+// nothing on stdout for a bad command line and no NaN or infinity in a plan
+// (JSON cannot hold them: a null there is an absent value);
 // the option and time readers either throw a usage error or give values in
 // their limits.
 
@@ -81,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(!err.str().empty(), "status %d without a message", status);
     } else {
         const std::string text = out.str();
-        for (const char* bad : {"NAN", "INF", "nan", "inf ", "-inf", "null"}) {
+        for (const char* bad : {"NAN", "INF", "nan", "inf ", "-inf"}) {
             FUZZ_CHECK(text.find(bad) == std::string::npos, "the plan shows \"%s\":\n%s", bad,
                        text.c_str());
         }

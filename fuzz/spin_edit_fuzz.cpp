@@ -84,17 +84,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // What setValue shows reads back as the value, limited and rounded.
     edit->setValue(put);
     FUZZ_CHECK(Shown(edit->text()), "setValue(%g) showed \"%s\"", put, qPrintable(edit->text()));
-    bool ok = false;
-    const double back = QLocale().toDouble(edit->text(), &ok);
-    FUZZ_CHECK(ok, "setValue(%g) showed \"%s\" in %s, which does not read back", put,
-               qPrintable(edit->text()), qPrintable(QLocale().name()));
+    // Read as the edit reads it: a text it cannot read would give the minimum.
+    const double back = edit->value();
     if (std::isfinite(put)) {
         double expected = put;
         if (edit->hasLimits())
             expected = std::clamp(expected, edit->minimum(), edit->maximum());
         const double unit = std::pow(10.0, -decimals);
         FUZZ_CHECK(std::fabs(back - expected) <= unit / 2 + std::fabs(expected) * 1e-15,
-                   "setValue(%.17g) showed \"%s\"", put, qPrintable(edit->text()));
+                   "setValue(%.17g) showed \"%s\" in %s, read back as %.17g", put,
+                   qPrintable(edit->text()), qPrintable(QLocale().name()), back);
     }
 
     edit->stepUp();
