@@ -18,6 +18,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -576,7 +577,13 @@ void TForm1::Recalculate() {
         return;
 
     TResultTexts rest;
-    BuildUnguardedTexts(CalcState, result, context, rest);
+    try {
+        BuildUnguardedTexts(CalcState, result, context, rest);
+    } catch (const std::exception&) {
+        // A figure beyond what a byte count can show (an allowance typed as
+        // 1e300): the texts built so far are shown, the rest keep their last
+        // values, and the program goes on instead of ending in the handler.
+    }
     showUnguarded(rest);
 }
 
