@@ -354,6 +354,26 @@ TEST_F(ResultTextsFixture, FailureInsideTheGuardedPartKeepsWhatWasBuilt) {
     EXPECT_EQ(t.GaugeProgress, 0);
 }
 
+// A queued change of the target to "--- Select ---" recalculates inside the
+// display of a plan and leaves no capacity: the usage label of the outer run
+// then has no percentage to show, rather than "(INF%)".
+TEST_F(ResultTextsFixture, TargetClearedDuringTheDisplayShowsNoPercentage) {
+    Run();
+    const TProjectInputs& in = plan.Inputs;
+    const TCalcSettings& set = project.Settings;
+    TCalcState& st = plan.State;
+    const TResultContext ctx = MakeResultContext(in, set, ".", ",");
+    TResultTexts t;
+    const TBudgetResult r = RecalculateDisplay(in, set, st, ctx, t, [&](TDisplayStage s) {
+        if (s == TDisplayStage::Storage) {
+            st.Capacity = 0;
+        }
+    });
+    BuildUnguardedTexts(st, r, ctx, t);
+    ASSERT_EQ(r.Outcome, TBudgetOutcome::Fitted);
+    EXPECT_EQ(t.PULabel, "Predicted Usage:");
+}
+
 TEST(GaugeTextTest, ProgressIsKeptWithinTheScale) {
     EXPECT_EQ(GaugeText(4896, 9800), "49%");
     EXPECT_EQ(GaugeText(-100, 9800), "0%");
