@@ -193,7 +193,11 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
     }
 
     if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
-        texts.PULabel = "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):";
+        // A recalculation run inside this one's display may have cleared the
+        // target; without a capacity there is no percentage to show.
+        texts.PULabel = state.Capacity > 0
+                            ? "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):"
+                            : "Predicted Usage:";
     }
 }
 
