@@ -352,6 +352,8 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     return req;
 }
 
+// One line for stderr. A value given as a very long text is cut in the
+// message, so that what went wrong stays readable.
 std::string OneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') {
@@ -361,7 +363,34 @@ std::string OneLine(std::string text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    return text;
+    constexpr std::size_t LongWord = 64;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::size_t keep = end - i;
+        if (keep > LongWord) {
+            keep = LongWord - 4;
+            // Never in the middle of a UTF-8 character.
+            while (keep > 0 && (static_cast<unsigned char>(text[i + keep]) & 0xC0) == 0x80) {
+                --keep;
+            }
+            out.append(text, i, keep);
+            out += "...";
+            if (text[end - 1] == '"') {
+                out += '"';
+            }
+        } else {
+            out.append(text, i, keep);
+        }
+        if (end < text.size()) {
+            out += ' ';
+        }
+        i = end + 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -396,7 +425,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 1;
     }
     for (const std::string& notice : notices) {
-        err << Program << ": " << notice << '\n';
+        err << Program << ": " << OneLine(notice) << '\n';
     }
     out << output;
     return 0;
