@@ -354,7 +354,11 @@ private:
             if (!std::isfinite(figures[i]))
                 return Fail(QStringLiteral("working figure %1 is %2").arg(i).arg(figures[i]));
         }
-        if (s.Capacity > 0 && s.BitrateStep > 0) {
+        // The fault state (a typed value far beyond a control's limits, or no
+        // video time) keeps its own figures: the sums hold only without it.
+        const bool faulted = s.VideoBitrate == 0 && s.RecommendedBitrate == 0 &&
+                             s.PredictedUsage == s.NonVideoStorage;
+        if (s.Capacity > 0 && s.BitrateStep > 0 && !faulted) {
             const double parts = s.MotionMenuStorage + s.StaticMenuStorage + s.AudioStorage +
                                  s.VTSStorage + s.SubtitleStorage + s.SlideStorage +
                                  s.SafetyReserve;
