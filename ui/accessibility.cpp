@@ -103,7 +103,7 @@ constexpr TAccessibleRow TunerNames[] = {
     {"VideoBytes",              "Video storage: bytes"},
     {"VideoKBytes",             "Video storage: KB"},
     {"VideoMBytes",             "Video storage: MB"},
-    {"ConstantBitRate",         "Average bitrate",                      Led},
+    {"ConstantBitRate",         "Average/constant bitrate",             Led},
     {"MinimumBitRate",          "Minimum bitrate",                      Led},
     {"MaximumBitRate",          "Maximum bitrate",                      Led},
 };

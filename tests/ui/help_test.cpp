@@ -227,9 +227,11 @@ void HelpTest::contextRulesWalkOutward() {
     QCOMPARE(ControlHelpContext(Form1, map), 0);
     // A label linked to an input takes the input's context.
     auto* label1 = Form1->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label1->buddy(), static_cast<QWidget*>(Form1->DiscType));
+    QCOMPARE(ControlHelpContext(label1, map), 10);
+    label1->setBuddy(nullptr);
     QCOMPARE(ControlHelpContext(label1, map), 0);
     label1->setBuddy(Form1->DiscType);
-    QCOMPARE(ControlHelpContext(label1, map), 10);
     // Its own context comes before the table's.
     SetHelpContext(Form1->DiscType, 55);
     QCOMPARE(ControlHelpContext(label1, map), 55);
