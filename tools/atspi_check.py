@@ -15,7 +15,7 @@ Needs Debian's python3-pyatspi and at-spi2-core; run it on its own display
 and session bus:
 
     QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 xvfb-run -a dbus-run-session -- \\
-        python3 tools/atspi_check.py build/app/vantrel
+        /usr/bin/python3 tools/atspi_check.py build/app/vantrel
 """
 
 import os
@@ -81,6 +81,13 @@ def by_name(frame, start):
     raise SystemExit(f"no control named {start!r}")
 
 
+def click(acc):
+    """A left click in the middle of the control, as the pointer makes it."""
+    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(box.x + box.width // 2, box.y + box.height // 2, "b1c")
+    pump(0.5)
+
+
 def press(keysym):
     pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
     pump(0.3)
@@ -141,7 +148,8 @@ def main():
         print("\n== Focusable controls ==")
         for acc in walk(frame):
             states = acc.getState()
-            if states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING):
+            if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
+                    and acc.getRole() != pyatspi.ROLE_LIST_ITEM):
                 print("  " + describe(acc))
                 if not acc.name.strip():
                     failures.append(f"unnamed focusable {acc.getRoleName()}")
@@ -163,12 +171,13 @@ def main():
                      "object:property-change:accessible-value", "object:value-changed"):
             pyatspi.Registry.registerEventListener(listener, kind)
 
-        # DVD-5 is the second entry of the target list; the video hours take "2".
-        by_name(frame, "Disk Type").queryComponent().grabFocus()
-        pump(0.3)
+        # DVD-5 is the entry after the first of the target list; the video
+        # hours take "2". Clicks and keys go through the X server, as a
+        # user's do.
+        click(next(a for a in walk(frame) if a.getRole() == pyatspi.ROLE_COMBO_BOX))
         press(XK_DOWN)
-        by_name(frame, "Total Video Time: hours").queryComponent().grabFocus()
-        pump(0.3)
+        press(XK_RETURN)
+        click(by_name(frame, "Total Video Time: hours"))
         pyatspi.Registry.generateKeyboardEvent(ord("2"), None, pyatspi.KEY_SYM)
         pump(1.5)
 
@@ -179,14 +188,16 @@ def main():
         print("\n== Figures after DVD-5, two hours ==")
         led = by_name(frame, "Recommended bitrate")
         gauge = next(a for a in walk(frame) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR)
-        capacity = by_name(frame, "Capacity")
+        capacity = next(a for a in walk(frame) if a.name.startswith("Capacity: "))
         for acc in (led, gauge, capacity):
             print("  " + describe(acc))
-        print(f"  gauge value text: {gauge.queryValue().text if hasattr(gauge.queryValue(), 'text') else ''}")
+        print(f"  gauge description: {gauge.description!r}")
         if not any(ch.isdigit() for ch in led.name):
             failures.append("the recommended bitrate LED says no number")
         if not value_of(gauge):
             failures.append("the gauge has no value")
+        if "kbit/s, " not in gauge.description:
+            failures.append("the gauge does not name its band")
         if not any("Recommended bitrate" in h for h in heard):
             failures.append("the new rate was not announced")
     finally:

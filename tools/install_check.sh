@@ -27,7 +27,7 @@ fi
 chmod a+rx "$home"
 echo "== The installed program =="
 "${runas[@]}" env HOME="$home" XDG_CONFIG_HOME="$home/.config" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 \
-    xvfb-run -a dbus-run-session -- python3 "$PWD/tools/atspi_check.py" --open-help-and-exit \
+    xvfb-run -a dbus-run-session -- /usr/bin/python3 "$PWD/tools/atspi_check.py" --open-help-and-exit \
     "$prefix/bin/vantrel"
 
 status=0

@@ -208,6 +208,7 @@ void AccessibilityTest::ledsGaugeAndResultBoxesFollowARecalculation() {
     QCOMPARE(gauge->valueInterface()->currentValue().toInt(), 4896);
     QCOMPARE(gauge->valueInterface()->maximumValue().toInt(), 9800);
     QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("4896 kbit/s, Good Quality DVD"));
+    QCOMPARE(gauge->text(QAccessible::Description), gauge->text(QAccessible::Value));
     QCOMPARE(Name(Form1->SEdit1), QStringLiteral("Capacity: 4,700,000,000 bytes"));
     QCOMPARE(Name(Form1->SEdit5), QStringLiteral("Video at Recommended Rate: 4,406,400,000 bytes"));
 

@@ -17,7 +17,9 @@ public:
     explicit GaugeAccessible(Gauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
 
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value)
+        // The description repeats the value text for bridges that pass on
+        // only the number of a value.
+        if (t == QAccessible::Value || t == QAccessible::Description)
             return gauge()->valueText();
         return QAccessibleWidget::text(t);
     }
@@ -70,6 +72,8 @@ void Gauge::setProgress(int v) {
     update();
     QAccessibleValueChangeEvent changed(this, v);
     QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 int Gauge::progress() const {
