@@ -26,7 +26,7 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-XK_DOWN, XK_TAB, XK_F4, XK_RETURN = 0xFF54, 0xFF09, 0xFFC1, 0xFF0D
+XK_DOWN, XK_RETURN, XK_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
 FIGURE_ROLES = {pyatspi.ROLE_PROGRESS_BAR, pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC}
 
 
@@ -100,9 +100,13 @@ def frames(app):
 def open_help_and_exit(app, frame):
     """Help from the Help button's menu, then the Exit button; failures."""
     failures = []
-    by_name(frame, "Help").queryComponent().grabFocus()
-    pump(0.3)
-    press(XK_F4)
+    # The menu drops from the strip at the button's right edge; its first
+    # entry is Contents.
+    button = by_name(frame, "Help").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(button.x + button.width - 6,
+                                        button.y + button.height // 2, "b1c")
+    pump(0.8)
+    press(XK_DOWN)
     press(XK_RETURN)
     pump(1.5)
     names = [w.name for w in frames(app)]
@@ -113,6 +117,7 @@ def open_help_and_exit(app, frame):
     else:
         texts = [a.name for a in walk(help_window) if a.name]
         print(f"help window: {help_window.name!r}, {len(texts)} named parts")
+        press(XK_ESCAPE)
     if any(n == "Help" for n in names):
         failures.append("a message about the help file appeared")
     exit_button = by_name(frame, "Exit")
