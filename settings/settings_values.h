@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/calc_state.h"
+#include "engine/constants.h"
 #include "settings/form_storage.h"
 
 namespace vantrel::settings {
@@ -22,7 +23,7 @@ inline constexpr TSpinLimits DefaultMenuCountLimits{0, 255, 1, 0};
 inline constexpr TSpinLimits DefaultSafetyFactorLimits{0, 15, 0.1, 2};
 inline constexpr TSpinLimits MultiplexOverheadLimits{0, 15, 0.05, 2};
 inline constexpr TSpinLimits AudioKBRLimits{0, 1536, 8, 0};
-inline constexpr TSpinLimits QualityIndexLimits{1500, 9800, 1, 0};
+inline constexpr TSpinLimits QualityIndexLimits{LowRateKbps, TotalMuxRateKbps, 1, 0};
 // Entries of the two radio groups.
 inline constexpr int QualityReferenceCount = 2;
 inline constexpr int KilobitSizeCount = 2;
