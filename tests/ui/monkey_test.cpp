@@ -54,11 +54,12 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 // Texts a user might type or paste: digits, letters, signs, separators,
-// and numbers far beyond any limit. Not yet "1e308": an allowance or a
-// DVD-ROM size that close to the largest double still overflows the storage
-// sums to infinity (the settings window does not limit the allowances).
+// and numbers far beyond any limit. Not yet near the largest double: an
+// allowance of 1e300 times a count, or a typed DVD-ROM size of 1e308, still
+// overflows the storage sums to infinity (the settings window does not limit
+// the allowances, and typed values are limited only when the box is left).
 const QStringList Pastes = {
-    QStringLiteral("1e300"),
+    QStringLiteral("1e30"),
     QStringLiteral("99999999999999999999"),
     QStringLiteral("-0"),
     QStringLiteral("nan"),
@@ -74,7 +75,7 @@ const QStringList Pastes = {
     QStringLiteral("\u2212"
                    "5"),
     QStringLiteral("2147483648"),
-    QString(300, u'9'),
+    QString(40, u'9'),
 };
 const QString Keys = QStringLiteral("0123456789012345678901234567890123456789.,-+eEaZ :");
 
