@@ -7,11 +7,13 @@
 #include "ui/app_windows.h"
 #include "ui/help/help_setup.h"
 #include "ui/main_window.h"
+#include "ui/media_drop.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     vantrel::ui::CreateAppWindows();
     vantrel::ui::InstallHelp(vantrel::ui::Form1, vantrel::ui::SettingsForm, vantrel::ui::TunerForm);
+    vantrel::ui::InstallMediaDrop(vantrel::ui::Form1);
     vantrel::app::StartupMarks::Install(vantrel::ui::Form1);
     vantrel::ui::Form1->show();
     const int rc = QApplication::exec();
