@@ -81,45 +81,6 @@ struct TContextCloser {
 
 } // namespace
 
-bool TMediaInfo::HasVideo() const {
-    return std::any_of(Streams.begin(), Streams.end(),
-                       [](const TStreamInfo& s) { return s.Kind == TStreamKind::Video; });
-}
-
-bool TMediaInfo::HasAudio() const {
-    return std::any_of(Streams.begin(), Streams.end(),
-                       [](const TStreamInfo& s) { return s.Kind == TStreamKind::Audio; });
-}
-
-const char* KindName(TStreamKind kind) {
-    switch (kind) {
-    case TStreamKind::Video:
-        return "video";
-    case TStreamKind::Audio:
-        return "audio";
-    case TStreamKind::Subtitle:
-        return "subtitle";
-    case TStreamKind::Data:
-        return "data";
-    case TStreamKind::Other:
-        break;
-    }
-    return "other";
-}
-
-std::string StreamText(const TStreamInfo& stream) {
-    std::string text = KindName(stream.Kind);
-    text += ' ';
-    text += stream.Codec;
-    if (stream.Channels > 0) {
-        text += ' ' + std::to_string(stream.Channels) + " ch";
-    }
-    if (stream.BitRate > 0) {
-        text += ' ' + std::to_string((stream.BitRate + 500) / 1000) + " kbit/s";
-    }
-    return text;
-}
-
 TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     QuietLibrary();
     TMediaInfo info;

@@ -44,8 +44,16 @@ struct TMediaInfo {
     std::vector<TStreamInfo> Streams;
 
     bool Ok() const { return Status == TProbeStatus::Ok; }
-    bool HasVideo() const;
-    bool HasAudio() const;
+    bool Has(TStreamKind kind) const {
+        for (const TStreamInfo& s : Streams) {
+            if (s.Kind == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool HasVideo() const { return Has(TStreamKind::Video); }
+    bool HasAudio() const { return Has(TStreamKind::Audio); }
 };
 
 // Limits on how much of a file is read and for how long, so that a damaged
@@ -59,9 +67,35 @@ struct TProbeLimits {
 TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits = {});
 
 // "video", "audio", "subtitle", "data", "other".
-const char* KindName(TStreamKind kind);
-
 // One line per stream: "video mpeg2video", "audio ac3 2 ch 192 kbit/s".
-std::string StreamText(const TStreamInfo& stream);
+// Both inline, for programs that show what a probe found without linking it.
+inline const char* KindName(TStreamKind kind) {
+    switch (kind) {
+    case TStreamKind::Video:
+        return "video";
+    case TStreamKind::Audio:
+        return "audio";
+    case TStreamKind::Subtitle:
+        return "subtitle";
+    case TStreamKind::Data:
+        return "data";
+    case TStreamKind::Other:
+        break;
+    }
+    return "other";
+}
+
+inline std::string StreamText(const TStreamInfo& stream) {
+    std::string text = KindName(stream.Kind);
+    text += ' ';
+    text += stream.Codec;
+    if (stream.Channels > 0) {
+        text += ' ' + std::to_string(stream.Channels) + " ch";
+    }
+    if (stream.BitRate > 0) {
+        text += ' ' + std::to_string((stream.BitRate + 500) / 1000) + " kbit/s";
+    }
+    return text;
+}
 
 } // namespace vantrel::probe
