@@ -9,6 +9,8 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/catalogues.h"
+#include "engine/media_budget.h"
+#include "planner/media.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "planner/report.h"
@@ -27,6 +29,12 @@ struct TOptionTexts {
     std::string Settings, Kilobit, Multiplex, QualityIndex, TuneRate, TuneBytes, Separators;
     bool WordAlign = false;
     bool Json = false;
+    std::vector<std::string> Media, Encoded;
+};
+
+// Media files read for --media and --encoded.
+struct TMediaFiles {
+    std::vector<probe::TMediaInfo> Media, Encoded;
 };
 
 std::string HelpFooter() {
@@ -137,6 +145,19 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     tuneRate->excludes(tuneBytes);
     app.add_flag("--json", o.Json,
                  "Print one JSON object with every figure and display text, e.g. --json");
+    app.add_option("--media", o.Media,
+                   "Set the video time to the running times of these media files added up "
+                   "(rounded up to the whole second), e.g. --media part1.mkv part2.mp4")
+        ->type_name("FILE...")
+        ->expected(1, -1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--encoded", o.Encoded,
+                   "Check encoded streams or program streams against the plan: their real "
+                   "sizes replace the predicted video and audio bytes, e.g. --encoded "
+                   "movie.m2v movie.ac3")
+        ->type_name("FILE...")
+        ->expected(1, -1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--separators", o.Separators,
                    "Decimal and grouping characters of the texts, instead of the locale's, "
                    "e.g. --separators \".,\"")
@@ -216,6 +237,33 @@ void LocaleSeparators(TPlanRequest& req) {
 int WholeIn(const std::string& option, const std::string& text, double low, double high,
             TNotices& notices) {
     return static_cast<int>(Limit(option, text, ParseWhole(option, text), low, high, 0, notices));
+}
+
+// The video time from --media, or else from the encoded files that carry
+// video when no time was given at all.
+void ReadMediaOptions(const CLI::App& app, const TOptionTexts& o, TPlanRequest& req,
+                      TMediaFiles& files, TNotices& notices) {
+    if (Given(app, "--media")) {
+        if (Given(app, "--video")) {
+            throw TUsageError("--media: the video time comes from --video or --media, not both");
+        }
+        files.Media = ReadMedia("--media", o.Media, true);
+        req.Video = MediaVideoTime("--media", files.Media, notices);
+    }
+    if (Given(app, "--encoded")) {
+        files.Encoded = ReadMedia("--encoded", o.Encoded, false);
+        if (!req.Video) {
+            std::vector<probe::TMediaInfo> timed;
+            for (const probe::TMediaInfo& f : files.Encoded) {
+                if (f.HasVideo() && f.Duration) {
+                    timed.push_back(f);
+                }
+            }
+            if (!timed.empty()) {
+                req.Video = MediaVideoTime("--encoded", timed, notices);
+            }
+        }
+    }
 }
 
 TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& notices) {
@@ -368,9 +416,34 @@ int main(int argc, char** argv) {
     TNotices notices;
     std::string output;
     try {
-        const TPlanRequest request = BuildRequest(app, options, notices);
+        TPlanRequest request = BuildRequest(app, options, notices);
+        // Files are read last, so a bad option is reported before any file is read.
+        TMediaFiles files;
+        ReadMediaOptions(app, options, request, files, notices);
         const TPlan plan = RunPlan(request, notices);
-        output = options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+        std::optional<TEncodedCheck> check;
+        if (!files.Encoded.empty()) {
+            check = CheckEncoded(plan.State, plan.Inputs.AudioKBR, EncodedFiles(files.Encoded));
+        }
+        if (options.Json) {
+            auto json = PlanJson(plan, request);
+            if (!files.Media.empty()) {
+                json["Media"] = MediaJson(files.Media);
+            }
+            if (check) {
+                json["Encoded"] = EncodedJson(files.Encoded, *check);
+            }
+            output = json.dump(2) + "\n";
+        } else {
+            const TSeparators sep{request.DecimalSeparator, request.GroupSeparator};
+            if (!files.Media.empty()) {
+                output = MediaLines(files.Media, *request.Video, sep);
+            }
+            output += PlanTable(plan, request);
+            if (check) {
+                output += EncodedLines(files.Encoded, *check, sep);
+            }
+        }
     } catch (const TUsageError& e) {
         std::cerr << Program << ": " << OneLine(e.what()) << '\n';
         return 2;

@@ -28,7 +28,7 @@ std::string Bytes(double bytes, const TSeparators& sep) {
 }
 
 std::string Rate(double kbps, const TSeparators& sep) {
-    return FormatNumber(kbps, "###,##0", sep.Decimal, sep.Group) + " kbit/s";
+    return FormatNumber(kbps, "##0", sep.Decimal, sep.Group) + " kbit/s";
 }
 
 std::string StreamsText(const TMediaInfo& info) {
@@ -121,11 +121,7 @@ std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files) {
     for (const TMediaInfo& f : files) {
         TEncodedFile e;
         e.Bytes = static_cast<double>(f.Size);
-        // A running time guessed from the bit rate would only return the
-        // same bit rate; such a file counts by its size alone.
-        if (f.Duration && !f.DurationEstimated) {
-            e.Seconds = *f.Duration;
-        }
+        e.Seconds = f.Duration;
         e.Elementary = f.Elementary;
         e.HasVideo = f.HasVideo();
         e.HasAudio = f.HasAudio();
@@ -170,8 +166,9 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
         size += f.Elementary ? ", bare stream" : ", multiplexed";
         Line(text, "  Size", size);
         Line(text, "  Running time",
-             c.DeliveredKbps ? RunningTimeText(*f.Duration)
-                             : std::string("unknown (counted by its size)"));
+             !f.Duration           ? std::string("unknown (counted by its size)")
+             : f.DurationEstimated ? RunningTimeText(*f.Duration) + " (estimated from its bit rate)"
+                                   : RunningTimeText(*f.Duration));
         std::string rate = c.DeliveredKbps ? Rate(*c.DeliveredKbps, sep) : std::string("-");
         if (c.PlannedKbps) {
             rate += " (plan " + Rate(*c.PlannedKbps, sep);
