@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "engine/number_text.h"
+#include "planner/report.h"
 
 namespace vantrel::plan {
 
@@ -204,6 +205,35 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
         fits = "NO, " + Bytes(-check.Room, sep) + " too many";
     }
     Line(text, "Fits", fits);
+    return text;
+}
+
+std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
+                            const TMediaFiles& files, bool json) {
+    std::optional<TEncodedCheck> check;
+    if (!files.Encoded.empty()) {
+        const std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
+        check = CheckEncoded(plan.State, plan.Inputs.AudioKBR, encoded);
+    }
+    if (json) {
+        Json out = PlanJson(plan, request);
+        if (!files.Media.empty()) {
+            out["Media"] = MediaJson(files.Media);
+        }
+        if (check) {
+            out["Encoded"] = EncodedJson(files.Encoded, *check);
+        }
+        return out.dump(2) + "\n";
+    }
+    const TSeparators sep{request.DecimalSeparator, request.GroupSeparator};
+    std::string text;
+    if (!files.Media.empty() && request.VideoTime) {
+        text = MediaLines(files.Media, *request.VideoTime, sep);
+    }
+    text += PlanTable(plan, request);
+    if (check) {
+        text += EncodedLines(files.Encoded, *check, sep);
+    }
     return text;
 }
 

@@ -12,9 +12,15 @@
 #include "engine/calc_state.h"
 #include "engine/media_budget.h"
 #include "planner/parse.h"
+#include "planner/plan.h"
 #include "probe/media_probe.h"
 
 namespace vantrel::plan {
+
+// Media files read for --media and --encoded.
+struct TMediaFiles {
+    std::vector<probe::TMediaInfo> Media, Encoded;
+};
 
 // Whether this build can read media files.
 bool MediaAvailable();
@@ -51,6 +57,12 @@ std::string MediaLines(const std::vector<probe::TMediaInfo>& files, const THms& 
 // delivered rate against the plan's, then the real usage and whether it fits.
 std::string EncodedLines(const std::vector<probe::TMediaInfo>& files, const TEncodedCheck& check,
                          const TSeparators& sep);
+
+// The whole output of a plan with media files: the table with the media
+// lines before it and the encoded files' check after it, or the JSON object
+// with "Media" and "Encoded" added.
+std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
+                            const TMediaFiles& files, bool json);
 
 nlohmann::ordered_json MediaJson(const std::vector<probe::TMediaInfo>& files);
 nlohmann::ordered_json EncodedJson(const std::vector<probe::TMediaInfo>& files,
