@@ -28,6 +28,9 @@ public:
     explicit MediaDrop(TForm1* window, QString modulePath = {});
     ~MediaDrop() override;
 
+    // Whether the probe module has been loaded (it is, from the first drop of files on).
+    bool ProbeLoaded() const { return probe_ != nullptr; }
+
     // The note of the last drop, while it is open.
     QMessageBox* Note() const;
 

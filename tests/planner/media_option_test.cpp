@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "planner/media.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -46,6 +48,21 @@ TRun Plan(const std::vector<std::string>& args) {
     run.err.assign(std::istreambuf_iterator<char>(in), {});
     fs::remove(errFile);
     return run;
+}
+
+TEST(MediaOption, VideoTimeBeyondTheHoursFieldIsLimitedWithANotice) {
+    using vantrel::probe::TMediaInfo;
+    TMediaInfo first;
+    first.DurationMicros = 20LL * 3600 * 1000000;
+    TMediaInfo second;
+    second.DurationMicros = (5LL * 3600 + 60) * 1000000 + 1; // a microsecond past 5:01:00
+    vantrel::plan::TNotices notices;
+    const vantrel::THms t = vantrel::plan::MediaVideoTime("--media", {first, second}, notices);
+    EXPECT_EQ(t.Hours, 24);
+    EXPECT_EQ(t.Minutes, 1);
+    EXPECT_EQ(t.Seconds, 1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "--media 25:01:01 has more than 24 hours; using 24:01:01");
 }
 
 #ifdef VANTREL_TEST_MEDIA

@@ -110,6 +110,8 @@ void MediaDropTest::cleanup() {
 }
 
 void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
+    // Start-up leaves the probe and its libraries unloaded.
+    QVERIFY(!drop_->ProbeLoaded());
     const long before = TForm1::RecalculationCount;
     // 3.0 s and 61.5 s: 64.5 s, which needs 65 whole seconds on the disc.
     QVERIFY(DropOn(Form1, {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
@@ -120,6 +122,7 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
     QCOMPARE(CalcState.AudioSeconds, 65.0);
     QVERIFY(CalcState.RecommendedBitrate > 0);
     QVERIFY(!drop_->Note());
+    QVERIFY(drop_->ProbeLoaded());
 
     // An audio time the user set apart follows a new drop again, even when
     // the video time comes out the same.
@@ -185,6 +188,7 @@ void MediaDropTest::foldersAndOtherThingsChangeNothing() {
     QCOMPARE(CalcState.VideoSeconds, seconds);
     QCOMPARE(TForm1::RecalculationCount, before);
     QVERIFY(!drop_->Note());
+    QVERIFY(!drop_->ProbeLoaded());
 }
 
 void MediaDropTest::fieldsStayEditableAfterADrop() {
