@@ -24,7 +24,21 @@ using namespace vantrel::ui;
 
 namespace {
 
+// A build without the probe has neither the module nor the test media; only
+// the tests that need neither run there.
+#ifdef VANTREL_TEST_MEDIA
+constexpr bool HaveMedia = true;
 const QDir Media(QStringLiteral(VANTREL_TEST_MEDIA));
+const QString Module = QStringLiteral(VANTREL_PROBE_MODULE);
+#else
+constexpr bool HaveMedia = false;
+const QDir Media;
+const QString Module;
+#endif
+
+#define REQUIRE_MEDIA()                                                                            \
+    if (!HaveMedia)                                                                                \
+    QSKIP("built without the media probe")
 
 QUrl MediaUrl(const char* name) {
     return QUrl::fromLocalFile(Media.filePath(QString::fromLatin1(name)));
@@ -96,7 +110,7 @@ void MediaDropTest::initTestCase() {
 
 void MediaDropTest::init() {
     CreateAppWindows();
-    drop_ = InstallMediaDrop(Form1, QStringLiteral(VANTREL_PROBE_MODULE));
+    drop_ = InstallMediaDrop(Form1, Module);
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     // A DVD-5 target, so that every drop recalculates a real plan.
@@ -110,6 +124,7 @@ void MediaDropTest::cleanup() {
 }
 
 void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
+    REQUIRE_MEDIA();
     // Start-up leaves the probe and its libraries unloaded.
     QVERIFY(!drop_->ProbeLoaded());
     const long before = TForm1::RecalculationCount;
@@ -138,6 +153,7 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
 }
 
 void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
+    REQUIRE_MEDIA();
     // A line edit would take the file name as text; the drop belongs to the window.
     QLineEdit* edit = Form1->VideoTimeMinutes->lineEdit();
     QVERIFY(DropOn(edit, {MediaUrl("long.mp4")}));
@@ -146,6 +162,7 @@ void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
 }
 
 void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
+    REQUIRE_MEDIA();
     const QUrl missing = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("absent.mkv")));
     const QUrl text = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")));
     // The missing file is no file at all, so only the text file is read.
@@ -174,6 +191,7 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
 }
 
 void MediaDropTest::foldersAndOtherThingsChangeNothing() {
+    REQUIRE_MEDIA();
     Form1->VideoTimeHours->setValue(1);
     const double seconds = CalcState.VideoSeconds;
     const long before = TForm1::RecalculationCount;
@@ -192,6 +210,7 @@ void MediaDropTest::foldersAndOtherThingsChangeNothing() {
 }
 
 void MediaDropTest::fieldsStayEditableAfterADrop() {
+    REQUIRE_MEDIA();
     QVERIFY(DropOn(Form1, {MediaUrl("long.mp4")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
     // The user corrects the seconds; the correction wins.
@@ -206,7 +225,7 @@ void MediaDropTest::fieldsStayEditableAfterADrop() {
 
 void MediaDropTest::missingModuleSaysReadingIsNotAvailable() {
     auto* absent = new MediaDrop(Form1, dir_.filePath(QStringLiteral("no-such-module")));
-    QVERIFY(!absent->DropUrls({MediaUrl("long.mp4")}));
+    QVERIFY(!absent->DropUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")))}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:0"));
     QVERIFY(absent->Note());
     QVERIFY(absent->Note()->text().startsWith(
