@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -23,10 +24,12 @@
 
 #include "engine/catalogues.h"
 #include "engine/colours.h"
+#include "engine/constants.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
@@ -44,7 +47,7 @@ namespace {
 
 constexpr int ClientWidth = 674;
 constexpr int ClientHeight = 356;
-constexpr int FullScale = 9800;
+constexpr int FullScale = static_cast<int>(TotalMuxRateKbps);
 
 const QColor ScaleBandBackground(0xF0, 0xFB, 0xFF);
 
@@ -211,7 +214,8 @@ QToolButton* SpeedButton(QWidget* parent, std::string_view name, const QIcon& ic
     b->setText(QString::fromUtf8(Row(name).Caption));
     b->setIcon(icon);
     b->setIconSize(b->size() - QSize(6, 6));
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -232,7 +236,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowContextHelpButtonHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vantrel - Version 1.0.5"));
+    setWindowTitle(QString::fromUtf8(DesignedCaption.data(), DesignedCaption.size()));
     setWindowIcon(ApplicationPicture());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont());
@@ -428,6 +432,7 @@ void TForm1::buildButtons() {
 
     // Tab order: the inputs by their numbers, then the buttons.
     QWidget* order[] = {DiscType,
+                        DiskSizeCalculatorBtn,
                         AudioBitRate,
                         AudioKBR,
                         VTSCount,
@@ -451,6 +456,9 @@ void TForm1::buildButtons() {
                         MenuTransitionCount,
                         Settings,
                         ResetBtn,
+                        ToggleKilobitSize,
+                        ToggleByteWordAlignment,
+                        TunerBtn,
                         HelpButton,
                         CalculateBtn};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -737,8 +745,7 @@ void TForm1::FormShow() {
     EncodeTypeChange();
     ResetBtn->click();
     placeCalculatorDialog();
-    helpFile_ =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
+    helpFile_ = LocateHelpFile(QCoreApplication::applicationDirPath());
     SetApplicationHelpFile(helpFile_);
 }
 
@@ -770,8 +777,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
     if (watched == ToggleKilobitSize || watched == ToggleByteWordAlignment) {
         // The second press of a double click arrives as a press as well, so
-        // the double-click event itself must not count again.
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        // the double-click event itself must not count again. Space acts as
+        // the mouse button does, once down and once up.
+        const bool space = (type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                           !static_cast<QKeyEvent*>(event)->isAutoRepeat();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || space) {
             if (watched == ToggleKilobitSize)
                 ToggleKilobitSizeMouseDownUp();
             else

@@ -55,8 +55,17 @@ QMessageBox* MediaDrop::Note() const {
 }
 
 QString MediaDrop::DefaultModulePath() {
-    return QDir(QCoreApplication::applicationDirPath())
-        .filePath(QString::fromLatin1(probe::ModuleBaseName));
+    // Beside the executable in a build tree; the library folder once installed.
+    const QString name = QString::fromLatin1(probe::ModuleBaseName);
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo::exists(beside + QStringLiteral(".so")))
+        return beside;
+#ifdef VANTREL_PROBE_INSTALL_DIR
+    const QString installed = QDir(QStringLiteral(VANTREL_PROBE_INSTALL_DIR)).filePath(name);
+    if (QFileInfo::exists(installed + QStringLiteral(".so")))
+        return installed;
+#endif
+    return beside;
 }
 
 bool MediaDrop::CarriesFiles(const QMimeData* mime) {

@@ -361,5 +361,33 @@ TEST(GaugeTextTest, ProgressIsKeptWithinTheScale) {
     EXPECT_EQ(GaugeText(12000, 9800), "100%");
 }
 
+TEST(QualityBandTest, ColourAndNameChangeAtTheSameEdges) {
+    struct Case {
+        double rate;
+        std::optional<TColour> colour;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {-1, std::nullopt, ""},
+        {0, TColour::Red, "Below Min. for DVD"},
+        {1499.9, TColour::Red, "Below Min. for DVD"},
+        {1500, TColour::Maroon, "Poor"},
+        {2450.9, TColour::Maroon, "Poor"},
+        {2451, TColour::Purple, "VHS"},
+        {4410, TColour::Teal, "S-VHS"},
+        {4411, TColour::MoneyGreen, "Good Quality DVD"},
+        {5293, TColour::Green, "Very Good"},
+        {7938, TColour::Lime, "Exceptional Quality"},
+        {7939, TColour::Aqua, "Superlative Quality"},
+        {9800.5, TColour::Aqua, "Superlative Quality"},
+        {9801, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(QualityBandColour(c.rate), c.colour);
+        EXPECT_EQ(QualityBandName(c.rate), c.name);
+    }
+}
+
 } // namespace
 } // namespace vantrel
