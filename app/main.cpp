@@ -9,6 +9,7 @@
 #include "ui/app_windows.h"
 #include "ui/help/help_setup.h"
 #include "ui/main_window.h"
+#include "ui/media_drop.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
 
@@ -24,6 +25,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
     vantrel::ui::CreateAppWindows();
     vantrel::ui::InstallHelp(vantrel::ui::Form1, vantrel::ui::SettingsForm, vantrel::ui::TunerForm);
+    vantrel::ui::InstallMediaDrop(vantrel::ui::Form1);
     vantrel::app::StartupMarks::Install(vantrel::ui::Form1);
     vantrel::ui::Form1->show();
     const int rc = QApplication::exec();
