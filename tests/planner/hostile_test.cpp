@@ -3,6 +3,7 @@
 // files that are folders, devices or pipes. Each run ends at once with
 // status 0, 1 or 2 and, unless it planned, one clear line on stderr.
 
+#include <cctype>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -128,6 +128,34 @@ const std::vector<std::string> Options = {
 // A project that plans, so that each hostile value meets a working run.
 const std::vector<std::string> Base = {"--target", "1", "--video", "2:00:00", "--audio", "192"};
 
+// Whether a text holds "nan", "inf" or "infinity" as a whole word, in any
+// letter case: a figure the plan could not compute.
+bool HoldsNotANumber(const std::string& text) {
+    const auto isWordChar = [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_';
+    };
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (!isWordChar(text[i])) {
+            ++i;
+            continue;
+        }
+        std::size_t end = i;
+        while (end < text.size() && isWordChar(text[end])) {
+            ++end;
+        }
+        std::string word = text.substr(i, end - i);
+        for (char& c : word) {
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        }
+        if (word == "nan" || word == "inf" || word == "infinity") {
+            return true;
+        }
+        i = end;
+    }
+    return false;
+}
+
 void ExpectOrderlyEnd(const std::vector<std::string>& args, const std::string& what) {
     SCOPED_TRACE(what);
     const TRun run = RunWithWatchdog(args);
@@ -135,10 +163,9 @@ void ExpectOrderlyEnd(const std::vector<std::string>& args, const std::string& w
     ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 2)
         << "status " << run.status << "\n"
         << run.err.substr(0, 2000);
-    static const std::regex notANumber("\\b(nan|inf|infinity)\\b", std::regex::icase);
     if (run.status == 0) {
         EXPECT_FALSE(run.out.empty());
-        EXPECT_FALSE(std::regex_search(run.out, notANumber)) << run.out;
+        EXPECT_FALSE(HoldsNotANumber(run.out)) << run.out;
     } else {
         EXPECT_TRUE(run.out.empty());
         // One line naming the program, short enough to read.
