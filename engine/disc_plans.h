@@ -1,0 +1,130 @@
+#pragma once
+// What a plan means for real discs: the same project on every target, where
+// each byte of the predicted usage goes, and how many discs keep a rate.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/budget.h"
+#include "engine/calc_state.h"
+
+namespace vantrel {
+
+// Bytes of one DVD sector; every file on a disc takes whole sectors.
+inline constexpr std::int64_t DvdSectorBytes = 2048;
+
+// One project planned on one target: what the recalculation leaves.
+struct TPlannedDisc {
+    TCalcState State;
+    TBudgetResult Result;
+};
+
+// Name of the quality band the gauge shows for a recommended rate: the scale
+// label over the gauge's colour ("Good Quality DVD"). The purple band lies
+// under two labels and is named after both. Empty outside 0 to 9800 kbit/s,
+// where the gauge keeps its colour.
+std::string QualityBandName(double recommendedBitrate);
+
+// ---------------------------------------------------------------------------
+// Every target at once.
+
+struct TCompareRow {
+    int Target = 0;
+    TBudgetOutcome Outcome = TBudgetOutcome::NoTarget;
+    double Capacity = 0;
+    double RecommendedBitrate = 0;    // 0 unless Fitted
+    double Usage = 0;                 // predicted usage less the reserve, as the usage label counts
+    std::optional<double> Percentage; // of the capacity; empty without a capacity
+    std::string Band;                 // QualityBandName of the recommended rate
+};
+
+// Plans the project on one target, with that target's defaults.
+using TTargetPlanner = std::function<TPlannedDisc(int target)>;
+
+inline constexpr int LastFixedTarget = 43;
+
+TCompareRow CompareRow(int target, const TPlannedDisc& disc);
+
+// Rows for targets 1 to 43, and the user-defined target 44 when asked.
+std::vector<TCompareRow> CompareTargets(const TTargetPlanner& plan, bool withUserDefined);
+
+// The row of the smallest capacity whose fitted rate reaches `kbps` (the
+// earlier row when capacities are equal); empty when none does.
+std::optional<TCompareRow> SmallestTargetReaching(const std::vector<TCompareRow>& rows,
+                                                  double kbps);
+
+// ---------------------------------------------------------------------------
+// Where every byte goes.
+
+struct TBudgetLine {
+    std::string Key;          // "TitleSets", as in JSON
+    std::string Label;        // "Title sets"
+    std::string Detail;       // what it counts: "1 VTS", "2:00:00 at 4896 kbit/s"
+    std::int64_t Bytes = 0;   // whole bytes
+    std::int64_t Sectors = 0; // 2048-byte sectors, rounded up
+    double Megabytes = 0;     // 10^6 bytes
+    double Mebibytes = 0;     // 2^20 bytes
+};
+
+struct TBudgetItemisation {
+    // Title sets, static menus, transitions, motion menus, slides, subtitles,
+    // DVD-ROM data, audio, video, multiplexing allowance, safety reserve.
+    // Their bytes add up to PredictedUsage.
+    std::vector<TBudgetLine> Items;
+    TBudgetLine Usage;          // the items before the reserve: the usage label's figure
+    TBudgetLine PredictedUsage; // every item
+    TBudgetLine Free;           // capacity less the predicted usage; negative when over
+    TBudgetLine Capacity;
+};
+
+// A line of a byte count with its sectors, MB and MiB.
+TBudgetLine BudgetLine(std::string key, std::string label, std::int64_t bytes,
+                       std::string detail = {});
+
+// Itemises the predicted usage of the last recalculation. The engine holds
+// some figures with fractions of a byte (the multiplex allowance, a reserve
+// of an odd capacity); each item is the whole-byte share of its figure, with
+// the fractions given to the items that lose most by dropping them, so the
+// items add up to PredictedUsage rounded to the byte (to PredictedUsage
+// itself when that is whole). Throws std::overflow_error for a figure beyond
+// 64-bit whole bytes.
+TBudgetItemisation ItemiseBudget(const TProjectInputs& inputs, const TCalcSettings& settings,
+                                 const TCalcState& state, const TBudgetResult& result);
+
+// ---------------------------------------------------------------------------
+// How many discs.
+
+inline constexpr int MaxSplitDiscs = 99;
+
+// One disc's share of a running time: total / discs, rounded up to the second.
+int SharedSeconds(int totalSeconds, int discs);
+
+// The inputs of one of `discs` discs: the video and the audio time each
+// shared equally; title sets, menus, slides, subtitles, DVD-ROM data and the
+// margin as given, since every disc carries its own.
+TProjectInputs DiscShare(const TProjectInputs& inputs, int discs);
+
+// Plans one disc of a project split over `discs` discs.
+using TDiscCountPlanner = std::function<TPlannedDisc(int discs)>;
+
+enum class TSplitOutcome {
+    Reached, // Discs discs reach the rate
+    NoRate,  // one disc has no target or no video time: no count helps
+    Ceiling, // the rate lies above the highest video rate beside this audio
+    GaveUp,  // MaxSplitDiscs discs still do not reach it
+};
+
+struct TSplitResult {
+    TSplitOutcome Outcome = TSplitOutcome::NoRate;
+    int Discs = 0;     // the count reached, or the last count tried
+    TPlannedDisc Disc; // the plan of one disc at that count
+};
+
+// Tries 1, 2, 3, ... discs up to `maxDiscs` and returns the first whose
+// fitted rate reaches `kbps`.
+TSplitResult SplitDiscs(const TDiscCountPlanner& plan, double kbps, int maxDiscs = MaxSplitDiscs);
+
+} // namespace vantrel
