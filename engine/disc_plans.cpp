@@ -20,16 +20,6 @@ std::string Plural(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
 }
 
-std::string TimeText(std::int64_t seconds) {
-    const std::int64_t h = seconds / 3600;
-    const std::int64_t m = seconds / 60 % 60;
-    const std::int64_t s = seconds % 60;
-    std::string text = std::to_string(h) + ":";
-    text += (m < 10 ? "0" : "") + std::to_string(m) + ":";
-    text += (s < 10 ? "0" : "") + std::to_string(s);
-    return text;
-}
-
 // Whole sectors holding `bytes`, rounded up (towards +infinity, so a negative
 // count is not made larger).
 std::int64_t SectorsFor(std::int64_t bytes) {
@@ -139,7 +129,6 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
     };
     const bool noTarget = result.Outcome == TBudgetOutcome::NoTarget;
     const Ext menus = static_cast<Ext>(in.MenuCount) * set.StaticMenuAllowance;
-    const int motionSeconds = in.MotionMenuMinutes * 60 + in.MotionMenuSeconds;
     const std::int64_t videoSeconds = noTarget ? 0 : Trunc64(st.VideoSeconds);
     const std::int64_t audioSeconds = noTarget ? 0 : Trunc64(st.AudioSeconds);
     const std::int64_t rate = Trunc64(st.RecommendedBitrate);
@@ -150,19 +139,22 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
         {"MenuTransitions", "Menu transitions",
          Plural(in.MenuTransitionCount, "transition", "transitions"),
          static_cast<Ext>(st.StaticMenuStorage) - menus},
-        {"MotionMenus", "Motion menus", TimeText(motionSeconds).substr(2), st.MotionMenuStorage},
+        {"MotionMenus", "Motion menus",
+         std::to_string(in.MotionMenuMinutes) + (in.MotionMenuSeconds < 10 ? ":0" : ":") +
+             std::to_string(in.MotionMenuSeconds),
+         st.MotionMenuStorage},
         {"Slides", "Slides", Plural(in.SlideCount, "slide", "slides"), st.SlideStorage},
         {"Subtitles", "Subtitles", Plural(in.SubtitleCount, "subtitle", "subtitles"),
          st.SubtitleStorage},
         {"DVDRomData", "DVD-ROM data",
          Plural(static_cast<std::int64_t>(in.DVDRomData), "MiB", "MiB"),
          static_cast<Ext>(in.DVDRomData) * BytesPerMebibyte},
-        {"Audio", "Audio", TimeText(audioSeconds) + " at " + in.AudioBitRateText, st.AudioStorage},
-        {"Video", "Video", TimeText(videoSeconds) + " at " + std::to_string(rate) + " kbit/s",
+        {"Audio", "Audio", ClockText(audioSeconds) + " at " + in.AudioBitRateText, st.AudioStorage},
+        {"Video", "Video", ClockText(videoSeconds) + " at " + std::to_string(rate) + " kbit/s",
          result.RecommendedVideoBytes},
         {"MultiplexAllowance", "Multiplexing allowance", "on the video, audio and subtitles",
          result.MultiplexAllowance},
-        {"SafetyReserve", "Safety reserve", "kept free for the disc's own overhead",
+        {"SafetyReserve", "Safety reserve", "the margin kept free, not in the usage",
          st.SafetyReserve},
     };
 
@@ -215,6 +207,16 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
     out.Free = BudgetLine("Free", "Free", capacity - total, "capacity less the predicted usage");
     out.Capacity = BudgetLine("Capacity", "Capacity", capacity);
     return out;
+}
+
+std::string ClockText(std::int64_t seconds) {
+    const std::int64_t h = seconds / 3600;
+    const std::int64_t m = seconds / 60 % 60;
+    const std::int64_t s = seconds % 60;
+    std::string text = std::to_string(h) + ":";
+    text += (m < 10 ? "0" : "") + std::to_string(m) + ":";
+    text += (s < 10 ? "0" : "") + std::to_string(s);
+    return text;
 }
 
 int SharedSeconds(int totalSeconds, int discs) {

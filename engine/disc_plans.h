@@ -97,6 +97,9 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& inputs, const TCalcSettin
 // ---------------------------------------------------------------------------
 // How many discs.
 
+// A running time as "H:MM:SS": 7200 gives "2:00:00".
+std::string ClockText(std::int64_t seconds);
+
 inline constexpr int MaxSplitDiscs = 99;
 
 // One disc's share of a running time: total / discs, rounded up to the second.

@@ -9,6 +9,7 @@
 #include <CLI/CLI.hpp>
 
 #include "engine/catalogues.h"
+#include "planner/disc_options.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "planner/report.h"
@@ -355,6 +356,8 @@ int main(int argc, char** argv) {
                  Program};
     TOptionTexts options;
     AddOptions(app, options);
+    TDiscOptionTexts discOptions;
+    AddDiscOptions(app, discOptions);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -369,8 +372,13 @@ int main(int argc, char** argv) {
     std::string output;
     try {
         const TPlanRequest request = BuildRequest(app, options, notices);
-        const TPlan plan = RunPlan(request, notices);
-        output = options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+        if (auto disc = RunDiscOption(app, discOptions, request, options.Json, notices)) {
+            output = std::move(*disc);
+        } else {
+            const TPlan plan = RunPlan(request, notices);
+            output =
+                options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+        }
     } catch (const TUsageError& e) {
         std::cerr << Program << ": " << OneLine(e.what()) << '\n';
         return 2;
