@@ -54,10 +54,7 @@ void VbrRange(benchmark::State& state) {
     TCalcState st = p.State;
     RecalculateBudget(p.Inputs, p.Settings, st);
     for (auto _ : state) {
-        double minimum = 0, maximum = 0;
-        ComputeVbrRange(minimum, maximum, st.BitrateStep, st.VideoBitrate);
-        benchmark::DoNotOptimize(minimum);
-        benchmark::DoNotOptimize(maximum);
+        benchmark::DoNotOptimize(ComputeVbrRange(st.BitrateStep, st.VideoBitrate));
     }
 }
 BENCHMARK(VbrRange);

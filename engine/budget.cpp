@@ -10,15 +10,13 @@ namespace vantrel {
 
 namespace {
 
-constexpr Ext BytesPerMegabyte = 1024.0L * 1024.0L;
-
 // Raised inside the guarded section when there is no video time to divide by.
 struct ZeroVideoTime : std::runtime_error {
     ZeroVideoTime() : std::runtime_error("video time is zero") {}
 };
 
 Ext DvdRomBytes(const TProjectInputs& in) {
-    return static_cast<Ext>(in.DVDRomData) * 1024 * 1024;
+    return static_cast<Ext>(in.DVDRomData) * BytesPerMegabyte;
 }
 
 // One pass of the fit at an aligned rate: the stream bytes, their multiplex
@@ -187,7 +185,7 @@ TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& s
             st.VTSStorage =
                 static_cast<double>((static_cast<Ext>(set.SecondVTSAllowance) * (in.VTSCount - 1) +
                                      set.FirstVTSAllowance) *
-                                    1024);
+                                    BytesPerKilobyte);
         }
         st.MotionMenuStorage = static_cast<double>(
             (static_cast<Ext>(in.MotionMenuMinutes) * 60 + in.MotionMenuSeconds) *

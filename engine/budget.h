@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "engine/calc_state.h"
+#include "engine/constants.h"
 
 namespace vantrel {
 
@@ -23,7 +24,6 @@ using TGuardedTail = std::function<void(TBudgetResult&)>;
 
 // Per-subtitle-stream deduction in kbit/s, held in the extended format.
 inline constexpr long double SubtitleStreamKbps = 63.488L;
-inline constexpr double TotalMuxRateKbps = 9800;
 
 // How the bitrate fit finds its rate. Both give the same figures bit for bit;
 // Stepping lowers the rate one alignment step per pass and is kept as the

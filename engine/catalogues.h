@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/calc_state.h"
+#include "engine/constants.h"
 
 namespace vantrel {
 
@@ -23,7 +24,6 @@ struct TAudioEntry {
 };
 
 inline constexpr int TargetCount = 45;
-inline constexpr int UserDefinedTarget = 44;
 inline constexpr int AudioPresetCount = 13;
 
 extern const std::array<TTargetEntry, TargetCount> TargetCatalogue;
@@ -36,8 +36,9 @@ double TargetCapacity(int index, double calculatorValue);
 // Group of a target index: 14 and below (so also -1 and 0) D, 15 and above O.
 TTargetGroup TargetGroup(int index);
 
-// What a target selection applies to the inputs (steps 4 and 5 of the
-// selection), given the index read after the capacity step.
+// What a target selection applies to the inputs after its capacity (the
+// margin, menus, title sets, multiplex overhead and audio), given the index
+// read after the capacity step: a cancelled calculator has gone back to 0.
 struct TTargetDefaults {
     double SafetyFactor;
     int MenuCount;

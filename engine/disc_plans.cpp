@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "engine/catalogues.h"
+#include "engine/constants.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
 
@@ -13,8 +14,8 @@ namespace vantrel {
 
 namespace {
 
-constexpr double BytesPerMegabyte = 1e6;
-constexpr double BytesPerMebibyte = 1048576.0;
+// The budget's decimal megabytes, beside the binary ones of the allowances.
+constexpr double BytesPerDecimalMegabyte = 1e6;
 
 std::string Plural(std::int64_t count, const char* one, const char* many) {
     return std::to_string(count) + " " + (count == 1 ? one : many);
@@ -65,6 +66,10 @@ std::string QualityBandName(double recommendedBitrate) {
     return {};
 }
 
+TPlannedDisc PlannedDisc(const TProjectPlan& plan) {
+    return {plan.State, plan.Calc.Result};
+}
+
 TCompareRow CompareRow(int target, const TPlannedDisc& disc) {
     const TCalcState& st = disc.State;
     TCompareRow row;
@@ -93,6 +98,16 @@ std::vector<TCompareRow> CompareTargets(const TTargetPlanner& plan, bool withUse
     return rows;
 }
 
+std::vector<TCompareRow> CompareProject(const TProject& project, bool withUserDefined) {
+    return CompareTargets(
+        [&](int target) {
+            TProject one = project;
+            one.Target = target;
+            return PlannedDisc(PlanProject(one));
+        },
+        withUserDefined);
+}
+
 std::optional<TCompareRow> SmallestTargetReaching(const std::vector<TCompareRow>& rows,
                                                   double kbps) {
     std::optional<TCompareRow> best;
@@ -114,8 +129,8 @@ TBudgetLine BudgetLine(std::string key, std::string label, std::int64_t bytes, s
     line.Detail = std::move(detail);
     line.Bytes = bytes;
     line.Sectors = SectorsFor(bytes);
-    line.Megabytes = static_cast<double>(static_cast<Ext>(bytes) / BytesPerMegabyte);
-    line.Mebibytes = static_cast<double>(static_cast<Ext>(bytes) / BytesPerMebibyte);
+    line.Megabytes = static_cast<double>(static_cast<Ext>(bytes) / BytesPerDecimalMegabyte);
+    line.Mebibytes = static_cast<double>(static_cast<Ext>(bytes) / BytesPerMegabyte);
     return line;
 }
 
@@ -148,7 +163,7 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
          st.SubtitleStorage},
         {"DVDRomData", "DVD-ROM data",
          Plural(static_cast<std::int64_t>(in.DVDRomData), "MiB", "MiB"),
-         static_cast<Ext>(in.DVDRomData) * BytesPerMebibyte},
+         static_cast<Ext>(in.DVDRomData) * BytesPerMegabyte},
         {"Audio", "Audio", ClockText(audioSeconds) + " at " + in.AudioBitRateText, st.AudioStorage},
         {"Video", "Video", ClockText(videoSeconds) + " at " + std::to_string(rate) + " kbit/s",
          result.RecommendedVideoBytes},
@@ -219,6 +234,10 @@ std::string ClockText(std::int64_t seconds) {
     return text;
 }
 
+TBudgetItemisation ItemisePlan(const TProject& project, const TProjectPlan& plan) {
+    return ItemiseBudget(plan.Inputs, project.Settings, plan.State, plan.Calc.Result);
+}
+
 int SharedSeconds(int totalSeconds, int discs) {
     if (discs < 1) {
         throw std::invalid_argument("a project is shared over one disc or more");
@@ -266,6 +285,32 @@ TSplitResult SplitDiscs(const TDiscCountPlanner& plan, double kbps, int maxDiscs
     }
     out.Outcome = TSplitOutcome::GaveUp;
     return out;
+}
+
+namespace {
+
+int Seconds(const THms& t) {
+    return t.Hours * 3600 + t.Minutes * 60 + t.Seconds;
+}
+
+THms Hms(int seconds) {
+    return {seconds / 3600, seconds / 60 % 60, seconds % 60};
+}
+
+} // namespace
+
+TSplitResult SplitProject(const TProject& project, double kbps, int maxDiscs) {
+    const int video = project.VideoTime ? Seconds(*project.VideoTime) : 0;
+    return SplitDiscs(
+        [&](int discs) {
+            TProject one = project;
+            one.VideoTime = Hms(SharedSeconds(video, discs));
+            if (project.AudioTime) {
+                one.AudioTime = Hms(SharedSeconds(Seconds(*project.AudioTime), discs));
+            }
+            return PlannedDisc(PlanProject(one));
+        },
+        kbps, maxDiscs);
 }
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 
 #include "engine/budget.h"
 #include "engine/calc_state.h"
+#include "engine/project.h"
 
 namespace vantrel {
 
@@ -46,10 +47,17 @@ using TTargetPlanner = std::function<TPlannedDisc(int target)>;
 
 inline constexpr int LastFixedTarget = 43;
 
+TPlannedDisc PlannedDisc(const TProjectPlan& plan);
+
 TCompareRow CompareRow(int target, const TPlannedDisc& disc);
 
 // Rows for targets 1 to 43, and the user-defined target 44 when asked.
 std::vector<TCompareRow> CompareTargets(const TTargetPlanner& plan, bool withUserDefined);
+
+// The project on every target as the main window plans it: the project's own
+// target is replaced, its other values kept. The user-defined target is
+// planned on the project's UserCapacity.
+std::vector<TCompareRow> CompareProject(const TProject& project, bool withUserDefined);
 
 // The row of the smallest capacity whose fitted rate reaches `kbps` (the
 // earlier row when capacities are equal); empty when none does.
@@ -94,6 +102,9 @@ TBudgetLine BudgetLine(std::string key, std::string label, std::int64_t bytes,
 TBudgetItemisation ItemiseBudget(const TProjectInputs& inputs, const TCalcSettings& settings,
                                  const TCalcState& state, const TBudgetResult& result);
 
+// The itemised budget of a planned project.
+TBudgetItemisation ItemisePlan(const TProject& project, const TProjectPlan& plan);
+
 // ---------------------------------------------------------------------------
 // How many discs.
 
@@ -129,5 +140,10 @@ struct TSplitResult {
 // Tries 1, 2, 3, ... discs up to `maxDiscs` and returns the first whose
 // fitted rate reaches `kbps`.
 TSplitResult SplitDiscs(const TDiscCountPlanner& plan, double kbps, int maxDiscs = MaxSplitDiscs);
+
+// SplitDiscs on the project's own target, each disc planned as the main
+// window plans it with its share of the video time (and of the audio time
+// when that is given; otherwise it follows the video time).
+TSplitResult SplitProject(const TProject& project, double kbps, int maxDiscs = MaxSplitDiscs);
 
 } // namespace vantrel

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <stdexcept>
 
 #include "engine/budget.h"
+#include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/precision.h"
 
@@ -100,6 +102,23 @@ TEncoderAudio EncoderAudio(const std::string& text, double audioKbps, double bit
         a.Channels = Contains(text, "Mono") || a.Kbps < MpegStereoMinimumKbps ? 1 : 2;
     }
     return a;
+}
+
+TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr) {
+    if (plan.Calc.Result.Outcome != TBudgetOutcome::Fitted) {
+        throw std::invalid_argument("the plan has no fitted rate to encode at");
+    }
+    TEncoderRequest req;
+    req.RecommendedBitrate = plan.State.RecommendedBitrate;
+    req.Vbr = vbr;
+    if (plan.Vbr) {
+        req.VbrMinimum = plan.Vbr->Minimum;
+        req.VbrMaximum = plan.Vbr->Maximum;
+    }
+    req.BitsPerKilobit = plan.State.BitsPerKilobit;
+    req.AudioText = plan.Inputs.AudioBitRateText;
+    req.AudioKbps = plan.Inputs.AudioKBR;
+    return req;
 }
 
 TEncoderRates EncoderRates(const TEncoderRequest& req) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/project.h"
+
 namespace vantrel {
 
 enum class TTvSystem { Pal, Ntsc };
@@ -44,6 +46,11 @@ struct TEncoderRequest {
     std::string Output = "OUTPUT.mpg";
     std::string PassLog = "vantrel-pass";
 };
+
+// The request for a planned project at its recommended rate, over the main
+// window's VBR range when `vbr`. Throws std::invalid_argument when the plan
+// has no fitted rate.
+TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr);
 
 // Video rates in 1000-bit kilobits, inside the DVD limits.
 struct TEncoderRates {

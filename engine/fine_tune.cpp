@@ -135,13 +135,14 @@ TTunerUsage ComputeTunerUsage(const TCalcState& state, double rate, double dvdRo
 }
 
 TTunerVbrRange ComputeTunerVbrRange(const TCalcState& state, double rate) {
-    double minimum = 0;
-    double maximum = 0;
+    TVbrRange vbr;
     // Every band lies far inside RateLimit; a rate beyond it (or NaN) is in
     // none of them and would only fail to truncate inside the band lookup.
     if (std::fabs(rate) <= RateLimit) {
-        ComputeVbrRange(minimum, maximum, state.BitrateStep, rate);
+        vbr = ComputeVbrRange(state.BitrateStep, rate).value_or(TVbrRange{});
     }
+    double minimum = vbr.Minimum;
+    double maximum = vbr.Maximum;
     if (maximum > state.MaxVideoBitrate) {
         maximum = state.MaxVideoBitrate;
     }

@@ -2,8 +2,9 @@
 // Arithmetic helpers shared by every engine rule.
 //
 // Intermediates are carried in the x87 extended format (64-bit significand)
-// and rounded to double whenever a figure is stored; several published
-// figures depend on that, so refuse to build where long double is narrower.
+// and rounded to double whenever a figure is stored; some shown figures (a VBR
+// minimum on a band edge, for one) come out differently in double precision,
+// so refuse to build where long double is narrower.
 
 #include <cfloat>
 #include <cstdint>

@@ -1,23 +1,20 @@
 #include "engine/result_texts.h"
 
+#include <algorithm>
 #include <exception>
 
+#include "engine/constants.h"
 #include "engine/number_text.h"
 #include "engine/precision.h"
 #include "engine/vbr_range.h"
+#include "engine/version.h"
 
 namespace vantrel {
 
 namespace {
 
 constexpr std::string_view LineBreak = "\r\n";
-constexpr Ext BytesPerKilobyte = 1024.0L;
-constexpr Ext BytesPerMegabyte = 1024.0L * 1024.0L;
-constexpr Ext BytesPerGigabyte = 1024.0L * 1024.0L * 1024.0L;
-
-// Rates below this are shown in red on the LEDs.
-constexpr double LowRateKbps = 1500;
-constexpr std::int32_t FullScaleKbps = 9800;
+constexpr auto FullScaleKbps = static_cast<std::int32_t>(TotalMuxRateKbps);
 
 struct TSeparators {
     std::string_view Decimal;
@@ -85,7 +82,9 @@ std::string CapacityText(double capacity, std::string_view decimalSeparator,
 }
 
 std::string ResultCaption(const TCalcState& state) {
-    std::string caption = "Vantrel - Version 1.1.0.            (1 Kilobit = ";
+    std::string caption = "Vantrel - Version ";
+    caption += Version;
+    caption += ".            (1 Kilobit = ";
     caption += state.BitsPerKilobit == 1024 ? "1024 bits)" : "1000 bits)";
     caption += state.BitrateStep == 16 ? "            Bitrates are Word-Aligned."
                                        : "            Bitrates are Byte-Aligned.";
@@ -97,7 +96,7 @@ std::optional<TColour> QualityBandColour(double recommendedBitrate) {
     if (rate < 0 || rate > FullScaleKbps) {
         return std::nullopt;
     }
-    if (rate <= 1499) {
+    if (rate < LowRateKbps) {
         return TColour::Red;
     }
     if (rate <= 2450) {
@@ -173,17 +172,13 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
         }
         // The range follows the working rate, which may lie in a higher band
         // than the aligned recommended rate.
-        double minimum = 0;
-        double maximum = 0;
-        ComputeVbrRange(minimum, maximum, state.BitrateStep, state.VideoBitrate);
+        const auto [minimum, maximum] =
+            ComputeVbrRange(state.BitrateStep, state.VideoBitrate).value_or(TVbrRange{});
         texts.MinimumBitrate.Enabled = true;
         texts.MinimumBitrate.Value = DisplayValue(minimum);
         texts.MinimumBitrate.Colour = RateLedColour(minimum);
-        if (maximum > state.MaxVideoBitrate) {
-            maximum = state.MaxVideoBitrate;
-        }
         texts.MaximumBitrate.Enabled = true;
-        texts.MaximumBitrate.Value = DisplayValue(maximum);
+        texts.MaximumBitrate.Value = DisplayValue(std::min(maximum, state.MaxVideoBitrate));
         texts.TunerBtnEnabled = true;
         texts.GaugeShowText = true;
         texts.Tuner = TTunerAction::Refresh;
@@ -245,7 +240,7 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
     texts.GaugeProgress = DisplayValue(state.RecommendedBitrate);
     texts.GaugeColour = QualityBandColour(state.RecommendedBitrate);
 
-    texts.DiskSizeCalculatorBtnEnabled = context.DiscType == 44;
+    texts.DiskSizeCalculatorBtnEnabled = context.DiscType == UserDefinedTarget;
 }
 
 TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettings& settings,

@@ -40,7 +40,7 @@ namespace vantrel {
 struct TResultContext {
     int DiscType = -1;           // the selected target index
     int SubtitleStreamCount = 0; // the input's stream count, to tell a raised one
-    int QualityReference = 0;    // 0: gauge full scale 9800; 1: QualityIndex
+    int QualityReference = 0;    // 0: gauge full scale TotalMuxRateKbps; 1: QualityIndex
     int QualityIndex = 6800;     // kbit/s
     std::string_view DecimalSeparator = ".";
     std::string_view GroupSeparator = ",";
@@ -112,7 +112,12 @@ std::string CapacityText(double capacity, std::string_view decimalSeparator,
 // the figure of the usage label.
 double UsagePercentage(const TCalcState& state);
 
-// The window caption for the counting conventions in the state.
+// The caption the main window is designed with; the first recalculation,
+// before the window is first shown, replaces it with ResultCaption.
+inline constexpr std::string_view DesignedCaption = "Vantrel - Version 1.0.5";
+
+// The window caption for the counting conventions in the state, naming the
+// program's version.
 std::string ResultCaption(const TCalcState& state);
 
 // Colour band of the quality gauge for a recommended rate; empty outside

@@ -1,5 +1,6 @@
 #include "engine/vbr_range.h"
 
+#include "engine/constants.h"
 #include "engine/precision.h"
 
 #include <cstdint>
@@ -17,35 +18,36 @@ double Quantise(Ext x, double step) {
 
 } // namespace
 
-void ComputeVbrRange(double& minimum, double& maximum, double step, double average) {
+std::optional<TVbrRange> ComputeVbrRange(double step, double average) {
     const Ext avg = average;
     // An average with no 64-bit counterpart (or NaN) lies in no band.
     constexpr Ext limit = 9223372036854775808.0L;
     if (!(avg < limit && avg > -limit - 1.0L)) {
-        return;
+        return std::nullopt;
     }
     // The band follows the low 32 bits of the whole rate, as a display would
     // receive it.
     const std::int32_t t = Low32(Trunc64(avg));
 
     // 0.6 and 1.1 are not exact in binary; the extended constants keep their
-    // products as close as the published figures need.
+    // products close enough that 0.6 x 10520/3 stays below 2104 (a double
+    // product would round up onto it).
     if (t >= 0 && t <= 1500) {
-        minimum = average;
-        maximum = Quantise(avg * 4.0L, step);
-    } else if (t >= 1501 && t <= 3500) {
-        minimum = Quantise(avg * 0.75L, step);
-        maximum = Quantise(avg * 2.0L, step);
-    } else if (t >= 3501 && t <= 6000) {
-        minimum = Quantise(avg * 0.6L, step);
-        maximum = Quantise(avg * 1.75L, step);
-    } else if (t >= 6001 && t <= 7000) {
-        minimum = Quantise(avg * 0.6L, step);
-        maximum = Quantise(avg * 1.25L, step);
-    } else if (t >= 7001 && t <= 9800) {
-        minimum = Quantise(avg * 0.5L, step);
-        maximum = Quantise(avg * 1.1L, step);
+        return TVbrRange{average, Quantise(avg * 4.0L, step)};
     }
+    if (t >= 1501 && t <= 3500) {
+        return TVbrRange{Quantise(avg * 0.75L, step), Quantise(avg * 2.0L, step)};
+    }
+    if (t >= 3501 && t <= 6000) {
+        return TVbrRange{Quantise(avg * 0.6L, step), Quantise(avg * 1.75L, step)};
+    }
+    if (t >= 6001 && t <= 7000) {
+        return TVbrRange{Quantise(avg * 0.6L, step), Quantise(avg * 1.25L, step)};
+    }
+    if (t >= 7001 && t <= TotalMuxRateKbps) {
+        return TVbrRange{Quantise(avg * 0.5L, step), Quantise(avg * 1.1L, step)};
+    }
+    return std::nullopt;
 }
 
 } // namespace vantrel

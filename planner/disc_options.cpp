@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "engine/catalogues.h"
+#include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/encoder_args.h"
 #include "planner/disc_report.h"
@@ -24,16 +25,9 @@ double RateOption(const char* option, const std::string& text) {
     return rate;
 }
 
-TPlannedDisc Planned(const TPlan& plan) {
-    return {plan.State, plan.Calc.Result};
-}
-
-THms Hms(int seconds) {
-    return {seconds / 3600, seconds / 60 % 60, seconds % 60};
-}
-
-int Seconds(const THms& t) {
-    return t.Hours * 3600 + t.Minutes * 60 + t.Seconds;
+std::string TargetText(int target) {
+    const bool listed = target >= 0 && target < TargetCount;
+    return std::string(TargetCatalogue[listed ? static_cast<std::size_t>(target) : 0].Text);
 }
 
 TSeparatorPair Separators(const TPlanRequest& req) {
@@ -52,34 +46,23 @@ std::string Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
     }
     // Every target with its own defaults; the user-defined one only with a
     // capacity to plan it on.
-    const auto rows = CompareTargets(
-        [&](int target) {
-            TPlanRequest one = req;
-            one.Target = target;
-            TNotices ignored;
-            return Planned(RunPlan(one, ignored));
-        },
-        req.Capacity.has_value());
+    const auto rows = CompareProject(req, req.Target == UserDefinedTarget);
     return json ? Dump(CompareJson(rows, atLeast)) : CompareText(rows, atLeast, Separators(req));
 }
 
 std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
     const TPlan p = RunPlan(req, notices);
-    const TBudgetItemisation budget = ItemiseBudget(p.Inputs, p.Settings, p.State, p.Calc.Result);
+    const TBudgetItemisation budget = ItemisePlan(req, p);
+    const std::string target = TargetText(p.Inputs.DiscType);
     if (json) {
         nlohmann::ordered_json out;
         out["Target"] = p.Inputs.DiscType;
-        out["TargetText"] = std::string(
-            TargetCatalogue[static_cast<std::size_t>(std::max(p.Inputs.DiscType, 0))].Text);
+        out["TargetText"] = target;
+        out["Outcome"] = p.Calc.Result.Outcome == TBudgetOutcome::Fitted ? "Fitted" : "NotFitted";
         out["Budget"] = BudgetJson(budget);
         return Dump(out);
     }
-    std::string text =
-        "Target  " +
-        std::string(
-            TargetCatalogue[static_cast<std::size_t>(std::max(p.Inputs.DiscType, 0))].Text) +
-        "\n\n";
-    return text + BudgetText(budget, Separators(req));
+    return "Target  " + target + "\n\n" + BudgetText(budget, Separators(req));
 }
 
 std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {
@@ -87,20 +70,7 @@ std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json)
     if (!req.Target) {
         throw TUsageError("--split: give the target to split onto with --target or --capacity");
     }
-    const int video = req.Video ? Seconds(*req.Video) : 0;
-    const TSplitResult split = SplitDiscs(
-        [&](int discs) {
-            // Each disc carries its share of the running times; the audio
-            // time follows the video time unless it was given.
-            TPlanRequest one = req;
-            one.Video = Hms(SharedSeconds(video, discs));
-            if (req.AudioTime) {
-                one.AudioTime = Hms(SharedSeconds(Seconds(*req.AudioTime), discs));
-            }
-            TNotices ignored;
-            return Planned(RunPlan(one, ignored));
-        },
-        kbps);
+    const TSplitResult split = SplitProject(req, kbps);
     return json ? Dump(SplitJson(split, *req.Target, kbps)) : SplitText(split, *req.Target, kbps);
 }
 
@@ -109,31 +79,28 @@ std::string Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
     if (o.Encoder != "ffmpeg") {
         throw TUsageError("--encoder: \"" + o.Encoder + "\" is not an encoder known here (ffmpeg)");
     }
-    TEncoderRequest enc;
+    const TEncoderRequest defaults;
+    TTvSystem system = defaults.System;
+    std::vector<std::string> input = defaults.Input;
+    std::string output = defaults.Output;
     if (Given(app, "--tv")) {
         if (o.Tv != "pal" && o.Tv != "ntsc") {
             throw TUsageError("--tv: \"" + o.Tv + "\" is neither pal nor ntsc");
         }
-        enc.System = o.Tv == "pal" ? TTvSystem::Pal : TTvSystem::Ntsc;
+        system = o.Tv == "pal" ? TTvSystem::Pal : TTvSystem::Ntsc;
     }
     if (Given(app, "--input")) {
-        enc.Input = {"-i", o.Input};
+        input = {"-i", o.Input};
     }
     if (Given(app, "--output")) {
-        enc.Output = o.Output;
+        output = o.Output;
     }
 
     const TPlan p = RunPlan(req, notices);
-    if (p.Calc.Result.Outcome != TBudgetOutcome::Fitted) {
-        throw std::runtime_error("the plan has no fitted rate to encode at");
-    }
-    enc.RecommendedBitrate = p.State.RecommendedBitrate;
-    enc.Vbr = o.Vbr;
-    enc.VbrMinimum = p.VbrMinimum.value_or(0);
-    enc.VbrMaximum = p.VbrMaximum.value_or(0);
-    enc.BitsPerKilobit = p.State.BitsPerKilobit;
-    enc.AudioText = p.Inputs.AudioBitRateText;
-    enc.AudioKbps = p.Inputs.AudioKBR;
+    TEncoderRequest enc = EncoderRequestFor(p, o.Vbr);
+    enc.System = system;
+    enc.Input = input;
+    enc.Output = output;
     const TEncoderCommand cmd = FfmpegDvdCommand(enc);
     return json ? Dump(EncoderJson(cmd, o.Vbr)) : EncoderText(cmd);
 }

@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/project.h"
+
 namespace vantrel::plan {
 
 // A bad option value. The message names the option and the value; the
@@ -35,12 +37,6 @@ double Limit(std::string_view option, std::string_view given, double value, doub
 // Like Limit, without an upper bound.
 double LimitBelow(std::string_view option, std::string_view given, double value, double low,
                   TNotices& notices);
-
-struct THms {
-    int Hours = 0;
-    int Minutes = 0;
-    int Seconds = 0;
-};
 
 // "H:MM:SS", "MM:SS" or whole seconds; minutes and seconds beyond 59 carry
 // over. The hours are limited to 0 to 24 as the time inputs are.

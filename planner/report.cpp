@@ -263,8 +263,8 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     table.Add("Recommended bitrate",
               fitted ? rate(st.RecommendedBitrate) + " kbit/s" : std::string("-"));
     table.Add("VBR min/avg/max", fitted
-                                     ? rate(*p.VbrMinimum) + " / " + rate(st.RecommendedBitrate) +
-                                           " / " + rate(*p.VbrMaximum) + " kbit/s"
+                                     ? rate(p.Vbr->Minimum) + " / " + rate(st.RecommendedBitrate) +
+                                           " / " + rate(p.Vbr->Maximum) + " kbit/s"
                                      : std::string("-"));
 
     const long double usage = static_cast<long double>(st.PredictedUsage) - st.SafetyReserve;
@@ -310,7 +310,7 @@ Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     out["MultiplexAllowance"] = p.Calc.Result.MultiplexAllowance;
     out["RecommendedVideoBytes"] = p.Calc.Result.RecommendedVideoBytes;
     out["VbrRange"] =
-        p.VbrMinimum ? Json{{"Minimum", *p.VbrMinimum}, {"Maximum", *p.VbrMaximum}} : Json(nullptr);
+        p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr);
     out["State"] = StateJson(p.State);
     out["Texts"] = TextsJson(p);
     if (req.TuneRate || req.TuneBytes) {

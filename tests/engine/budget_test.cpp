@@ -7,27 +7,24 @@
 #include <gtest/gtest.h>
 
 #include "engine/precision.h"
+#include "engine/project.h"
+#include "tests/base_project.h"
 
 namespace vantrel {
 namespace {
 
-// DVD-5, one title set, one fixed menu, 2:00:00 of video and audio at 192
-// kbit/s, 1 % safety, 1.5 % multiplex, byte alignment, 1000-bit kilobits.
+// The inputs and state the base project leaves (DVD-5 with its defaults: one
+// title set, one fixed menu, 1 % safety, 1.5 % multiplex; 2:00:00 of video
+// and audio at 192 kbit/s), for budget runs on changed inputs.
 struct BudgetFixture : ::testing::Test {
     TProjectInputs in;
     TCalcSettings set;
     TCalcState st;
 
     void SetUp() override {
-        st.Capacity = 4700000000.0;
-        st.MultiplexFraction = 0.015;
-        in.VTSCount = 1;
-        in.MenuCount = 1;
-        in.AudioKBR = 192;
-        in.VideoTimeHours = 2;
-        in.AudioTimeHours = 2;
-        in.SafetyFactor = 1;
-        ApplySafetyFactor(in, st);
+        const TProjectPlan plan = PlanProject(testing::BaseProject());
+        in = plan.Inputs;
+        st = plan.State;
     }
 
     TBudgetResult Run(const TGuardedTail& tail = {}) {

@@ -18,7 +18,7 @@ struct ExpectedTarget {
 constexpr TTargetGroup D = TTargetGroup::D;
 constexpr TTargetGroup O = TTargetGroup::O;
 
-// The published list, byte counts written out rather than derived, so a wrong
+// The list as the user sees it, byte counts written out rather than derived, so a wrong
 // multiplier in the catalogue cannot hide behind the same multiplier here.
 const ExpectedTarget ExpectedTargets[TargetCount] = {
     {"--- Select ---", 0, D},
@@ -93,6 +93,41 @@ TEST(TargetCatalogueTest, NothingSelectedReadsAsSelectEntry) {
 TEST(TargetCatalogueTest, DiscGroupEndsAtFourteen) {
     EXPECT_EQ(TargetGroup(14), TTargetGroup::D);
     EXPECT_EQ(TargetGroup(15), TTargetGroup::O);
+}
+
+// Rules that hold for the catalogue as a whole, so that a slip copied into
+// both the table and the expectations above still shows.
+TEST(AudioCatalogueTest, EachPresetIsConsistentWithItself) {
+    for (int i = 0; i < AudioPresetCount; ++i) {
+        const TAudioEntry& e = AudioCatalogue[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(std::string(e.Text));
+        // The rate is the text's leading number ...
+        EXPECT_EQ(std::stod(std::string(e.Text)), e.Rate);
+        // ... so rewriting the text with its own rate changes nothing ...
+        EXPECT_EQ(RewriteAudioText(e.Rate, e.Text), e.Text);
+        // ... and the text looks up its own index.
+        EXPECT_EQ(AudioPresetIndex(e.Text), i);
+    }
+}
+
+TEST(TargetCatalogueTest, SizesNamedInTheTextMatchTheCapacity) {
+    // Entries named in whole megabytes hold that many 1,048,576-byte units.
+    for (int i = 17; i <= 24; ++i) {
+        const TTargetEntry& e = TargetCatalogue[static_cast<std::size_t>(i)];
+        SCOPED_TRACE(std::string(e.Text));
+        std::string digits;
+        for (const char c : e.Text) {
+            if (c >= '0' && c <= '9') {
+                digits += c;
+            }
+        }
+        EXPECT_EQ(e.Capacity, std::stod(digits) * static_cast<double>(BytesPerMegabyte));
+    }
+    // Only the user-defined entry and "--- Select ---" have no capacity of their own.
+    for (int i = 0; i < TargetCount; ++i) {
+        const bool own = i != 0 && i != UserDefinedTarget;
+        EXPECT_EQ(TargetCatalogue[static_cast<std::size_t>(i)].Capacity > 0, own) << i;
+    }
 }
 
 TEST(AudioCatalogueTest, EveryPresetHasItsTextAndRate) {

@@ -191,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"vbr_ac3_51_ntsc", true, 6504, 3896, 8128, 10, TTvSystem::Ntsc},
                       EncodeCase{"cbr_pcm", false, 3200, 0, 0, 12, TTvSystem::Pal},
                       EncodeCase{"cbr_silent", false, 9800, 0, 0, 0, TTvSystem::Pal}),
-    [](const ::testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<EncodeCase>& param) {
+        return std::string(param.param.name);
+    });
 
 } // namespace
 } // namespace vantrel

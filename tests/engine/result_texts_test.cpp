@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/catalogues.h"
+#include "engine/project.h"
+#include "engine/version.h"
+#include "tests/base_project.h"
 
 namespace vantrel {
 namespace {
@@ -22,57 +25,28 @@ std::string Lines(const std::vector<std::string>& lines) {
     return out;
 }
 
-// Drives the engine the way the main window does: a target selection with
-// its defaults, then the project's inputs, then one recalculation.
+// Plans a project through the engine's project unit, as the main window
+// would, and keeps the plan for the checks.
 struct ResultTextsFixture : ::testing::Test {
-    TProjectInputs in;
-    TCalcSettings set;
-    TCalcState st;
+    TProject project = testing::BaseProject();
+    TProjectPlan plan;
 
-    void SetUp() override {
-        st.MaxVideoBitrate = 9800; // what the start-up reset leaves
-    }
-
-    void SelectTarget(int index, double userCapacity = 0) {
-        in.DiscType = index;
-        st.Capacity = TargetCapacity(index, userCapacity);
-        const TTargetDefaults d = TargetDefaults(index, set);
-        in.SafetyFactor = d.SafetyFactor;
-        in.MenuCount = d.MenuCount;
-        in.VTSCount = d.VTSCount;
-        if (d.SetsMultiplex) {
-            st.MultiplexFraction = d.MultiplexFraction;
-        }
-        in.AudioBitRateText = d.AudioText;
-        in.AudioKBR = d.AudioKBR;
-        ApplySafetyFactor(in, st);
-    }
-
-    void SetTimes(int hours, int minutes = 0) {
-        in.VideoTimeHours = in.AudioTimeHours = hours;
-        in.VideoTimeMinutes = in.AudioTimeMinutes = minutes;
-    }
-
-    // DVD-5, 2:00:00 of video and audio at 192 kbit/s, target defaults.
-    void BaseCase() {
-        SelectTarget(1);
-        in.AudioKBR = 192;
-        SetTimes(2);
-    }
-
-    TRecalculation Run(std::string_view dec = ".", std::string_view grp = ",") {
-        return RecalculateWithTexts(in, set, st, dec, grp);
+    const TRecalculation& Run(std::string_view dec = ".", std::string_view grp = ",") {
+        project.DecimalSeparator = dec;
+        project.GroupSeparator = grp;
+        plan = PlanProject(project);
+        return plan.Calc;
     }
 };
 
 TEST_F(ResultTextsFixture, BaseCaseShowsEveryText) {
-    BaseCase();
-    const TRecalculation r = Run();
+    const TRecalculation& r = Run();
     ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::Fitted);
     const TResultTexts& t = r.Texts;
 
-    EXPECT_EQ(t.Caption, "Vantrel - Version 1.1.0.            (1 Kilobit = 1000 bits)"
-                         "            Bitrates are Byte-Aligned.");
+    EXPECT_EQ(t.Caption, "Vantrel - Version " + std::string(Version) +
+                             ".            (1 Kilobit = 1000 bits)"
+                             "            Bitrates are Byte-Aligned.");
     EXPECT_EQ(t.SEdit1Hint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
     EXPECT_FALSE(t.SubtitleStreamCount);
@@ -112,7 +86,6 @@ TEST_F(ResultTextsFixture, BaseCaseShowsEveryText) {
 }
 
 TEST_F(ResultTextsFixture, SeparatorsComeFromTheCaller) {
-    BaseCase();
     const TResultTexts t = Run(",", ".").Texts;
     EXPECT_EQ(t.SEdit1Hint,
               Lines({"4.589.844 Kbytes ", "4.482 Mbytes", "4,38 Gbytes", "(4,7 Gb)"}));
@@ -121,46 +94,80 @@ TEST_F(ResultTextsFixture, SeparatorsComeFromTheCaller) {
 }
 
 TEST_F(ResultTextsFixture, CaptionFollowsTheCountingConventions) {
-    BaseCase();
-    set.WordAlign = true;
-    set.KilobitSize = 1;
-    EXPECT_EQ(Run().Texts.Caption, "Vantrel - Version 1.1.0.            (1 Kilobit = 1024 bits)"
-                                   "            Bitrates are Word-Aligned.");
+    project.Settings.WordAlign = true;
+    project.Settings.KilobitSize = 1;
+    EXPECT_EQ(Run().Texts.Caption, "Vantrel - Version " + std::string(Version) +
+                                       ".            (1 Kilobit = 1024 bits)"
+                                       "            Bitrates are Word-Aligned.");
 }
 
-TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheFaultState) {
-    BaseCase();
-    SetTimes(0);
-    in.AudioTimeHours = 2; // the audio time was set on its own
-    const TRecalculation r = Run();
-    ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::TimeFault);
-    const TResultTexts& t = r.Texts;
+// What every recalculation that fits nothing shows, for both ways of
+// getting there.
+TEST_F(ResultTextsFixture, NothingFitted) {
+    struct Case {
+        const char* name;
+        void (*change)(TProject&);
+        TBudgetOutcome outcome;
+        const char* puLabel;
+        const char* usageText;
+        TColour usageColour;
+        std::optional<bool> ledsEnabled; // empty: the displays keep their state
+        TTunerAction tuner;
+    };
+    const Case cases[] = {
+        {"zero video time, audio time typed",
+         [](TProject& p) {
+             p.VideoTime.reset();
+             p.AudioTime = THms{2, 0, 0};
+         },
+         TBudgetOutcome::TimeFault, "Predicted Usage:", "173,156,000 bytes ", TColour::Black,
+         std::nullopt, TTunerAction::Keep},
+        {"CD-R with PCM audio",
+         [](TProject& p) {
+             p.Target = testing::CdR650;
+             p.AudioRate = 1536;
+         },
+         TBudgetOutcome::NoFit, "Predicted Usage (202.88%):", "1,382,756,000 bytes ", TColour::Red,
+         false, TTunerAction::Close},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project = testing::BaseProject();
+        c.change(project);
+        const TRecalculation& r = Run();
+        ASSERT_EQ(r.Result.Outcome, c.outcome);
+        const TResultTexts& t = r.Texts;
+        EXPECT_EQ(t.PULabel, c.puLabel);
+        EXPECT_EQ(t.SEdit4Text, c.usageText);
+        EXPECT_EQ(t.SEdit4Colour, c.usageColour);
+        for (const TLedUpdate* led :
+             {&t.ConstantBitrate, &t.AverageBitrate, &t.MinimumBitrate, &t.MaximumBitrate}) {
+            EXPECT_EQ(led->Enabled, c.ledsEnabled);
+            EXPECT_FALSE(led->Value); // the values stay as they were
+            EXPECT_FALSE(led->Colour);
+        }
+        EXPECT_EQ(t.TunerBtnEnabled, c.ledsEnabled);
+        EXPECT_EQ(t.GaugeShowText, c.ledsEnabled);
+        EXPECT_EQ(t.Tuner, c.tuner);
+        EXPECT_FALSE(t.SEdit5Text);
+        EXPECT_EQ(t.SEdit5Hint, "");
+        EXPECT_EQ(t.GaugeProgress, 0);
+        EXPECT_EQ(t.GaugeColour, TColour::Red);
+        EXPECT_FALSE(plan.Vbr);
+    }
+}
 
-    EXPECT_EQ(t.PULabel, "Predicted Usage:");
-    EXPECT_EQ(t.SEdit4Text, "173,156,000 bytes ");
-    EXPECT_EQ(t.SEdit4Colour, TColour::Black);
-    EXPECT_EQ(t.GaugeProgress, 0);
-    EXPECT_EQ(t.GaugeColour, TColour::Red);
-
-    // Capacity, audio and reserve were computed before the faulting
-    // division and are shown; the rate displays, the button and the gauge
-    // text keep their state.
+// The capacity, audio and reserve figures are computed before the division
+// that faults, so they show; the rate displays keep their state.
+TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheCurrentStorageFigures) {
+    project.VideoTime.reset();
+    project.AudioTime = THms{2, 0, 0};
+    const TResultTexts& t = Run().Texts;
     EXPECT_EQ(t.SEdit1Hint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
     EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
     EXPECT_EQ(t.SEdit3Hint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
     EXPECT_EQ(t.StaticText1Text, "47,000,000 bytes ");
-    for (const TLedUpdate* led :
-         {&t.ConstantBitrate, &t.AverageBitrate, &t.MinimumBitrate, &t.MaximumBitrate}) {
-        EXPECT_FALSE(led->Value);
-        EXPECT_FALSE(led->Enabled);
-        EXPECT_FALSE(led->Colour);
-    }
-    EXPECT_FALSE(t.TunerBtnEnabled);
-    EXPECT_FALSE(t.GaugeShowText);
-    EXPECT_EQ(t.Tuner, TTunerAction::Keep);
-    EXPECT_FALSE(t.SEdit5Text);
-    EXPECT_EQ(t.SEdit5Hint, "");
     EXPECT_EQ(t.SEdit4Hint, Lines({"169,098 Kbytes ", "165 Mbytes", ".16 Gbytes", "(.17 Gb)", "",
                                    "Includes no allowance for stream multiplexing"}));
 }
@@ -168,56 +175,34 @@ TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheFaultState) {
 // Right after a target is picked nothing has a time yet: the audio bytes and
 // the reserve still show, and subtitles without a stream raise the count.
 TEST_F(ResultTextsFixture, TargetWithoutVideoTimeShowsStorageFigures) {
-    SelectTarget(1);
-    in.AudioKBR = 192;
-    in.SafetyFactor = 2;
-    ApplySafetyFactor(in, st);
-    in.SubtitleCount = 10;
-    std::vector<TDisplayStage> stages;
-    TResultTexts t;
-    const TResultContext ctx = MakeResultContext(in, set, ".", ",");
-    const TBudgetResult r =
-        RecalculateDisplay(in, set, st, ctx, t, [&](TDisplayStage s) { stages.push_back(s); });
-    ASSERT_EQ(r.Outcome, TBudgetOutcome::TimeFault);
-    EXPECT_EQ(stages, (std::vector{TDisplayStage::Header, TDisplayStage::Storage}));
+    project.VideoTime.reset();
+    project.SafetyFactor = 2;
+    project.SubtitleCount = 10;
+    const TResultTexts& t = Run().Texts;
+    ASSERT_EQ(plan.Calc.Result.Outcome, TBudgetOutcome::TimeFault);
+    EXPECT_TRUE(plan.SubtitleStreamsRaised);
+    EXPECT_EQ(plan.Inputs.SubtitleStreamCount, 1);
     EXPECT_EQ(t.SEdit3Text, "0 bytes ");
     EXPECT_EQ(t.SEdit3Hint, "");
     EXPECT_EQ(t.StaticText1Text, "94,000,000 bytes ");
     EXPECT_EQ(t.SEdit1Hint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
-    EXPECT_EQ(t.SubtitleStreamCount, 1);
-    EXPECT_FALSE(t.PULabel);
-}
+    EXPECT_EQ(t.PULabel, "Predicted Usage:");
 
-TEST_F(ResultTextsFixture, CdrThatCannotHoldTheAudioDoesNotFit) {
-    SelectTarget(12); // CD-R (650 Mb)
-    in.AudioKBR = 1536;
-    SetTimes(2);
-    const TRecalculation r = Run();
-    ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::NoFit);
-    const TResultTexts& t = r.Texts;
-
-    EXPECT_EQ(t.PULabel, "Predicted Usage (202.88%):");
-    EXPECT_EQ(t.SEdit4Text, "1,382,756,000 bytes ");
-    EXPECT_EQ(t.SEdit4Colour, TColour::Red);
-    for (const TLedUpdate* led :
-         {&t.ConstantBitrate, &t.AverageBitrate, &t.MinimumBitrate, &t.MaximumBitrate}) {
-        EXPECT_EQ(led->Enabled, false);
-        EXPECT_FALSE(led->Value); // the values stay as they were
-    }
-    EXPECT_EQ(t.TunerBtnEnabled, false);
-    EXPECT_EQ(t.GaugeShowText, false);
-    EXPECT_EQ(t.Tuner, TTunerAction::Close);
-    EXPECT_FALSE(t.SEdit5Text);
-    EXPECT_EQ(t.SEdit5Hint, "");
-    EXPECT_EQ(t.GaugeProgress, 0);
-    EXPECT_EQ(t.GaugeColour, TColour::Red);
+    // After the budget's own fault only the header and the storage steps run.
+    std::vector<TDisplayStage> stages;
+    TResultTexts again;
+    TCalcState st = plan.State;
+    const TResultContext ctx = MakeResultContext(plan.Inputs, project.Settings, ".", ",");
+    RecalculateDisplay(plan.Inputs, project.Settings, st, ctx, again,
+                       [&](TDisplayStage s) { stages.push_back(s); });
+    EXPECT_EQ(stages, (std::vector{TDisplayStage::Header, TDisplayStage::Storage}));
 }
 
 TEST_F(ResultTextsFixture, NoTargetChangesOnlyCaptionAndHints) {
-    SetTimes(2);
-    in.SubtitleCount = 10;
-    const TRecalculation r = Run();
+    project.Target.reset();
+    project.SubtitleCount = 10;
+    const TRecalculation& r = Run();
     ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::NoTarget);
     const TResultTexts& t = r.Texts;
 
@@ -253,24 +238,25 @@ TEST_F(ResultTextsFixture, MultiplexLineOfTheUsageHint) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.overhead);
-        in = {};
-        st = {};
-        set.MultiplexOverhead = c.overhead;
-        BaseCase();
+        project = testing::BaseProject();
+        project.Settings.MultiplexOverhead = c.overhead;
         if (c.minutes > 0) {
-            SetTimes(0, c.minutes);
+            project.VideoTime = THms{0, c.minutes, 0};
         }
         const std::string hint = Run().Texts.SEdit4Hint.value();
         EXPECT_EQ(hint.substr(hint.rfind("\r\n") + 2), c.lastLine);
     }
 }
 
-TEST_F(ResultTextsFixture, RaisedSubtitleStreamCountIsReported) {
-    BaseCase();
-    in.SubtitleCount = 10;
+TEST_F(ResultTextsFixture, RaisedSubtitleStreamCountIsReportedAndUsed) {
+    project.SubtitleCount = 10;
     EXPECT_EQ(Run().Texts.SubtitleStreamCount, 1);
-    in.SubtitleStreamCount = 1;
+    EXPECT_TRUE(plan.SubtitleStreamsRaised);
+    EXPECT_EQ(plan.Inputs.SubtitleStreamCount, 1);
+    EXPECT_EQ(plan.State.MaxVideoBitrate, 9544);
+    project.SubtitleStreamCount = 1;
     EXPECT_FALSE(Run().Texts.SubtitleStreamCount);
+    EXPECT_FALSE(plan.SubtitleStreamsRaised);
 }
 
 // User-defined capacities chosen so that one hour of video, and nothing
@@ -292,10 +278,11 @@ TEST_F(ResultTextsFixture, RateColoursAtTheLowRateThreshold) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.workingRate);
-        in = {};
-        SelectTarget(UserDefinedTarget, c.workingRate * 450000);
-        SetTimes(1);
-        const TRecalculation r = Run();
+        project = {};
+        project.Target = UserDefinedTarget;
+        project.UserCapacity = c.workingRate * 450000;
+        project.VideoTime = THms{1, 0, 0};
+        const TRecalculation& r = Run();
         ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::Fitted);
         const TResultTexts& t = r.Texts;
         EXPECT_EQ(t.ConstantBitrate.Value, c.shown);
@@ -313,10 +300,12 @@ TEST_F(ResultTextsFixture, RateColoursAtTheLowRateThreshold) {
 }
 
 TEST_F(ResultTextsFixture, GaugeRelativeToAQualityIndex) {
-    set.QualityReference = 1;
-    set.QualityIndex = 6800;
-    SelectTarget(UserDefinedTarget, 7000.0 * 450000);
-    SetTimes(1);
+    project = {};
+    project.Settings.QualityReference = 1;
+    project.Settings.QualityIndex = 6800;
+    project.Target = UserDefinedTarget;
+    project.UserCapacity = 7000.0 * 450000;
+    project.VideoTime = THms{1, 0, 0};
     const TResultTexts t = Run().Texts;
     EXPECT_EQ(t.ConstantBitrate.Value, 7000);
     EXPECT_EQ(t.GaugeMaxValue, 6800);
@@ -326,22 +315,24 @@ TEST_F(ResultTextsFixture, GaugeRelativeToAQualityIndex) {
 }
 
 TEST_F(ResultTextsFixture, DvdRomDataCountsInTheFit) {
-    BaseCase();
-    in.DVDRomData = 500;
-    const TRecalculation r = Run();
+    project.DVDRomData = 500;
+    const TRecalculation& r = Run();
     ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::Fitted);
-    EXPECT_EQ(st.RecommendedBitrate, 4320);
-    EXPECT_EQ(st.PredictedUsage, 4693356000.0);
+    EXPECT_EQ(plan.State.RecommendedBitrate, 4320);
+    EXPECT_EQ(plan.State.PredictedUsage, 4693356000.0);
     EXPECT_EQ(r.Texts.PULabel, "Predicted Usage (98.86%):");
     EXPECT_EQ(r.Texts.SEdit4Text, "4,646,356,000 bytes ");
     EXPECT_EQ(r.Texts.SEdit4Colour, TColour::Black);
 }
 
-// A failure inside the display's own guarded steps ends the section: what
-// was built before it stays, the fault label replaces the usage label, and
-// the unguarded part shows the fault state.
-TEST_F(ResultTextsFixture, FailureInsideTheRateStepsEndsTheSection) {
-    BaseCase();
+// A failure inside the guarded part ends the section: what was built before
+// it stays, the fault label replaces the usage label, and the unguarded part
+// shows the fault state.
+TEST_F(ResultTextsFixture, FailureInsideTheGuardedPartKeepsWhatWasBuilt) {
+    Run();
+    const TProjectInputs& in = plan.Inputs;
+    const TCalcSettings& set = project.Settings;
+    TCalcState& st = plan.State;
     const TResultContext ctx = MakeResultContext(in, set, ".", ",");
     std::vector<TDisplayStage> stages;
     TResultTexts t;

@@ -9,8 +9,6 @@
 namespace vantrel {
 namespace {
 
-constexpr double kUnset = -12345.0; // marks an output the call must not write
-
 struct VbrCase {
     double average;
     double step;
@@ -26,11 +24,10 @@ class VbrRangeBands : public ::testing::TestWithParam<VbrCase> {};
 
 TEST_P(VbrRangeBands, GivesMinimumAndMaximum) {
     const VbrCase& c = GetParam();
-    double minimum = kUnset;
-    double maximum = kUnset;
-    ComputeVbrRange(minimum, maximum, c.step, c.average);
-    EXPECT_EQ(minimum, c.minimum);
-    EXPECT_EQ(maximum, c.maximum);
+    const std::optional<TVbrRange> range = ComputeVbrRange(c.step, c.average);
+    ASSERT_TRUE(range);
+    EXPECT_EQ(range->Minimum, c.minimum);
+    EXPECT_EQ(range->Maximum, c.maximum);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -53,20 +50,12 @@ INSTANTIATE_TEST_SUITE_P(
         // The band follows the low 32 bits: 2^32 + 100 reads as 100.
         VbrCase{4294967396.0, 8, 4294967396.0, 17179869584.0}));
 
-TEST(VbrRange, OutsideTheBandsLeavesOutputsAlone) {
-    const double averages[] = {9801, -1, -1000, 1e6, 1e30, -1e30};
+TEST(VbrRange, OutsideTheBandsThereIsNoRange) {
+    const double averages[] = {
+        9801, -1, -1000, 1e6, 1e30, -1e30, std::numeric_limits<double>::quiet_NaN()};
     for (const double average : averages) {
-        double minimum = kUnset;
-        double maximum = kUnset;
-        ComputeVbrRange(minimum, maximum, 8, average);
-        EXPECT_EQ(minimum, kUnset) << average;
-        EXPECT_EQ(maximum, kUnset) << average;
+        EXPECT_FALSE(ComputeVbrRange(8, average)) << average;
     }
-    double minimum = kUnset;
-    double maximum = kUnset;
-    ComputeVbrRange(minimum, maximum, 8, std::numeric_limits<double>::quiet_NaN());
-    EXPECT_EQ(minimum, kUnset);
-    EXPECT_EQ(maximum, kUnset);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
-// Runs the vantrel-plan program and checks what it prints and returns.
+// Runs the vantrel-plan program and checks its exit status and what it
+// prints on stdout and stderr; the figures are checked in-process.
 
 #include <poll.h>
 #include <spawn.h>
@@ -8,14 +9,13 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "engine/budget.h"
+#include "engine/version.h"
 
 extern char** environ;
 
@@ -113,13 +113,6 @@ RunResult RunPlanner(const std::vector<std::string>& args,
     return result;
 }
 
-json RunJson(std::vector<std::string> args) {
-    args.push_back("--json");
-    const RunResult r = RunPlanner(args);
-    EXPECT_EQ(r.status, 0) << r.err;
-    return json::parse(r.out);
-}
-
 const std::vector<std::string> MainExample = {"--target", "DVD-5",   "--video",
                                               "2:00:00",  "--audio", "192"};
 
@@ -137,61 +130,6 @@ TEST(PlannerTest, MainExampleRecommends4896) {
     // The C locale has no grouping character; "," keeps long counts readable.
     EXPECT_NE(r.out.find("Predicted usage      4,648,244,000 bytes (98.90%)\n"), std::string::npos);
     EXPECT_NE(r.out.find("Safety reserve       47,000,000 bytes"), std::string::npos);
-}
-
-TEST(PlannerTest, JsonHoldsTheExactFiguresAndTexts) {
-    const json j = RunJson(With(MainExample, {"--separators", ".,"}));
-
-    // The same project computed here: every double must read back unchanged.
-    vantrel::TProjectInputs in;
-    vantrel::TCalcSettings set;
-    vantrel::TCalcState st;
-    st.Capacity = 4700000000.0;
-    st.MultiplexFraction = 0.015;
-    in.VTSCount = 1;
-    in.MenuCount = 1;
-    in.AudioKBR = 192;
-    in.VideoTimeHours = in.AudioTimeHours = 2;
-    in.SafetyFactor = 1;
-    vantrel::ApplySafetyFactor(in, st);
-    const vantrel::TBudgetResult expected = vantrel::RecalculateBudget(in, set, st);
-
-    EXPECT_EQ(j["Outcome"], "Fitted");
-    const json& s = j["State"];
-    EXPECT_EQ(s["VideoBitrate"].get<double>(), st.VideoBitrate);
-    EXPECT_EQ(s["SafetyFraction"].get<double>(), st.SafetyFraction);
-    EXPECT_EQ(s["MultiplexFraction"].get<double>(), st.MultiplexFraction);
-    EXPECT_EQ(s["RecommendedBitrate"].get<double>(), 4896);
-    EXPECT_EQ(s["PredictedUsage"].get<double>(), 4695244000.0);
-    EXPECT_EQ(s["NonVideoStorage"].get<double>(), 220156000.0);
-    EXPECT_EQ(s["VideoSpace"].get<double>(), 4479844000.0);
-    EXPECT_EQ(s["MaxVideoBitrate"].get<double>(), 9608);
-    EXPECT_EQ(s.size(), 23u);
-    EXPECT_EQ(j["MultiplexAllowance"].get<double>(), expected.MultiplexAllowance);
-    EXPECT_EQ(j["RecommendedVideoBytes"].get<double>(), 4406400000.0);
-    EXPECT_EQ(j["VbrRange"]["Minimum"].get<double>(), 2936);
-    EXPECT_EQ(j["VbrRange"]["Maximum"].get<double>(), 8568);
-    EXPECT_EQ(j["SubtitleStreamCountRaised"], false);
-
-    const json& t = j["Texts"];
-    EXPECT_EQ(t["Caption"], "Vantrel - Version 1.1.0.            (1 Kilobit = 1000 bits)"
-                            "            Bitrates are Byte-Aligned.");
-    EXPECT_EQ(t["SEdit1Text"], "4,700,000,000 bytes ");
-    EXPECT_EQ(t["SEdit1Hint"], "4,589,844 Kbytes \r\n4,482 Mbytes\r\n4.38 Gbytes\r\n(4.7 Gb)");
-    EXPECT_EQ(t["SEdit3Text"], "172,800,000 bytes ");
-    EXPECT_EQ(t["StaticText1Text"], "47,000,000 bytes ");
-    EXPECT_EQ(t["PULabel"], "Predicted Usage (98.90%):");
-    EXPECT_EQ(t["SEdit4Text"], "4,648,244,000 bytes ");
-    EXPECT_EQ(t["SEdit4Colour"], "Black");
-    EXPECT_EQ(t["SEdit4Hint"], "4,539,301 Kbytes \r\n4,433 Mbytes\r\n4.33 Gbytes\r\n(4.64 Gb)\r\n"
-                               "\r\nIncludes an allowance of 65 Mbytes for Multiplexing Overhead.");
-    EXPECT_EQ(t["SEdit5Text"], "4,406,400,000 bytes ");
-    EXPECT_EQ(t["ConstantBitrate"], (json{{"Value", 4896}, {"Enabled", true}, {"Colour", "Lime"}}));
-    EXPECT_EQ(t["MinimumBitrate"]["Value"], 2936);
-    EXPECT_EQ(t["MaximumBitrate"]["Colour"], nullptr);
-    EXPECT_EQ(t["GaugeText"], "49%");
-    EXPECT_EQ(t["GaugeColour"], "MoneyGreen");
-    EXPECT_EQ(j["Inputs"]["AudioBitRateText"], "192 Kb/s - No audio");
 }
 
 TEST(PlannerTest, DoublesArePrintedInTheirShortestForm) {
@@ -235,38 +173,6 @@ TEST(PlannerTest, BadCommandLinesFailWithOneLine) {
     }
 }
 
-TEST(PlannerTest, EveryOutcome) {
-    struct Case {
-        std::vector<std::string> args;
-        std::string outcome;
-        json puLabel;
-        json usageText;
-    };
-    const std::vector<Case> cases = {
-        {{"--video", "2:00:00"}, "NoTarget", nullptr, nullptr},
-        {{"--target", "DVD-5", "--audio", "192", "--audio-time", "2:00:00"},
-         "TimeFault",
-         "Predicted Usage:",
-         "173,156,000 bytes "},
-        {{"--target", "CD-R (650", "--video", "2:00:00", "--audio", "PCM"},
-         "NoFit",
-         "Predicted Usage (202.88%):",
-         "1,382,756,000 bytes "},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.outcome);
-        const json j = RunJson(With(c.args, {"--separators", ".,"}));
-        EXPECT_EQ(j["Outcome"], c.outcome);
-        EXPECT_EQ(j["Texts"]["PULabel"], c.puLabel);
-        EXPECT_EQ(j["Texts"]["SEdit4Text"], c.usageText);
-        EXPECT_EQ(j["VbrRange"], nullptr);
-    }
-    const json noFit = RunJson({"--target", "CD-R (650", "--video", "2:00:00", "--audio", "PCM"});
-    EXPECT_EQ(noFit["Texts"]["SEdit4Colour"], "Red");
-    EXPECT_EQ(noFit["Texts"]["ConstantBitrate"]["Enabled"], false);
-    EXPECT_EQ(noFit["Texts"]["TunerBtnEnabled"], false);
-}
-
 TEST(PlannerTest, ValuesBeyondTheLimitsAreBroughtIntoThemWithANote) {
     const RunResult r = RunPlanner(
         With(MainExample, {"--vts", "150", "--safety", "1.234", "--dvdrom", "-5", "--json"}));
@@ -284,100 +190,12 @@ TEST(PlannerTest, ValuesBeyondTheLimitsAreBroughtIntoThemWithANote) {
     EXPECT_EQ(j["Inputs"]["DVDRomData"].get<double>(), 0);
 }
 
-TEST(PlannerTest, InputsGoThroughTheWindowsRules) {
-    // Subtitles without a stream raise the count, and the plan is redone with it.
-    json j = RunJson(With(MainExample, {"--subtitles", "10"}));
-    EXPECT_EQ(j["SubtitleStreamCountRaised"], true);
-    EXPECT_EQ(j["Inputs"]["SubtitleStreamCount"], 1);
-    EXPECT_EQ(j["Texts"]["SubtitleStreamCount"], 1);
-    EXPECT_EQ(j["State"]["MaxVideoBitrate"].get<double>(), 9544);
-
-    // The slide count comes first; a count without a duration takes 1 s.
-    j = RunJson(With(MainExample, {"--slides", "10"}));
-    EXPECT_EQ(j["Inputs"]["SlideDuration"], 1);
-    EXPECT_EQ(j["State"]["SlideStorage"].get<double>(), 1040960);
-    j = RunJson(With(MainExample, {"--slide-duration", "255", "--slides", "10"}));
-    EXPECT_EQ(j["State"]["SlideStorage"].get<double>(), 1028960);
-    j = RunJson(With(MainExample, {"--slide-duration", "7"}));
-    EXPECT_EQ(j["Inputs"]["SlideDuration"], 7);
-    EXPECT_EQ(j["State"]["SlideStorage"].get<double>(), 0);
-
-    // A preset sets the rate; a typed rate rewrites the preset's number.
-    j = RunJson({"--target", "DVD-5", "--audio", "dolby 5.1"});
-    EXPECT_EQ(j["Inputs"]["AudioKBR"].get<double>(), 448);
-    EXPECT_EQ(j["Inputs"]["AudioBitRateText"], "448 Kb/s - Dolby 5.1");
-    EXPECT_EQ(j["Inputs"]["AudioBitRate"], 10);
-
-    // The audio time follows the video time unless given.
-    j = RunJson({"--target", "DVD-5", "--video", "95:30", "--audio-time", "3600"});
-    EXPECT_EQ(j["State"]["VideoSeconds"].get<double>(), 5730);
-    EXPECT_EQ(j["State"]["AudioSeconds"].get<double>(), 3600);
-
-    // A group O target carries no disc defaults and the user-defined capacity.
-    j = RunJson({"--capacity", "3150000000", "--video", "1:00:00", "--quality-index", "6800"});
-    EXPECT_EQ(j["Inputs"]["DiscType"], 44);
-    EXPECT_EQ(j["Inputs"]["VTSCount"], 0);
-    EXPECT_EQ(j["Texts"]["GaugeMaxValue"], 6800);
-    EXPECT_EQ(j["Texts"]["GaugeText"], "100%");
-    EXPECT_EQ(j["Texts"]["DiskSizeCalculatorBtnEnabled"], true);
-}
-
-TEST(PlannerTest, FineTuneFigures) {
-    json j = RunJson(With(MainExample, {"--tune-rate", "5000", "--separators", ".,"}));
-    const json& f = j["FineTune"];
-    EXPECT_EQ(f["ConstantRate"], 5000);
-    EXPECT_EQ(f["VideoBytes"].get<double>(), 4500000000.0);
-    EXPECT_EQ(f["VideoKBytes"].get<double>(), 4394531);
-    EXPECT_EQ(f["VideoMBytes"].get<double>(), 4292);
-    // Beyond the video space but inside the reserve.
-    EXPECT_EQ(f["StorageColour"], "Yellow");
-    EXPECT_EQ(f["Title"],
-              "Usage: (100.92%) = 4,743,248,000 bytes with -43,248,000 free. Using Reserve!");
-    EXPECT_EQ(j["State"]["TunerUsage"].get<double>(), 4743248000.0);
-
-    j = RunJson(With(MainExample, {"--tune-bytes", "4400000000"}));
-    EXPECT_EQ(j["FineTune"]["RateBox"].get<double>(), 4888);
-    EXPECT_EQ(j["FineTune"]["VideoMBytes"].get<double>(), 4196);
-
-    // No fitted rate: nothing to fine-tune, said on stderr.
+TEST(PlannerTest, NoFittedRateToFineTuneIsANoteOnStderr) {
     const RunResult r = RunPlanner({"--target", "12", "--video", "2:00:00", "--audio", "1536",
                                     "--tune-rate", "500", "--json"});
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("--tune-rate: the plan has no fitted rate"), std::string::npos);
     EXPECT_EQ(json::parse(r.out)["FineTune"], nullptr);
-}
-
-TEST(PlannerTest, SettingsFileIsRestoredThroughTheControls) {
-    const std::string path = ::testing::TempDir() + "vantrel_plan_settings.dat";
-    {
-        std::ofstream file(path);
-        file << "[Other]\nWordAlign_Checked=False\n"
-                "[Default]\r\nFormVersion=0\r\nWordAlign_Checked=TRUE\r\n"
-                "KilobitSize_ItemIndex=1\r\nDefaultSafetyFactor_Value=1.234\r\n"
-                "DefaultMenuCount_Value=300\r\nMultiplexOverhead_Value=lots\r\n"
-                "AudioBitRate_Text=448 Kb/s - Dolby 5.1\r\nAudioKBR_Value=456\r\n";
-    }
-    json j = RunJson({"--settings", path, "--target", "DVD-5", "--video", "2:00:00"});
-    EXPECT_EQ(j["Settings"]["WordAlign"], true);
-    EXPECT_EQ(j["Settings"]["KilobitSize"], 1);
-    EXPECT_EQ(j["Settings"]["DefaultSafetyFactor"].get<double>(), 1.23);
-    EXPECT_EQ(j["Settings"]["DefaultMenuCount"], 255);
-    EXPECT_EQ(j["Settings"]["MultiplexOverhead"].get<double>(), 1.5);
-    EXPECT_EQ(j["Settings"]["AudioBitRate"], "456 Kb/s - Dolby 5.1");
-    EXPECT_EQ(j["Inputs"]["AudioKBR"].get<double>(), 456);
-    EXPECT_EQ(j["State"]["BitrateStep"].get<double>(), 16);
-
-    // Options override the file.
-    j = RunJson({"--settings", path, "--kilobit", "1000", "--target", "DVD-5"});
-    EXPECT_EQ(j["State"]["BitsPerKilobit"].get<double>(), 1000);
-
-    {
-        std::ofstream file(path);
-        file << "[Default]\nFormVersion=-1\nWordAlign_Checked=True\n";
-    }
-    j = RunJson({"--settings", path, "--target", "DVD-5"});
-    EXPECT_EQ(j["Settings"]["WordAlign"], false);
-    std::remove(path.c_str());
 }
 
 TEST(PlannerTest, HelpDocumentsEveryOptionWithAnExample) {
@@ -401,7 +219,7 @@ TEST(PlannerTest, HelpDocumentsEveryOptionWithAnExample) {
 TEST(PlannerTest, VersionLine) {
     const RunResult r = RunPlanner({"--version"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "vantrel-plan 1.1.0\n");
+    EXPECT_EQ(r.out, "vantrel-plan " + std::string(vantrel::Version) + "\n");
 }
 
 } // namespace

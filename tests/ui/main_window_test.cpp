@@ -18,6 +18,7 @@
 #include <functional>
 
 #include "engine/catalogues.h"
+#include "engine/version.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -34,8 +35,8 @@ using namespace vantrel::ui;
 namespace {
 
 const QString ByteAlignedCaption =
-    "Vantrel - Version 1.1.0.            (1 Kilobit = 1000 bits)            Bitrates are "
-    "Byte-Aligned.";
+    "Vantrel - Version " + QString::fromUtf8(Version.data(), Version.size()) +
+    ".            (1 Kilobit = 1000 bits)            Bitrates are Byte-Aligned.";
 
 const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Red(0xFF, 0x00, 0x00);
@@ -203,8 +204,6 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
-
-    void screenshots();
 };
 
 void MainWindowTest::initTestCase() {
@@ -797,37 +796,6 @@ void MainWindowTest::exitClosesTunerAndFadesOut() {
     QVERIFY(!TunerForm->isVisible());
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Form1->windowOpacity(), 0.0);
-}
-
-// Writes pictures of the window when VANTREL_SHOTS names a folder; run under
-// a real X server for them to look as on a desktop.
-void MainWindowTest::screenshots() {
-    const QString dir = qEnvironmentVariable("VANTREL_SHOTS");
-    if (dir.isEmpty())
-        QSKIP("VANTREL_SHOTS not set");
-    QDir().mkpath(dir);
-    Pick(Form1->DiscType, Dvd5);
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("main_window.png"))));
-    Pick(Form1->AudioBitRate, Dolby10);
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("base_case.png"))));
-    QRadioButton* vbr = Form1->EncodeType->button(1);
-    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("base_case_vbr.png"))));
-    Type(Form1->DVDRomData, QStringLiteral("500"));
-    Pick(Form1->DiscType, CdR650);
-    Pick(Form1->AudioBitRate, PcmAudio);
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("no_fit.png"))));
-    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
-    MoveOverEmptyFrame();
-    QVERIFY(Form1->grab().save(QDir(dir).filePath(QStringLiteral("after_reset.png"))));
-    SettingsForm->show();
-    QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings.png"))));
-    SettingsForm->hide();
 }
 
 QTEST_MAIN(MainWindowTest)

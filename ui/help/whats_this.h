@@ -20,13 +20,14 @@
 
 #include <cstdint>
 
+#include "ui/widgets/arrow_button.h"
+
 class QAction;
 class QMenu;
 class QWidget;
 
 namespace vantrel::ui {
 
-class ArrowButton;
 class THelpContextMap;
 
 // A control's or menu item's own help context is the dynamic property of

@@ -86,7 +86,7 @@ struct CalcEdit::Private {
     }
 };
 
-CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(new Private) {
+CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
     d->edit = new QLineEdit(this);
     d->edit->setValidator(new WholeNumberValidator(d->edit));
     d->edit->setText(Private::format(0));
@@ -132,9 +132,8 @@ CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(new Private) {
     resize(sizeHint());
 }
 
-CalcEdit::~CalcEdit() {
-    delete d;
-}
+// Out of line, where Private is complete.
+CalcEdit::~CalcEdit() = default;
 
 void CalcEdit::setValue(double v) {
     // The edit holds whole numbers, so a value put in keeps only what shows.

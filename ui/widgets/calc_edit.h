@@ -5,6 +5,8 @@
 // calculator) is rounded half away from zero, so the edit holds what it shows;
 // a decimal point cannot be typed.
 
+#include <memory>
+
 #include <QWidget>
 
 class QLineEdit;
@@ -37,7 +39,7 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace vantrel::ui

@@ -24,7 +24,6 @@ constexpr int MaxEntryLength = 20;
 } // namespace
 
 struct CalculatorDialog::Private {
-    CalculatorDialog* q = nullptr;
     QLineEdit* display = nullptr;
     QPushButton* ok = nullptr;
     QPushButton* cancel = nullptr;
@@ -57,9 +56,9 @@ struct CalculatorDialog::Private {
     }
 
     double shown() const {
-        bool ok = false;
-        const double v = QLocale().toDouble(display->text(), &ok);
-        return ok && std::isfinite(v) ? v : 0;
+        bool read = false;
+        const double v = QLocale().toDouble(display->text(), &read);
+        return read && std::isfinite(v) ? v : 0;
     }
 
     void showNumber(double v) { display->setText(format(v)); }
@@ -181,8 +180,8 @@ struct CalculatorDialog::Private {
     }
 };
 
-CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent), d(new Private) {
-    d->q = this;
+CalculatorDialog::CalculatorDialog(QWidget* parent)
+    : QDialog(parent), d(std::make_unique<Private>()) {
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     setFont(MsSansSerif(11));
 
@@ -296,9 +295,8 @@ CalculatorDialog::CalculatorDialog(QWidget* parent) : QDialog(parent), d(new Pri
     resize(DefaultWidth, DialogHeight);
 }
 
-CalculatorDialog::~CalculatorDialog() {
-    delete d;
-}
+// Out of line, where Private is complete.
+CalculatorDialog::~CalculatorDialog() = default;
 
 void CalculatorDialog::setValue(double v) {
     d->value = v;

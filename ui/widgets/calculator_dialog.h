@@ -7,6 +7,8 @@
 // entry, C clears all, Escape cancels, F1 asks for help. Operations run left
 // to right; a result is shown rounded to decimals() places.
 
+#include <memory>
+
 #include <QDialog>
 
 class QLineEdit;
@@ -43,7 +45,7 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace vantrel::ui

@@ -7,7 +7,7 @@ namespace vantrel::ui {
 
 QFont LucidaConsole(int pixelSize) {
     QFont f(QStringLiteral("Lucida Console"));
-    // The designed face is rarely installed outside Windows; the list keeps
+    // Lucida Console is rarely installed outside Windows; the list keeps
     // the look monospaced wherever the program runs.
     f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
                    QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
@@ -23,7 +23,7 @@ QFont MsSansSerif(int pixelSize, bool bold) {
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
-    // The fall-back faces run about a fifth wider than the designed one;
+    // The fall-back faces run about a fifth wider than MS Sans Serif;
     // narrowing them keeps captions inside the widths the windows give them.
     if (QFontInfo(f).family() != QStringLiteral("MS Sans Serif")) {
         f.setStretch(81);

@@ -139,13 +139,13 @@ private:
 
 } // namespace
 
-SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(new Private) {
+SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
     d->q = this;
     d->edit = new QLineEdit(this);
     d->edit->setText(QStringLiteral("0"));
     d->edit->installEventFilter(this);
     d->edit->setValidator(new NumberCharValidator(
-        d,
+        d.get(),
         [](const void* p, const QString& s) {
             return static_cast<const Private*>(p)->acceptsText(s);
         },
@@ -182,9 +182,8 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(new Private) {
     resize(sizeHint());
 }
 
-SpinEdit::~SpinEdit() {
-    delete d;
-}
+// Out of line, where Private is complete.
+SpinEdit::~SpinEdit() = default;
 
 void SpinEdit::setMinimum(double v) {
     d->min = v;

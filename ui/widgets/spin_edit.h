@@ -14,6 +14,8 @@
 // keeps only the minimum. Numbers are read and
 // shown in the user's locale.
 
+#include <memory>
+
 #include <QWidget>
 
 class QLineEdit;
@@ -86,7 +88,7 @@ protected:
 
 private:
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
 
 } // namespace vantrel::ui

@@ -1,0 +1,403 @@
+#include "planner/command.h"
+
+#include <clocale>
+#include <cstdio>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/version.h"
+#include "planner/disc_options.h"
+#include "planner/parse.h"
+#include "planner/plan.h"
+#include "planner/report.h"
+#include "planner/settings_file.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+struct TOptionTexts {
+    std::string Target, Capacity, Video, AudioTime, Audio, VTS, Menus, Transitions, Motion;
+    std::string Subtitles, Streams, Slides, SlideDuration, DVDRom, Safety;
+    std::string Settings, Kilobit, Multiplex, QualityIndex, TuneRate, TuneBytes, Separators;
+    bool WordAlign = false;
+    bool Json = false;
+};
+
+std::string HelpFooter() {
+    std::string text = R"(Examples:
+  vantrel-plan --target DVD-5 --video 2:00:00 --audio 192
+  vantrel-plan --capacity 700000000 --video 1:00:00 --audio "Dolby 2.0" --json
+  vantrel-plan --target 1 --video 95:00 --tune-rate 5000 --separators ",."
+
+The project is planned as the main window would: the target is selected
+first (its defaults come from the settings), then the other inputs are
+applied, then the project is recalculated. Values beyond an input's limits
+are brought into them, with a note on stderr. A repeated option takes its
+last value. Exit status: 0 planned,
+2 bad command line (nothing is printed on stdout), 1 the plan could not be
+shown.
+
+Targets (--target):
+)";
+    for (int i = 0; i < TargetCount; ++i) {
+        text += "  " + std::to_string(i) + (i < 10 ? "   " : "  ");
+        text += TargetCatalogue[static_cast<std::size_t>(i)].Text;
+        text += '\n';
+    }
+    text += "\nAudio presets (--audio):\n";
+    for (const TAudioEntry& entry : AudioCatalogue) {
+        text += "  ";
+        text += entry.Text;
+        text += '\n';
+    }
+    return text;
+}
+
+void AddOptions(CLI::App& app, TOptionTexts& o) {
+    // A repeated option takes its last value, so a command can be amended by
+    // appending to it.
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    app.set_version_flag("--version", std::string(Program) + " " + std::string(Version));
+    app.add_option("--target", o.Target,
+                   "Target medium: an index 0 to " + std::to_string(TargetCount - 1) +
+                       " or a piece of one entry's text "
+                       "(letter case ignored), e.g. --target DVD-5 or --target 12")
+        ->type_name("N|TEXT");
+    app.add_option("--capacity", o.Capacity,
+                   "Capacity in bytes of the user-defined target (index " +
+                       std::to_string(UserDefinedTarget) +
+                       ", implied), "
+                       "e.g. --capacity 700000000")
+        ->type_name("BYTES");
+    app.add_option("--video", o.Video,
+                   "Total video time, 0 to 24 hours, e.g. --video 2:00:00, --video 95:00 "
+                   "or --video 5700 (seconds); minutes and seconds beyond 59 carry over")
+        ->type_name("H:MM:SS");
+    app.add_option("--audio-time", o.AudioTime,
+                   "Total audio time, as --video; defaults to the video time, "
+                   "e.g. --audio-time 1:45:00")
+        ->type_name("H:MM:SS");
+    app.add_option(
+           "--audio", o.Audio,
+           "Audio: a rate in kbit/s, 0 to 1536, as typed into the rate box "
+           "(e.g. --audio 192), or a piece of one preset's text (e.g. --audio \"Dolby 5.1\")")
+        ->type_name("KBPS|TEXT");
+    app.add_option("--vts", o.VTS, "Title sets (VTS), 0 to 99, e.g. --vts 2")->type_name("N");
+    app.add_option("--menus", o.Menus, "Fixed menus, 0 to 255, e.g. --menus 3")->type_name("N");
+    app.add_option("--transitions", o.Transitions,
+                   "Static menu transitions, 0 to 255, e.g. --transitions 4")
+        ->type_name("N");
+    app.add_option("--motion", o.Motion,
+                   "Motion-menu running time, up to 60:59, e.g. --motion 1:30 or --motion 90")
+        ->type_name("M:SS");
+    app.add_option("--subtitles", o.Subtitles,
+                   "Number of subtitles, 0 to 9999, e.g. --subtitles 800")
+        ->type_name("N");
+    app.add_option("--streams", o.Streams,
+                   "Subtitle streams per VTS, 0 to 32, e.g. --streams 2 (raised to 1 when "
+                   "there are subtitles)")
+        ->type_name("N");
+    app.add_option("--slides", o.Slides, "Slideshow slides, 0 to 9999, e.g. --slides 40")
+        ->type_name("N");
+    app.add_option("--slide-duration", o.SlideDuration,
+                   "Seconds per slide, 0 to 255, e.g. --slide-duration 5")
+        ->type_name("S");
+    app.add_option("--dvdrom", o.DVDRom, "Extra DVD-ROM data in megabytes, e.g. --dvdrom 500")
+        ->type_name("MB");
+    app.add_option("--safety", o.Safety,
+                   "Safety margin in percent, 0 to 15, two decimals (overrides the target's "
+                   "default), e.g. --safety 2.5")
+        ->type_name("PCT");
+    app.add_option("--settings", o.Settings,
+                   "Read the settings (section \"Default\") from a settings file, e.g. "
+                   "--settings Kestrum.Dat; the options below override it")
+        ->type_name("FILE");
+    app.add_option("--kilobit", o.Kilobit, "Bits per kilobit, 1000 or 1024, e.g. --kilobit 1024")
+        ->type_name("1000|1024");
+    app.add_flag("--word-align", o.WordAlign,
+                 "Align rates to 16 kbit/s instead of 8, e.g. --word-align");
+    app.add_option("--multiplex", o.Multiplex,
+                   "Multiplex overhead in percent for disc targets, 0 to 15, e.g. --multiplex 2")
+        ->type_name("PCT");
+    app.add_option("--quality-index", o.QualityIndex,
+                   "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +
+                       " to " + ShortNumber(TotalMuxRateKbps) + ", instead of " +
+                       ShortNumber(TotalMuxRateKbps) +
+                       ", "
+                       "e.g. --quality-index 6800")
+        ->type_name("KBPS");
+    auto* tuneRate = app.add_option("--tune-rate", o.TuneRate,
+                                    "Also show the fine-tune figures at this rate, "
+                                    "e.g. --tune-rate 5000")
+                         ->type_name("KBPS");
+    auto* tuneBytes = app.add_option("--tune-bytes", o.TuneBytes,
+                                     "Also show the fine-tune figures for this video size, "
+                                     "e.g. --tune-bytes 4400000000")
+                          ->type_name("N");
+    tuneRate->excludes(tuneBytes);
+    app.add_flag("--json", o.Json,
+                 "Print one JSON object with every figure and display text, e.g. --json");
+    app.add_option("--separators", o.Separators,
+                   "Decimal and grouping characters of the texts, instead of the locale's, "
+                   "e.g. --separators \".,\"")
+        ->type_name("DG");
+    app.footer(HelpFooter());
+}
+
+bool Given(const CLI::App& app, const char* name) {
+    return app.get_option(name)->count() > 0;
+}
+
+std::vector<std::string_view> Texts(bool targets) {
+    std::vector<std::string_view> out;
+    if (targets) {
+        for (const TTargetEntry& e : TargetCatalogue) {
+            out.push_back(e.Text);
+        }
+    } else {
+        for (const TAudioEntry& e : AudioCatalogue) {
+            out.push_back(e.Text);
+        }
+    }
+    return out;
+}
+
+bool IsNumber(std::string_view text) {
+    try {
+        ParseNumber("", text);
+        return true;
+    } catch (const TUsageError&) {
+        return false;
+    }
+}
+
+// Splits UTF-8 text into its characters.
+std::vector<std::string> Characters(std::string_view text) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t len = 1;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead >= 0xF0) {
+            len = 4;
+        } else if (lead >= 0xE0) {
+            len = 3;
+        } else if (lead >= 0xC0) {
+            len = 2;
+        }
+        out.emplace_back(text.substr(i, len));
+        i += len;
+    }
+    return out;
+}
+
+// The user's decimal and grouping characters. A locale without a grouping
+// character (the C locale among them) still gets one, so that long byte
+// counts stay readable: "," or, where "," is the decimal separator, ".".
+void LocaleSeparators(TPlanRequest& req) {
+    std::string decimal = ".";
+    std::string group;
+    if (std::setlocale(LC_ALL, "") != nullptr) {
+        const std::lconv* lc = std::localeconv();
+        decimal = lc->decimal_point ? lc->decimal_point : "";
+        group = lc->thousands_sep ? lc->thousands_sep : "";
+    }
+    // Everything else is locale-independent from here on.
+    std::setlocale(LC_ALL, "C");
+    if (decimal.empty()) {
+        decimal = ".";
+    }
+    if (group.empty()) {
+        group = decimal == "," ? "." : ",";
+    }
+    req.DecimalSeparator = decimal;
+    req.GroupSeparator = group;
+}
+
+int WholeIn(const std::string& option, const std::string& text, double low, double high,
+            TNotices& notices) {
+    return static_cast<int>(Limit(option, text, ParseWhole(option, text), low, high, 0, notices));
+}
+
+TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& notices) {
+    TPlanRequest req;
+    if (Given(app, "--separators")) {
+        const std::vector<std::string> chars = Characters(o.Separators);
+        if (chars.size() != 2) {
+            throw TUsageError("--separators: \"" + o.Separators +
+                              "\" is not two characters (decimal, then grouping)");
+        }
+        req.DecimalSeparator = chars[0];
+        req.GroupSeparator = chars[1];
+    } else {
+        LocaleSeparators(req);
+    }
+
+    TCalcSettings& set = req.Settings;
+    if (Given(app, "--settings")) {
+        ReadSettingsFile(o.Settings, set);
+    }
+    if (Given(app, "--kilobit")) {
+        const double bits = ParseWhole("--kilobit", o.Kilobit);
+        if (bits != 1000 && bits != 1024) {
+            throw TUsageError("--kilobit: \"" + o.Kilobit + "\" is neither 1000 nor 1024");
+        }
+        set.KilobitSize = bits == 1000 ? 0 : 1;
+    }
+    if (o.WordAlign) {
+        set.WordAlign = true;
+    }
+    if (Given(app, "--multiplex")) {
+        set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
+                                      ParseNumber("--multiplex", o.Multiplex), 0, 15, 2, notices);
+    }
+    if (Given(app, "--quality-index")) {
+        set.QualityReference = 1;
+        set.QualityIndex =
+            WholeIn("--quality-index", o.QualityIndex, LowRateKbps, TotalMuxRateKbps, notices);
+    }
+
+    if (Given(app, "--target")) {
+        const std::string& t = o.Target;
+        if (IsNumber(t)) {
+            const double index = ParseWhole("--target", t);
+            if (index < 0 || index >= TargetCount) {
+                throw TUsageError("--target: " + t + " is not a target index (0 to " +
+                                  std::to_string(TargetCount - 1) + ")");
+            }
+            req.Target = static_cast<int>(index);
+        } else {
+            req.Target = PickEntry("--target", t, Texts(true), "target");
+        }
+    }
+    if (Given(app, "--capacity")) {
+        if (req.Target && *req.Target != UserDefinedTarget) {
+            throw TUsageError("--capacity: " + o.Capacity + " needs the user-defined target (" +
+                              std::to_string(UserDefinedTarget) + "), not target " +
+                              std::to_string(*req.Target));
+        }
+        req.UserCapacity = ParseNumber("--capacity", o.Capacity);
+        req.Target = UserDefinedTarget;
+    } else if (req.Target == UserDefinedTarget) {
+        throw TUsageError("--target: " + o.Target +
+                          " is the user-defined target; give its "
+                          "capacity with --capacity BYTES");
+    }
+
+    if (Given(app, "--audio")) {
+        if (IsNumber(o.Audio)) {
+            req.AudioRate =
+                Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio), 0, 1536, -1, notices);
+        } else {
+            req.AudioPreset = PickEntry("--audio", o.Audio, Texts(false), "audio preset");
+        }
+    }
+    if (Given(app, "--video")) {
+        req.VideoTime = ParseTime("--video", o.Video, notices);
+    }
+    if (Given(app, "--audio-time")) {
+        req.AudioTime = ParseTime("--audio-time", o.AudioTime, notices);
+    }
+    if (Given(app, "--motion")) {
+        req.MotionMenu = ParseMinutesSeconds("--motion", o.Motion, notices);
+    }
+    const struct {
+        const char* name;
+        const std::string& text;
+        double high;
+        std::optional<int> TPlanRequest::*field;
+    } counts[] = {
+        {"--vts", o.VTS, 99, &TPlanRequest::VTSCount},
+        {"--menus", o.Menus, 255, &TPlanRequest::MenuCount},
+        {"--transitions", o.Transitions, 255, &TPlanRequest::MenuTransitionCount},
+        {"--subtitles", o.Subtitles, 9999, &TPlanRequest::SubtitleCount},
+        {"--streams", o.Streams, 32, &TPlanRequest::SubtitleStreamCount},
+        {"--slides", o.Slides, 9999, &TPlanRequest::SlideCount},
+        {"--slide-duration", o.SlideDuration, 255, &TPlanRequest::SlideDuration},
+    };
+    for (const auto& c : counts) {
+        if (Given(app, c.name)) {
+            req.*c.field = WholeIn(c.name, c.text, 0, c.high, notices);
+        }
+    }
+    if (Given(app, "--dvdrom")) {
+        req.DVDRomData =
+            LimitBelow("--dvdrom", o.DVDRom, ParseWhole("--dvdrom", o.DVDRom), 0, notices);
+    }
+    if (Given(app, "--safety")) {
+        req.SafetyFactor =
+            Limit("--safety", o.Safety, ParseNumber("--safety", o.Safety), 0, 15, 2, notices);
+    }
+    if (Given(app, "--tune-rate")) {
+        req.TuneRate = ParseNumber("--tune-rate", o.TuneRate);
+        req.TuneRateText = o.TuneRate;
+    }
+    if (Given(app, "--tune-bytes")) {
+        req.TuneBytes = ParseNumber("--tune-bytes", o.TuneBytes);
+    }
+    return req;
+}
+
+std::string OneLine(std::string text) {
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+        }
+    }
+    while (!text.empty() && text.back() == ' ') {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Plans one DVD or CD project and prints the recommended video bitrate, "
+                 "the predicted usage and the display texts.",
+                 Program};
+    TOptionTexts options;
+    AddOptions(app, options);
+    TDiscOptionTexts discOptions;
+    AddDiscOptions(app, discOptions);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            return app.exit(e, out, err); // --help, --version
+        }
+        err << Program << ": " << OneLine(e.what()) << '\n';
+        return 2;
+    }
+
+    TNotices notices;
+    std::string output;
+    try {
+        const TPlanRequest request = BuildRequest(app, options, notices);
+        if (auto disc = RunDiscOption(app, discOptions, request, options.Json, notices)) {
+            output = std::move(*disc);
+        } else {
+            const TPlan plan = RunPlan(request, notices);
+            output =
+                options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+        }
+    } catch (const TUsageError& e) {
+        err << Program << ": " << OneLine(e.what()) << '\n';
+        return 2;
+    } catch (const std::exception& e) {
+        err << Program << ": cannot show this plan: " << OneLine(e.what()) << '\n';
+        return 1;
+    }
+    for (const std::string& notice : notices) {
+        err << Program << ": " << notice << '\n';
+    }
+    out << output;
+    return 0;
+}
+
+} // namespace vantrel::plan

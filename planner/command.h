@@ -1,0 +1,16 @@
+#pragma once
+// The whole of vantrel-plan behind its entry point: reads the command line,
+// plans, and writes the table or JSON to `out` and notes or the one error
+// line to `err`.
+
+#include <iosfwd>
+
+namespace vantrel::plan {
+
+inline constexpr const char* Program = "vantrel-plan";
+
+// Returns the exit status: 0 planned, 2 a bad command line (nothing on
+// `out`), 1 the plan could not be shown.
+int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
+
+} // namespace vantrel::plan

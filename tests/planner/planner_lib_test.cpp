@@ -1,0 +1,335 @@
+// The planner's pieces in-process: reading option values, and the JSON of
+// whole command lines run through RunCommand.
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/catalogues.h"
+#include "engine/version.h"
+#include "planner/command.h"
+#include "planner/parse.h"
+
+namespace vantrel::plan {
+namespace {
+
+using nlohmann::json;
+
+TEST(ParseTime, FormsAndCarries) {
+    struct Case {
+        const char* text;
+        int h, m, s;
+        bool notice;
+    };
+    const Case cases[] = {
+        {"2:00:00", 2, 0, 0, false},     {"95:30", 1, 35, 30, false},
+        {"5700", 1, 35, 0, false},       {"0:90:90", 1, 31, 30, false},
+        {"24:59:59", 24, 59, 59, false}, {"25:00:00", 24, 0, 0, true},
+        {"0", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TNotices notices;
+        const THms t = ParseTime("--video", c.text, notices);
+        EXPECT_EQ(t.Hours, c.h);
+        EXPECT_EQ(t.Minutes, c.m);
+        EXPECT_EQ(t.Seconds, c.s);
+        EXPECT_EQ(notices.size(), c.notice ? 1u : 0u);
+    }
+    for (const char* bad : {"", "1:2:3:4", "2:xx:00", "-5", "1.5", ":30", "1234567890"}) {
+        SCOPED_TRACE(bad);
+        TNotices notices;
+        EXPECT_THROW(ParseTime("--video", bad, notices), TUsageError);
+    }
+}
+
+TEST(ParseTime, MinutesAndSeconds) {
+    TNotices notices;
+    const THms t = ParseMinutesSeconds("--motion", "90", notices);
+    EXPECT_EQ(t.Minutes, 1);
+    EXPECT_EQ(t.Seconds, 30);
+    const THms capped = ParseMinutesSeconds("--motion", "75:10", notices);
+    EXPECT_EQ(capped.Minutes, 60);
+    EXPECT_EQ(capped.Seconds, 10);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "--motion 75:10 has more than 60 minutes; using 60:10");
+    EXPECT_THROW(ParseMinutesSeconds("--motion", "1:00:00", notices), TUsageError);
+}
+
+TEST(Limits, BroughtIntoRangeAndToTheShownDecimals) {
+    struct Case {
+        double value, low, high;
+        int decimals;
+        double used;
+        const char* notice; // empty: none
+    };
+    const Case cases[] = {
+        {150, 0, 99, 0, 99, "--x 150 is outside 0 to 99; using 99"},
+        {-3, 0, 99, 0, 0, "--x -3 is outside 0 to 99; using 0"},
+        {1.234, 0, 15, 2, 1.23, "--x 1.234 has more than 2 decimals; using 1.23"},
+        {1.235, 0, 15, 2, 1.24, "--x 1.235 has more than 2 decimals; using 1.24"},
+        {2.5, 0, 99, 0, 3, "--x 2.5 is not a whole number; using 3"},
+        {12.25, 0, 15, 2, 12.25, ""},
+        {1000.75, 0, 1536, -1, 1000.75, ""}, // kept as typed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        TNotices notices;
+        EXPECT_EQ(Limit("--x", ShortNumber(c.value), c.value, c.low, c.high, c.decimals, notices),
+                  c.used);
+        EXPECT_EQ(notices.empty() ? std::string() : notices.front(), c.notice);
+    }
+    TNotices notices;
+    EXPECT_EQ(LimitBelow("--dvdrom", "-5", -5, 0, notices), 0);
+    EXPECT_EQ(LimitBelow("--dvdrom", "1e12", 1e12, 0, notices), 1e12);
+    EXPECT_EQ(notices.size(), 1u);
+}
+
+TEST(PickEntry, TargetsAndPresetsByAPieceOfTheirText) {
+    std::vector<std::string_view> targets;
+    for (const TTargetEntry& e : TargetCatalogue) {
+        targets.push_back(e.Text);
+    }
+    std::vector<std::string_view> presets;
+    for (const TAudioEntry& e : AudioCatalogue) {
+        presets.push_back(e.Text);
+    }
+    struct Case {
+        const std::vector<std::string_view>* entries;
+        const char* piece;
+        int index; // -1: a usage error
+    };
+    const Case cases[] = {
+        {&targets, "DVD-5", 1},
+        {&targets, "dvd-5 (4.700", 1}, // runs of blanks and letter case ignored
+        {&targets, "cd-r (700", 14},
+        {&targets, "User", UserDefinedTarget},
+        {&targets, "1 VOB", 40}, // the whole text wins over "1 VOB" inside others
+        {&targets, "DVD-R", -1}, // several
+        {&targets, "Blu-ray", -1},
+        {&targets, "  ", -1},
+        {&presets, "Dolby 5.1", 10},
+        {&presets, "pcm", 12},
+        {&presets, "Stereo", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.piece);
+        if (c.index < 0) {
+            EXPECT_THROW(PickEntry("--x", c.piece, *c.entries, "entry"), TUsageError);
+        } else {
+            EXPECT_EQ(PickEntry("--x", c.piece, *c.entries, "entry"), c.index);
+        }
+    }
+}
+
+TEST(ParseNumber, AcceptsOnlyWholeFiniteNumbers) {
+    EXPECT_EQ(ParseNumber("--x", "4.7e9"), 4.7e9);
+    EXPECT_EQ(ParseNumber("--x", "+192"), 192);
+    EXPECT_EQ(ParseNumber("--x", ".5"), 0.5);
+    for (const char* bad : {"", "many", "1e400", "nan", "inf", "12abc", "--5"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_THROW(ParseNumber("--x", bad), TUsageError);
+    }
+    EXPECT_THROW(ParseWhole("--x", "2.5"), TUsageError);
+}
+
+// Runs the whole planner in-process with the C separators and returns its JSON.
+json PlanJson(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(Program));
+    args.insert(args.end(), {"--separators", ".,", "--json"});
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    EXPECT_EQ(status, 0) << err.str();
+    return status == 0 ? json::parse(out.str()) : json();
+}
+
+const std::vector<std::string> MainExample = {"--target", "DVD-5",   "--video",
+                                              "2:00:00",  "--audio", "192"};
+
+std::vector<std::string> With(std::vector<std::string> args, const std::vector<std::string>& more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// One row: a command line, and JSON pointers with the values they must hold.
+struct JsonCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::vector<std::pair<const char*, json>> expected;
+};
+
+void CheckJson(const std::vector<JsonCase>& cases) {
+    for (const JsonCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json j = PlanJson(c.args);
+        for (const auto& [pointer, value] : c.expected) {
+            SCOPED_TRACE(pointer);
+            EXPECT_EQ(j.value(json::json_pointer(pointer), json("<missing>")), value);
+        }
+    }
+}
+
+TEST(PlannerJson, MainExampleHoldsEveryFigureAndText) {
+    const std::string caption = "Vantrel - Version " + std::string(Version) +
+                                ".            (1 Kilobit = 1000 bits)"
+                                "            Bitrates are Byte-Aligned.";
+    CheckJson(
+        {{"main example",
+          MainExample,
+          {{"/Outcome", "Fitted"},
+           {"/State/RecommendedBitrate", 4896},
+           {"/State/VideoBitrate", 4897.604444444444},
+           {"/State/SafetyFraction", 0.01},
+           {"/State/MultiplexFraction", 0.015},
+           {"/State/PredictedUsage", 4695244000.0},
+           {"/State/NonVideoStorage", 220156000.0},
+           {"/State/VideoSpace", 4479844000.0},
+           {"/State/MaxVideoBitrate", 9608},
+           {"/RecommendedVideoBytes", 4406400000.0},
+           {"/VbrRange", {{"Minimum", 2936}, {"Maximum", 8568}}},
+           {"/SubtitleStreamCountRaised", false},
+           {"/Texts/Caption", caption},
+           {"/Texts/SEdit1Text", "4,700,000,000 bytes "},
+           {"/Texts/SEdit1Hint", "4,589,844 Kbytes \r\n4,482 Mbytes\r\n4.38 Gbytes\r\n(4.7 Gb)"},
+           {"/Texts/SEdit3Text", "172,800,000 bytes "},
+           {"/Texts/StaticText1Text", "47,000,000 bytes "},
+           {"/Texts/PULabel", "Predicted Usage (98.90%):"},
+           {"/Texts/SEdit4Text", "4,648,244,000 bytes "},
+           {"/Texts/SEdit4Colour", "Black"},
+           {"/Texts/SEdit4Hint",
+            "4,539,301 Kbytes \r\n4,433 Mbytes\r\n4.33 Gbytes\r\n(4.64 Gb)\r\n"
+            "\r\nIncludes an allowance of 65 Mbytes for Multiplexing Overhead."},
+           {"/Texts/SEdit5Text", "4,406,400,000 bytes "},
+           {"/Texts/ConstantBitrate", {{"Value", 4896}, {"Enabled", true}, {"Colour", "Lime"}}},
+           {"/Texts/MinimumBitrate/Value", 2936},
+           {"/Texts/MaximumBitrate/Colour", nullptr},
+           {"/Texts/GaugeText", "49%"},
+           {"/Texts/GaugeColour", "MoneyGreen"},
+           {"/Inputs/AudioBitRateText", "192 Kb/s - No audio"}}}});
+    EXPECT_EQ(PlanJson(MainExample)["State"].size(), 23u);
+}
+
+TEST(PlannerJson, EveryOutcome) {
+    CheckJson({
+        {"no target",
+         {"--video", "2:00:00"},
+         {{"/Outcome", "NoTarget"}, {"/Texts/PULabel", nullptr}, {"/VbrRange", nullptr}}},
+        {"zero video time",
+         {"--target", "DVD-5", "--audio", "192", "--audio-time", "2:00:00"},
+         {{"/Outcome", "TimeFault"},
+          {"/Texts/PULabel", "Predicted Usage:"},
+          {"/Texts/SEdit4Text", "173,156,000 bytes "},
+          {"/VbrRange", nullptr}}},
+        {"CD-R with PCM audio",
+         {"--target", "CD-R (650", "--video", "2:00:00", "--audio", "PCM"},
+         {{"/Outcome", "NoFit"},
+          {"/Texts/PULabel", "Predicted Usage (202.88%):"},
+          {"/Texts/SEdit4Text", "1,382,756,000 bytes "},
+          {"/Texts/SEdit4Colour", "Red"},
+          {"/Texts/ConstantBitrate/Enabled", false},
+          {"/Texts/TunerBtnEnabled", false},
+          {"/VbrRange", nullptr}}},
+    });
+}
+
+TEST(PlannerJson, InputsGoThroughTheWindowsRules) {
+    CheckJson({
+        {"subtitles raise the stream count",
+         With(MainExample, {"--subtitles", "10"}),
+         {{"/SubtitleStreamCountRaised", true},
+          {"/Inputs/SubtitleStreamCount", 1},
+          {"/Texts/SubtitleStreamCount", 1},
+          {"/State/MaxVideoBitrate", 9544}}},
+        {"slides without a duration take 1 s",
+         With(MainExample, {"--slides", "10"}),
+         {{"/Inputs/SlideDuration", 1}, {"/State/SlideStorage", 1040960}}},
+        {"the slide count comes first",
+         With(MainExample, {"--slide-duration", "255", "--slides", "10"}),
+         {{"/State/SlideStorage", 1028960}}},
+        {"a preset sets the rate",
+         {"--target", "DVD-5", "--audio", "dolby 5.1"},
+         {{"/Inputs/AudioKBR", 448},
+          {"/Inputs/AudioBitRateText", "448 Kb/s - Dolby 5.1"},
+          {"/Inputs/AudioBitRate", 10}}},
+        {"the audio time given apart",
+         {"--target", "DVD-5", "--video", "95:30", "--audio-time", "3600"},
+         {{"/State/VideoSeconds", 5730}, {"/State/AudioSeconds", 3600}}},
+        {"a user-defined capacity with a quality index",
+         {"--capacity", "3150000000", "--video", "1:00:00", "--quality-index", "6800"},
+         {{"/Inputs/DiscType", 44},
+          {"/Inputs/VTSCount", 0},
+          {"/Texts/GaugeMaxValue", 6800},
+          {"/Texts/GaugeText", "100%"},
+          {"/Texts/DiskSizeCalculatorBtnEnabled", true}}},
+    });
+}
+
+TEST(PlannerJson, FineTuneFigures) {
+    CheckJson({
+        {"a rate",
+         With(MainExample, {"--tune-rate", "5000"}),
+         {{"/FineTune/ConstantRate", 5000},
+          {"/FineTune/VideoBytes", 4500000000.0},
+          {"/FineTune/VideoKBytes", 4394531},
+          {"/FineTune/VideoMBytes", 4292},
+          // Beyond the video space but inside the reserve.
+          {"/FineTune/StorageColour", "Yellow"},
+          {"/FineTune/Title",
+           "Usage: (100.92%) = 4,743,248,000 bytes with -43,248,000 free. Using Reserve!"},
+          {"/State/TunerUsage", 4743248000.0}}},
+        {"a size",
+         With(MainExample, {"--tune-bytes", "4400000000"}),
+         {{"/FineTune/RateBox", 4888}, {"/FineTune/VideoMBytes", 4196}}},
+        {"nothing fitted",
+         {"--target", "12", "--video", "2:00:00", "--audio", "1536", "--tune-rate", "500"},
+         {{"/FineTune", nullptr}}},
+    });
+}
+
+TEST(PlannerJson, SettingsFileIsRestoredThroughTheControls) {
+    const std::string path = ::testing::TempDir() + "vantrel_plan_lib_settings.dat";
+    {
+        std::ofstream file(path);
+        file << "[Other]\nWordAlign_Checked=False\n"
+                "[Default]\r\nFormVersion=0\r\nWordAlign_Checked=TRUE\r\n"
+                "KilobitSize_ItemIndex=1\r\nDefaultSafetyFactor_Value=1.234\r\n"
+                "DefaultMenuCount_Value=300\r\nMultiplexOverhead_Value=lots\r\n"
+                "AudioBitRate_Text=448 Kb/s - Dolby 5.1\r\nAudioKBR_Value=456\r\n";
+    }
+    CheckJson({
+        {"read through the limits",
+         {"--settings", path, "--target", "DVD-5", "--video", "2:00:00"},
+         {{"/Settings/WordAlign", true},
+          {"/Settings/KilobitSize", 1},
+          {"/Settings/DefaultSafetyFactor", 1.23},
+          {"/Settings/DefaultMenuCount", 255},
+          {"/Settings/MultiplexOverhead", 1.5},
+          {"/Settings/AudioBitRate", "456 Kb/s - Dolby 5.1"},
+          {"/Inputs/AudioKBR", 456},
+          {"/State/BitrateStep", 16}}},
+        {"options override the file",
+         {"--settings", path, "--kilobit", "1000", "--target", "DVD-5"},
+         {{"/State/BitsPerKilobit", 1000}}},
+    });
+    {
+        std::ofstream file(path);
+        file << "[Default]\nFormVersion=-1\nWordAlign_Checked=True\n";
+    }
+    CheckJson({{"a negative form version restores nothing",
+                {"--settings", path, "--target", "DVD-5"},
+                {{"/Settings/WordAlign", false}}}});
+    std::remove(path.c_str());
+}
+
+} // namespace
+} // namespace vantrel::plan

@@ -1,0 +1,407 @@
+// The main window and the engine's project unit agree: each project of the
+// table is entered into the real window through key and mouse events, and
+// every input, working figure, text, LED and colour the window ends with is
+// compared with the engine's plan of the same description.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <functional>
+#include <string>
+
+#include "engine/catalogues.h"
+#include "engine/project.h"
+#include "tests/base_project.h"
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/widgets/calculator_dialog.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+QColor ToQColor(TColour c) {
+    const TRgb rgb = ColourRgb(c);
+    return QColor(rgb.r, rgb.g, rgb.b);
+}
+
+QString Q(const std::string& s) {
+    return QString::fromStdString(s);
+}
+
+// Opens the list and picks an entry with the keyboard.
+void Pick(DropDownList* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    // The offscreen platform does not hand the activation back by itself.
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+// Clicks into the box, selects what it shows and types over it.
+void Type(SpinEdit* spin, const QString& text) {
+    QLineEdit* edit = spin->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+void Type(SpinEdit* spin, double value) {
+    Type(spin, QString::number(value, 'g', 17));
+}
+
+// Answers the capacity calculator when it opens: the digits, then Enter.
+class CalculatorAnswer : public QObject {
+public:
+    explicit CalculatorAnswer(double capacity) : digits_(QString::number(capacity, 'f', 0)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            auto* dialog = qobject_cast<CalculatorDialog*>(QApplication::activeModalWidget());
+            if (!dialog || answered_)
+                return;
+            answered_ = true;
+            QTest::keyClicks(dialog, digits_);
+            QTest::keyClick(dialog, Qt::Key_Return);
+        });
+        timer_.start();
+    }
+
+private:
+    QString digits_;
+    QTimer timer_;
+    bool answered_ = false;
+};
+
+// Enters a project as a user would, in the order the project unit applies
+// its entries. The settings are what the settings window holds at start-up.
+void Enter(const TProject& p) {
+    if (p.Target) {
+        if (*p.Target == UserDefinedTarget) {
+            CalculatorAnswer answer(p.UserCapacity);
+            Pick(Form1->DiscType, *p.Target);
+        } else {
+            Pick(Form1->DiscType, *p.Target);
+        }
+    }
+    if (p.AudioPreset)
+        Pick(Form1->AudioBitRate, *p.AudioPreset);
+    if (p.AudioRate)
+        Type(Form1->AudioKBR, *p.AudioRate);
+    const std::pair<const std::optional<int>&, SpinEdit*> counts[] = {
+        {p.VTSCount, Form1->VTSCount},
+        {p.MenuCount, Form1->MenuCount},
+        {p.MenuTransitionCount, Form1->MenuTransitionCount},
+        {p.SubtitleCount, Form1->SubtitleCount},
+        {p.SubtitleStreamCount, Form1->SubtitleStreamCount},
+    };
+    for (const auto& [given, spin] : counts) {
+        if (given)
+            Type(spin, *given);
+    }
+    if (p.MotionMenu) {
+        Type(Form1->MotionMenuMinutes, p.MotionMenu->Minutes);
+        Type(Form1->MotionMenuSeconds, p.MotionMenu->Seconds);
+    }
+    if (p.VideoTime) {
+        Type(Form1->VideoTimeHours, p.VideoTime->Hours);
+        Type(Form1->VideoTimeMinutes, p.VideoTime->Minutes);
+        Type(Form1->VideoTimeSeconds, p.VideoTime->Seconds);
+    }
+    if (p.AudioTime) {
+        Type(Form1->AudioTimeHours, p.AudioTime->Hours);
+        Type(Form1->AudioTimeMinutes, p.AudioTime->Minutes);
+        Type(Form1->AudioTimeSeconds, p.AudioTime->Seconds);
+    }
+    if (p.SlideCount)
+        Type(Form1->SlideCount, *p.SlideCount);
+    if (p.SlideDuration)
+        Type(Form1->SlideDuration, *p.SlideDuration);
+    if (p.DVDRomData)
+        Type(Form1->DVDRomData, *p.DVDRomData);
+    if (p.SafetyFactor)
+        Type(Form1->SafetyFactor, *p.SafetyFactor);
+    // Leaving the last box brings its value into its limits.
+    QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
+    QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
+}
+
+void CompareInputs(const TProjectInputs& shown, const TProjectInputs& planned) {
+    QCOMPARE(shown.DiscType, planned.DiscType);
+    QCOMPARE(Q(shown.AudioBitRateText), Q(planned.AudioBitRateText));
+    QCOMPARE(shown.AudioKBR, planned.AudioKBR);
+    const std::pair<const char*, int TProjectInputs::*> ints[] = {
+        {"VTSCount", &TProjectInputs::VTSCount},
+        {"MotionMenuMinutes", &TProjectInputs::MotionMenuMinutes},
+        {"MotionMenuSeconds", &TProjectInputs::MotionMenuSeconds},
+        {"MenuCount", &TProjectInputs::MenuCount},
+        {"MenuTransitionCount", &TProjectInputs::MenuTransitionCount},
+        {"VideoTimeHours", &TProjectInputs::VideoTimeHours},
+        {"VideoTimeMinutes", &TProjectInputs::VideoTimeMinutes},
+        {"VideoTimeSeconds", &TProjectInputs::VideoTimeSeconds},
+        {"AudioTimeHours", &TProjectInputs::AudioTimeHours},
+        {"AudioTimeMinutes", &TProjectInputs::AudioTimeMinutes},
+        {"AudioTimeSeconds", &TProjectInputs::AudioTimeSeconds},
+        {"SubtitleCount", &TProjectInputs::SubtitleCount},
+        {"SubtitleStreamCount", &TProjectInputs::SubtitleStreamCount},
+        {"SlideCount", &TProjectInputs::SlideCount},
+        {"SlideDuration", &TProjectInputs::SlideDuration},
+    };
+    for (const auto& [name, field] : ints)
+        QVERIFY2(shown.*field == planned.*field,
+                 qPrintable(QStringLiteral("%1: window %2, engine %3")
+                                .arg(QLatin1String(name))
+                                .arg(shown.*field)
+                                .arg(planned.*field)));
+    QCOMPARE(shown.DVDRomData, planned.DVDRomData);
+    QCOMPARE(shown.SafetyFactor, planned.SafetyFactor);
+}
+
+void CompareState(const TCalcState& shown, const TCalcState& planned) {
+    const std::pair<const char*, double TCalcState::*> fields[] = {
+        {"Capacity", &TCalcState::Capacity},
+        {"VTSStorage", &TCalcState::VTSStorage},
+        {"StaticMenuStorage", &TCalcState::StaticMenuStorage},
+        {"MotionMenuStorage", &TCalcState::MotionMenuStorage},
+        {"AudioStorage", &TCalcState::AudioStorage},
+        {"AudioSeconds", &TCalcState::AudioSeconds},
+        {"VideoSeconds", &TCalcState::VideoSeconds},
+        {"AudioBytesPerSecond", &TCalcState::AudioBytesPerSecond},
+        {"VideoSpace", &TCalcState::VideoSpace},
+        {"PredictedUsage", &TCalcState::PredictedUsage},
+        {"VideoBitrate", &TCalcState::VideoBitrate},
+        {"SafetyFraction", &TCalcState::SafetyFraction},
+        {"SubtitleStorage", &TCalcState::SubtitleStorage},
+        {"NonVideoStorage", &TCalcState::NonVideoStorage},
+        {"SlideStorage", &TCalcState::SlideStorage},
+        {"MaxVideoBitrate", &TCalcState::MaxVideoBitrate},
+        {"RecommendedBitrate", &TCalcState::RecommendedBitrate},
+        {"SafetyReserve", &TCalcState::SafetyReserve},
+        {"BitrateStep", &TCalcState::BitrateStep},
+        {"BitsPerKilobit", &TCalcState::BitsPerKilobit},
+        {"MultiplexFraction", &TCalcState::MultiplexFraction},
+    };
+    for (const auto& [name, field] : fields)
+        QVERIFY2(shown.*field == planned.*field,
+                 qPrintable(QStringLiteral("%1: window %2, engine %3")
+                                .arg(QLatin1String(name))
+                                .arg(shown.*field, 0, 'g', 17)
+                                .arg(planned.*field, 0, 'g', 17)));
+}
+
+void CompareLed(LedNumber* led, const TLedUpdate& planned) {
+    if (planned.Value)
+        QCOMPARE(led->value(), *planned.Value);
+    if (planned.Enabled)
+        QCOMPARE(led->isEnabled(), *planned.Enabled);
+    if (planned.Colour)
+        QCOMPARE(led->activeColor(), ToQColor(*planned.Colour));
+}
+
+// What the window shows against what the plan's last recalculation gives.
+// A text the plan leaves empty is one the recalculation does not touch; the
+// window keeps what an earlier one showed there, so it is not compared.
+void CompareDisplay(const TProjectPlan& plan) {
+    const TResultTexts& t = plan.Calc.Texts;
+    QCOMPARE(Form1->windowTitle(), Q(t.Caption.value()));
+    QCOMPARE(Form1->SEdit1->text(), Q(plan.CapacityText.value_or("")));
+
+    const std::pair<QLabel*, const std::optional<std::string>&> texts[] = {
+        {Form1->SEdit3, t.SEdit3Text}, {Form1->SEdit4, t.SEdit4Text},
+        {Form1->SEdit5, t.SEdit5Text}, {Form1->StaticText1, t.StaticText1Text},
+        {Form1->PULabel, t.PULabel},
+    };
+    for (const auto& [label, text] : texts) {
+        if (text)
+            QCOMPARE(label->text(), Q(*text));
+    }
+    const std::pair<QLabel*, const std::optional<std::string>&> hints[] = {
+        {Form1->SEdit1, t.SEdit1Hint},
+        {Form1->SEdit3, t.SEdit3Hint},
+        {Form1->SEdit4, t.SEdit4Hint},
+        {Form1->SEdit5, t.SEdit5Hint},
+    };
+    for (const auto& [label, hint] : hints) {
+        if (hint)
+            QCOMPARE(TForm1::HintOf(label), Q(*hint));
+    }
+    if (t.SEdit4Colour)
+        QCOMPARE(Form1->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.SEdit4Colour));
+
+    CompareLed(Form1->ConstantBitrate, t.ConstantBitrate);
+    CompareLed(Form1->AverageBitrate, t.AverageBitrate);
+    CompareLed(Form1->MinimumBitrate, t.MinimumBitrate);
+    CompareLed(Form1->MaximumBitrate, t.MaximumBitrate);
+    if (t.TunerBtnEnabled)
+        QCOMPARE(Form1->TunerBtn->isEnabled(), *t.TunerBtnEnabled);
+    if (t.GaugeShowText)
+        QCOMPARE(Form1->Gauge1->showText(), *t.GaugeShowText);
+    if (t.GaugeMaxValue)
+        QCOMPARE(Form1->Gauge1->maxValue(), *t.GaugeMaxValue);
+    if (t.GaugeProgress)
+        QCOMPARE(Form1->Gauge1->progress(),
+                 std::clamp(*t.GaugeProgress, 0, Form1->Gauge1->maxValue()));
+    if (t.GaugeShowText == true)
+        QCOMPARE(Form1->Gauge1->percentText(), Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
+    if (t.GaugeColour)
+        QCOMPARE(Form1->Gauge1->foreColor(), ToQColor(*t.GaugeColour));
+    if (t.DiskSizeCalculatorBtnEnabled)
+        QCOMPARE(Form1->DiskSizeCalculatorBtn->isEnabled(), *t.DiskSizeCalculatorBtnEnabled);
+    if (t.SubtitleStreamCount)
+        QCOMPARE(Form1->SubtitleStreamCount->intValue(), *t.SubtitleStreamCount);
+}
+
+using testing::BaseProject;
+
+struct Case {
+    const char* name;
+    TBudgetOutcome outcome;
+    std::function<void(TProject&)> change;
+};
+
+const Case Cases[] = {
+    {"base project", TBudgetOutcome::Fitted, [](TProject&) {}},
+    {"1024-bit kilobits, byte-aligned", TBudgetOutcome::Fitted,
+     [](TProject& p) { p.Settings.KilobitSize = 1; }},
+    {"1000-bit kilobits, word-aligned", TBudgetOutcome::Fitted,
+     [](TProject& p) { p.Settings.WordAlign = true; }},
+    {"1024-bit kilobits, word-aligned, gauge against a quality index", TBudgetOutcome::Fitted,
+     [](TProject& p) {
+         p.Settings.KilobitSize = 1;
+         p.Settings.WordAlign = true;
+         p.Settings.QualityReference = 1;
+         p.Settings.QualityIndex = 4000;
+     }},
+    {"no video time", TBudgetOutcome::TimeFault,
+     [](TProject& p) {
+         p.VideoTime.reset();
+         p.AudioTime = THms{2, 0, 0};
+     }},
+    {"CD-R with PCM audio", TBudgetOutcome::NoFit,
+     [](TProject& p) {
+         p.Target = testing::CdR650;
+         p.AudioRate.reset();
+         p.AudioPreset = 12;
+     }},
+    {"no target", TBudgetOutcome::NoTarget,
+     [](TProject& p) {
+         p.Target.reset();
+         p.SubtitleCount = 10;
+     }},
+    {"slides with their duration", TBudgetOutcome::Fitted,
+     [](TProject& p) {
+         p.SlideCount = 40;
+         p.SlideDuration = 255;
+     }},
+    {"a slide count alone", TBudgetOutcome::Fitted, [](TProject& p) { p.SlideCount = 12; }},
+    {"subtitles raise the stream count", TBudgetOutcome::Fitted,
+     [](TProject& p) { p.SubtitleCount = 800; }},
+    {"user-defined capacity below the quality threshold", TBudgetOutcome::Fitted,
+     [](TProject& p) {
+         p.Target = UserDefinedTarget;
+         p.UserCapacity = 673200000;
+         p.AudioRate.reset();
+         p.VideoTime = THms{1, 0, 0};
+     }},
+    {"a size target with every allowance", TBudgetOutcome::Fitted,
+     [](TProject& p) {
+         p.Target = 24; // "4,000 MB"
+         p.AudioPreset = 10;
+         p.AudioRate = 400;
+         p.VTSCount = 3;
+         p.MenuCount = 4;
+         p.MenuTransitionCount = 2;
+         p.MotionMenu = THms{0, 1, 30};
+         p.SubtitleCount = 20;
+         p.SubtitleStreamCount = 2;
+         p.VideoTime = THms{1, 35, 20};
+         p.AudioTime = THms{1, 20, 0};
+         p.DVDRomData = 120;
+         p.SafetyFactor = 2.5;
+     }},
+};
+
+} // namespace
+
+class DifferentialTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowAndEngineAgree_data();
+    void windowAndEngineAgree();
+};
+
+void DifferentialTest::initTestCase() {
+    // The offscreen platform reports every opacity step of the fades.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void DifferentialTest::windowAndEngineAgree_data() {
+    QTest::addColumn<int>("row");
+    for (std::size_t i = 0; i < std::size(Cases); ++i)
+        QTest::newRow(Cases[i].name) << static_cast<int>(i);
+}
+
+void DifferentialTest::windowAndEngineAgree() {
+    QFETCH(int, row);
+    const Case& c = Cases[row];
+    TProject project = BaseProject();
+    c.change(project);
+    const TProjectPlan plan = PlanProject(project);
+    QCOMPARE(plan.Calc.Result.Outcome, c.outcome);
+
+    // A settings file left by an earlier run would be restored over the
+    // settings set here.
+    QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath("Kestrum.Dat"));
+    CreateAppWindows();
+    const TCalcSettings& s = project.Settings;
+    SettingsForm->KilobitSize->setIndex(s.KilobitSize);
+    SettingsForm->WordAlign->setChecked(s.WordAlign);
+    SettingsForm->QualityReference->setIndex(s.QualityReference);
+    SettingsForm->QualityIndex->setValue(s.QualityIndex);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+
+    Enter(project);
+    if (!QTest::currentTestFailed()) {
+        CompareInputs(Form1->Inputs(), plan.Inputs);
+        if (!QTest::currentTestFailed())
+            CompareState(CalcState, plan.State);
+        if (!QTest::currentTestFailed())
+            CompareDisplay(plan);
+    }
+    DestroyAppWindows();
+}
+
+QTEST_MAIN(DifferentialTest)
+#include "differential_test.moc"

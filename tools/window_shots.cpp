@@ -1,0 +1,115 @@
+// window_shots: drives the program's windows through a few projects with
+// key and mouse events and saves a picture of each step, for a look by eye.
+//
+//   window_shots [FOLDER]    pictures into FOLDER (default "shots")
+//
+// Run under a real X server (xvfb-run -a) for the look of a desktop.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <cstdio>
+
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel::ui;
+
+namespace {
+
+constexpr int Dvd5 = 1;
+constexpr int CdR650 = 12;
+constexpr int Dolby10 = 6;
+constexpr int PcmAudio = 12;
+
+// Opens the list and picks an entry with the keyboard; false when the list
+// or the window did not answer.
+bool Pick(DropDownList* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
+        return false;
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    if (!QTest::qWaitFor([view] { return !view->isVisible(); }))
+        return false;
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1);
+}
+
+void Type(SpinEdit* spin, const QString& text) {
+    QLineEdit* edit = spin->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Moves the mouse over an empty part of the input frame, which leaves the
+// box being typed in.
+void Settle() {
+    QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
+    QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
+}
+
+bool Save(QWidget* window, const QDir& dir, const char* name) {
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    if (!window->grab().save(path)) {
+        std::fprintf(stderr, "window_shots: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots"));
+    if (!QDir().mkpath(dir.path())) {
+        std::fprintf(stderr, "window_shots: cannot create %s\n", qPrintable(dir.path()));
+        return 1;
+    }
+    CreateAppWindows();
+    Form1->show();
+    Form1->activateWindow();
+    bool ok = QTest::qWaitForWindowExposed(Form1) && QTest::qWaitForWindowActive(Form1);
+
+    ok &= Pick(Form1->DiscType, Dvd5);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    Settle();
+    ok &= Save(Form1, dir, "main_window.png");
+    ok &= Pick(Form1->AudioBitRate, Dolby10);
+    Settle();
+    ok &= Save(Form1, dir, "base_case.png");
+    QRadioButton* vbr = Form1->EncodeType->button(1);
+    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+    Settle();
+    ok &= Save(Form1, dir, "base_case_vbr.png");
+    Type(Form1->DVDRomData, QStringLiteral("500"));
+    ok &= Pick(Form1->DiscType, CdR650);
+    ok &= Pick(Form1->AudioBitRate, PcmAudio);
+    Settle();
+    ok &= Save(Form1, dir, "no_fit.png");
+    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    Settle();
+    ok &= Save(Form1, dir, "after_reset.png");
+    SettingsForm->show();
+    ok &= Save(SettingsForm, dir, "settings.png");
+    SettingsForm->hide();
+
+    DestroyAppWindows();
+    return ok ? 0 : 1;
+}
