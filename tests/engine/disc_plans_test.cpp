@@ -13,50 +13,13 @@
 namespace vantrel {
 namespace {
 
-// A project as the main window holds it before a target is chosen: the
-// target's selection fills in its defaults, then `edit` applies the user's
-// own values, then the project is recalculated.
-struct Project {
-    TCalcSettings Settings;
-    TProjectInputs Inputs;
-    std::function<void(TProjectInputs&)> Edit = [](TProjectInputs&) {};
-
-    TPlannedDisc Plan(int target, double userCapacity = 0,
-                      const std::function<void(TProjectInputs&)>& share = {}) const {
-        TPlannedDisc disc;
-        TProjectInputs in = Inputs;
-        in.DiscType = target;
-        disc.State.Capacity = TargetCapacity(target, userCapacity);
-        const TTargetDefaults d = TargetDefaults(target, Settings);
-        in.SafetyFactor = d.SafetyFactor;
-        in.MenuCount = d.MenuCount;
-        in.VTSCount = d.VTSCount;
-        ApplyTargetMultiplex(d, disc.State);
-        in.AudioBitRateText = d.AudioText;
-        in.AudioBitRate = d.AudioIndex;
-        in.AudioKBR = d.AudioKBR;
-        Edit(in);
-        if (share) {
-            share(in);
-        }
-        ApplySafetyFactor(in, disc.State);
-        UpdateSlideStorage(in, Settings, disc.State, false);
-        disc.Result = RecalculateBudget(in, Settings, disc.State);
-        last = in;
-        return disc;
-    }
-    mutable TProjectInputs last;
-};
-
-// 2:00:00 of video and audio at 192 kbit/s ("192 Kb/s - Dolby 1.0").
-Project BaseProject(int hours = 2) {
-    Project p;
-    p.Edit = [hours](TProjectInputs& in) {
-        in.AudioBitRate = 6;
-        in.AudioBitRateText = std::string(AudioCatalogue[6].Text);
-        in.AudioKBR = 192;
-        in.VideoTimeHours = in.AudioTimeHours = hours;
-    };
+// 2:00:00 of video and audio at 192 kbit/s ("192 Kb/s - Dolby 1.0") on
+// DVD-5 with its defaults.
+TProject BaseProject(int hours = 2, int target = 1) {
+    TProject p;
+    p.Target = target;
+    p.AudioPreset = 6;
+    p.VideoTime = THms{hours, 0, 0};
     return p;
 }
 
@@ -88,8 +51,7 @@ TEST(QualityBandName, FollowsTheGaugeColourBands) {
 }
 
 TEST(CompareTargets, PlansEveryTargetWithItsOwnDefaults) {
-    const Project p = BaseProject();
-    const auto rows = CompareTargets([&](int t) { return p.Plan(t); }, false);
+    const auto rows = CompareProject(BaseProject(), false);
     ASSERT_EQ(rows.size(), 43u);
     EXPECT_EQ(rows.front().Target, 1);
     EXPECT_EQ(rows.back().Target, 43);
@@ -111,7 +73,7 @@ TEST(CompareTargets, PlansEveryTargetWithItsOwnDefaults) {
     EXPECT_EQ(rows[11].Band, "Below Min. for DVD");
 
     // 500 MB cannot hold a day of audio: no fit, the gauge at 0.
-    const TCompareRow cd = CompareRow(17, BaseProject(24).Plan(17));
+    const TCompareRow cd = CompareRow(17, PlannedDisc(PlanProject(BaseProject(24, 17))));
     EXPECT_EQ(cd.Outcome, TBudgetOutcome::NoFit);
     EXPECT_EQ(cd.RecommendedBitrate, 0);
     EXPECT_EQ(cd.Band, "Below Min. for DVD");
@@ -124,23 +86,25 @@ TEST(CompareTargets, PlansEveryTargetWithItsOwnDefaults) {
 }
 
 TEST(CompareTargets, UserDefinedTargetIsTheLastRowWhenAsked) {
-    const Project p = BaseProject();
-    const auto rows = CompareTargets([&](int t) { return p.Plan(t, 9e9); }, true);
+    TProject p = BaseProject();
+    p.UserCapacity = 9e9;
+    const auto rows = CompareProject(p, true);
     ASSERT_EQ(rows.size(), 44u);
     EXPECT_EQ(rows.back().Target, UserDefinedTarget);
     EXPECT_EQ(rows.back().Capacity, 9e9);
     EXPECT_EQ(rows.back().Outcome, TBudgetOutcome::Fitted);
 
     // A user-defined capacity of 0 is no target: no usage, no percentage.
-    const TCompareRow none = CompareRow(UserDefinedTarget, p.Plan(UserDefinedTarget, 0));
+    p.Target = UserDefinedTarget;
+    p.UserCapacity = 0;
+    const TCompareRow none = CompareRow(UserDefinedTarget, PlannedDisc(PlanProject(p)));
     EXPECT_EQ(none.Outcome, TBudgetOutcome::NoTarget);
     EXPECT_FALSE(none.Percentage);
     EXPECT_EQ(none.Usage, 0);
 }
 
 TEST(CompareTargets, SmallestTargetReachingARate) {
-    const Project p = BaseProject();
-    const auto rows = CompareTargets([&](int t) { return p.Plan(t); }, false);
+    const auto rows = CompareProject(BaseProject(), false);
     // 4.7 GB discs (1, 6, 7) reach 4896: the first of them is named.
     auto best = SmallestTargetReaching(rows, 4800);
     ASSERT_TRUE(best);
@@ -184,9 +148,10 @@ std::int64_t Sum(const TBudgetItemisation& b) {
 }
 
 TEST(ItemiseBudget, BaseProjectToTheByte) {
-    const Project p = BaseProject();
-    const TPlannedDisc disc = p.Plan(1);
-    const TBudgetItemisation b = ItemiseBudget(p.last, p.Settings, disc.State, disc.Result);
+    const TProject p = BaseProject();
+    const TProjectPlan plan = PlanProject(p);
+    const TPlannedDisc disc = PlannedDisc(plan);
+    const TBudgetItemisation b = ItemisePlan(p, plan);
 
     const struct {
         const char* key;
@@ -236,19 +201,16 @@ TEST(ItemiseBudget, SectorsRoundUpAndNegativeDataIsNotEnlarged) {
 
 TEST(ItemiseBudget, FractionsOfABytePlacedWhereTheyWeigh) {
     // 1.35 % of 4.7e9 and a multiplex fraction of 1.55 % leave fractions.
-    Project p = BaseProject();
+    TProject p = BaseProject();
     p.Settings.MultiplexOverhead = 1.55;
-    const auto edit = p.Edit;
-    p.Edit = [edit](TProjectInputs& in) {
-        edit(in);
-        in.SafetyFactor = 1.35;
-        in.MotionMenuSeconds = 7; // 7 * 40e6 / 60 bytes
-    };
-    const TPlannedDisc disc = p.Plan(1);
-    ASSERT_NE(disc.State.PredictedUsage, std::floor(disc.State.PredictedUsage));
-    const TBudgetItemisation b = ItemiseBudget(p.last, p.Settings, disc.State, disc.Result);
-    EXPECT_EQ(Sum(b), std::llround(disc.State.PredictedUsage));
-    const auto figures = EngineFigures(p.last, p.Settings, disc.State, disc.Result);
+    p.SafetyFactor = 1.35;
+    p.MotionMenu = THms{0, 0, 7}; // 7 * 40e6 / 60 bytes
+    const TProjectPlan plan = PlanProject(p);
+    const TCalcState& st = plan.State;
+    ASSERT_NE(st.PredictedUsage, std::floor(st.PredictedUsage));
+    const TBudgetItemisation b = ItemisePlan(p, plan);
+    EXPECT_EQ(Sum(b), std::llround(st.PredictedUsage));
+    const auto figures = EngineFigures(plan.Inputs, p.Settings, st, plan.Calc.Result);
     for (std::size_t i = 0; i < figures.size(); ++i) {
         EXPECT_LE(std::fabs(static_cast<long double>(b.Items[i].Bytes) - figures[i]), 1.0L)
             << b.Items[i].Key;
@@ -260,40 +222,35 @@ TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
     std::mt19937 rng(20261216);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
     for (int run = 0; run < 400; ++run) {
-        Project p;
+        TProject p;
         p.Settings.KilobitSize = pick(0, 1);
         p.Settings.WordAlign = pick(0, 1) == 1;
         p.Settings.MultiplexOverhead = pick(0, 300) * 0.05;
         p.Settings.DefaultSafetyFactor = pick(0, 150) * 0.1;
         p.Settings.MotionMenuAllowance = pick(1, 90000000);
-        const int audio = pick(0, AudioPresetCount - 1);
-        const int hours = pick(0, 3), minutes = pick(0, 59), seconds = pick(0, 59);
-        const int vts = pick(0, 99), menus = pick(0, 255), transitions = pick(0, 20);
-        const int motion = pick(0, 600), subtitles = pick(0, 9999), streams = pick(0, 32);
-        const int slides = pick(0, 300), duration = pick(0, 255), rom = pick(-50, 2000);
-        p.Edit = [=](TProjectInputs& in) {
-            in.AudioBitRate = audio;
-            in.AudioBitRateText = std::string(AudioCatalogue[static_cast<std::size_t>(audio)].Text);
-            in.AudioKBR = AudioPresetRate(audio);
-            in.VideoTimeHours = in.AudioTimeHours = hours;
-            in.VideoTimeMinutes = in.AudioTimeMinutes = minutes;
-            in.VideoTimeSeconds = in.AudioTimeSeconds = seconds;
-            in.VTSCount = vts;
-            in.MenuCount = menus;
-            in.MenuTransitionCount = transitions;
-            in.MotionMenuMinutes = motion / 60;
-            in.MotionMenuSeconds = motion % 60;
-            in.SubtitleCount = subtitles;
-            in.SubtitleStreamCount = streams;
-            in.SlideCount = slides;
-            in.SlideDuration = duration;
-            in.DVDRomData = rom;
-        };
-        const int target = pick(1, UserDefinedTarget);
-        const TPlannedDisc disc = p.Plan(target, pick(1, 20000) * 1e6);
-        const TBudgetItemisation b = ItemiseBudget(p.last, p.Settings, disc.State, disc.Result);
-        const double usage = disc.State.PredictedUsage;
-        SCOPED_TRACE("run " + std::to_string(run) + ", target " + std::to_string(target));
+        p.Target = pick(1, UserDefinedTarget);
+        p.UserCapacity = pick(1, 20000) * 1e6;
+        p.AudioPreset = pick(0, AudioPresetCount - 1);
+        if (pick(0, 3) == 0) {
+            p.AudioRate = pick(0, 1536); // typed rates need not be presets
+        }
+        p.VideoTime = THms{pick(0, 3), pick(0, 59), pick(0, 59)};
+        p.VTSCount = pick(0, 99);
+        p.MenuCount = pick(0, 255);
+        p.MenuTransitionCount = pick(0, 20);
+        p.MotionMenu = THms{0, pick(0, 10), pick(0, 59)};
+        p.SubtitleCount = pick(0, 9999);
+        p.SubtitleStreamCount = pick(0, 32);
+        p.SlideCount = pick(0, 300);
+        p.SlideDuration = pick(0, 255);
+        p.DVDRomData = pick(-50, 2000);
+        if (pick(0, 1) == 0) {
+            p.SafetyFactor = pick(0, 300) * 0.05;
+        }
+        const TProjectPlan plan = PlanProject(p);
+        const TBudgetItemisation b = ItemisePlan(p, plan);
+        const double usage = plan.State.PredictedUsage;
+        SCOPED_TRACE("run " + std::to_string(run) + ", target " + std::to_string(*p.Target));
         EXPECT_EQ(Sum(b), std::llround(usage));
         if (usage == std::floor(usage)) {
             EXPECT_EQ(static_cast<double>(Sum(b)), usage);
@@ -301,7 +258,7 @@ TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
         EXPECT_EQ(b.PredictedUsage.Bytes, Sum(b));
         EXPECT_EQ(b.Usage.Bytes + b.Items.back().Bytes, Sum(b));
         EXPECT_EQ(b.Free.Bytes + Sum(b), b.Capacity.Bytes);
-        const auto figures = EngineFigures(p.last, p.Settings, disc.State, disc.Result);
+        const auto figures = EngineFigures(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
         for (std::size_t i = 0; i < figures.size(); ++i) {
             EXPECT_LE(std::fabs(static_cast<long double>(b.Items[i].Bytes) - figures[i]), 1.0L)
                 << b.Items[i].Key;
@@ -311,10 +268,11 @@ TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
 
 TEST(ItemiseBudget, FaultAndNoTarget) {
     // A zero video time: the usage is the non-video storage, no video.
-    Project p = BaseProject(0);
-    TPlannedDisc disc = p.Plan(1);
+    const TProject p = BaseProject(0);
+    const TProjectPlan plan = PlanProject(p);
+    TPlannedDisc disc = PlannedDisc(plan);
     ASSERT_EQ(disc.Result.Outcome, TBudgetOutcome::TimeFault);
-    TBudgetItemisation b = ItemiseBudget(p.last, p.Settings, disc.State, disc.Result);
+    TBudgetItemisation b = ItemisePlan(p, plan);
     EXPECT_EQ(b.Items[8].Bytes, 0);
     EXPECT_EQ(Sum(b), disc.State.NonVideoStorage);
 
@@ -322,7 +280,7 @@ TEST(ItemiseBudget, FaultAndNoTarget) {
     disc.State.SafetyReserve = 47000000;
     disc.State.PredictedUsage = 123;
     disc.Result.Outcome = TBudgetOutcome::NoTarget;
-    b = ItemiseBudget(p.last, p.Settings, disc.State, disc.Result);
+    b = ItemiseBudget(plan.Inputs, p.Settings, disc.State, disc.Result);
     EXPECT_EQ(Sum(b), 0);
     for (const TBudgetLine& item : b.Items) {
         EXPECT_EQ(item.Bytes, 0) << item.Key;
@@ -330,9 +288,9 @@ TEST(ItemiseBudget, FaultAndNoTarget) {
 }
 
 TEST(ItemiseBudget, FigureBeyondWholeBytesThrows) {
-    Project p = BaseProject();
-    const TPlannedDisc disc = p.Plan(UserDefinedTarget, 1e30);
-    EXPECT_THROW(ItemiseBudget(p.last, p.Settings, disc.State, disc.Result), std::overflow_error);
+    TProject p = BaseProject(2, UserDefinedTarget);
+    p.UserCapacity = 1e30;
+    EXPECT_THROW(ItemisePlan(p, PlanProject(p)), std::overflow_error);
 }
 
 TEST(SplitDiscs, SharedSecondsRoundUp) {
@@ -360,47 +318,42 @@ TEST(SplitDiscs, SharedSecondsRoundUp) {
     EXPECT_EQ(share.VTSCount, 3);         // every disc has its own
 }
 
-TSplitResult Split(const Project& p, int target, double kbps) {
-    return SplitDiscs(
-        [&](int discs) {
-            return p.Plan(target, 0, [discs](TProjectInputs& in) { in = DiscShare(in, discs); });
-        },
-        kbps);
-}
-
 TEST(SplitDiscs, SmallestCountReachingTheRate) {
-    const Project p = BaseProject(6);
-    TSplitResult r = Split(p, 1, 4000);
+    const TProject p = BaseProject(6);
+    TSplitResult r = SplitProject(p, 4000);
     EXPECT_EQ(r.Outcome, TSplitOutcome::Reached);
     EXPECT_EQ(r.Discs, 3);
     EXPECT_EQ(r.Disc.State.VideoSeconds, 7200);
     EXPECT_EQ(r.Disc.State.RecommendedBitrate, 4896);
+    EXPECT_EQ(r.Disc.State.AudioSeconds, 7200); // the audio time follows the video time
 
-    r = Split(p, 1, 4897); // just above three discs' rate
+    TProject shorter = p;
+    shorter.AudioTime = THms{5, 0, 1}; // shared on its own, rounded up
+    r = SplitProject(shorter, 4000);
+    EXPECT_EQ(r.Discs, 3);
+    EXPECT_EQ(r.Disc.State.AudioSeconds, 6001);
+
+    r = SplitProject(p, 4897); // just above three discs' rate
     EXPECT_EQ(r.Discs, 4);
 
-    r = Split(p, 1, 0); // one disc is enough for any fitted rate
+    r = SplitProject(p, 0); // one disc is enough for any fitted rate
     EXPECT_EQ(r.Discs, 1);
 }
 
 TEST(SplitDiscs, StopsWhereNoCountHelps) {
     // Above the ceiling beside 192 kbit/s of audio (9608): stops at once.
-    TSplitResult r = Split(BaseProject(6), 1, 9700);
+    TSplitResult r = SplitProject(BaseProject(6), 9700);
     EXPECT_EQ(r.Outcome, TSplitOutcome::Ceiling);
     EXPECT_EQ(r.Discs, 1);
 
     // No video time.
-    r = Split(BaseProject(0), 1, 4000);
+    r = SplitProject(BaseProject(0), 4000);
     EXPECT_EQ(r.Outcome, TSplitOutcome::NoRate);
 
     // Each disc carries 4,400 MiB of DVD-ROM data: 99 discs are not enough.
-    Project full = BaseProject(24);
-    const auto edit = full.Edit;
-    full.Edit = [edit](TProjectInputs& in) {
-        edit(in);
-        in.DVDRomData = 4400;
-    };
-    r = Split(full, 1, 4000);
+    TProject full = BaseProject(24);
+    full.DVDRomData = 4400;
+    r = SplitProject(full, 4000);
     EXPECT_EQ(r.Outcome, TSplitOutcome::GaveUp);
     EXPECT_EQ(r.Discs, MaxSplitDiscs);
     EXPECT_EQ(r.Disc.State.VideoSeconds, SharedSeconds(24 * 3600, 99));
