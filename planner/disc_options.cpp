@@ -58,11 +58,17 @@ std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
         nlohmann::ordered_json out;
         out["Target"] = p.Inputs.DiscType;
         out["TargetText"] = target;
-        out["Outcome"] = p.Calc.Result.Outcome == TBudgetOutcome::Fitted ? "Fitted" : "NotFitted";
+        out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
         out["Budget"] = BudgetJson(budget);
         return Dump(out);
     }
-    return "Target  " + target + "\n\n" + BudgetText(budget, Separators(req));
+    std::string outcome = OutcomeText(p.Calc.Result.Outcome);
+    if (p.Calc.Result.Outcome == TBudgetOutcome::Fitted) {
+        outcome +=
+            " at " + std::to_string(static_cast<long long>(p.State.RecommendedBitrate)) + " kbit/s";
+    }
+    return "Target   " + target + "\nOutcome  " + outcome + "\n\n" +
+           BudgetText(budget, Separators(req));
 }
 
 std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {

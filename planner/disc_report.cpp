@@ -12,7 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string Outcome(TBudgetOutcome outcome) {
+} // namespace
+
+std::string OutcomeText(TBudgetOutcome outcome) {
     switch (outcome) {
     case TBudgetOutcome::NoTarget:
         return "NoTarget";
@@ -25,6 +27,8 @@ std::string Outcome(TBudgetOutcome outcome) {
     }
     return "";
 }
+
+namespace {
 
 std::string SplitOutcome(TSplitOutcome outcome) {
     switch (outcome) {
@@ -97,7 +101,7 @@ std::string Columns(const std::vector<std::vector<std::string>>& rows,
 Json RowJson(const TCompareRow& row) {
     return Json{{"Target", row.Target},
                 {"TargetText", TargetName(row.Target)},
-                {"Outcome", Outcome(row.Outcome)},
+                {"Outcome", OutcomeText(row.Outcome)},
                 {"Capacity", row.Capacity},
                 {"RecommendedBitrate", row.RecommendedBitrate},
                 {"Usage", row.Usage},
@@ -122,7 +126,8 @@ std::string CompareText(const std::vector<TCompareRow>& rows, std::optional<doub
         {"#", "Target", "Outcome", "Rate", "Predicted usage", "", "Quality"}};
     for (const TCompareRow& row : rows) {
         const bool fitted = row.Outcome == TBudgetOutcome::Fitted;
-        cells.push_back({std::to_string(row.Target), TargetName(row.Target), Outcome(row.Outcome),
+        cells.push_back({std::to_string(row.Target), TargetName(row.Target),
+                         OutcomeText(row.Outcome),
                          fitted ? Whole(row.RecommendedBitrate) + " kbit/s" : "-",
                          fmt(row.Usage, "###,###,###,##0") + " bytes",
                          row.Percentage ? fmt(*row.Percentage, "##0.00") + "%" : "-", row.Band});
@@ -237,7 +242,7 @@ Json SplitJson(const TSplitResult& split, int target, double kbps) {
                 {"VideoSecondsEach", st.VideoSeconds},
                 {"AudioSecondsEach", st.AudioSeconds},
                 {"VideoTimeEach", ClockText(static_cast<std::int64_t>(st.VideoSeconds))},
-                {"DiscOutcome", Outcome(split.Disc.Result.Outcome)},
+                {"DiscOutcome", OutcomeText(split.Disc.Result.Outcome)},
                 {"RecommendedBitrate", st.RecommendedBitrate},
                 {"MaxVideoBitrate", st.MaxVideoBitrate},
                 {"PredictedUsage", st.PredictedUsage}};
