@@ -7,6 +7,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/number_text.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
 
@@ -37,6 +38,59 @@ std::int64_t RoundHalfAway64(Ext value) {
 }
 
 } // namespace
+
+std::string OutcomeText(TBudgetOutcome outcome) {
+    switch (outcome) {
+    case TBudgetOutcome::NoTarget:
+        return "NoTarget";
+    case TBudgetOutcome::TimeFault:
+        return "TimeFault";
+    case TBudgetOutcome::NoFit:
+        return "NoFit";
+    case TBudgetOutcome::Fitted:
+        return "Fitted";
+    }
+    return "";
+}
+
+std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<bool>& right) {
+    const auto length = [](const std::string& text) {
+        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
+            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        }));
+    };
+    std::vector<std::size_t> width;
+    for (const auto& row : rows) {
+        width.resize(std::max(width.size(), row.size()));
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            width[i] = std::max(width[i], length(row[i]));
+        }
+    }
+    std::string text;
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::size_t pad = width[i] - length(row[i]);
+            const bool alignRight = i < right.size() && right[i];
+            if (i > 0) {
+                line += "  ";
+            }
+            if (alignRight) {
+                line.append(pad, ' ');
+            }
+            line += row[i];
+            if (!alignRight) {
+                line.append(pad, ' ');
+            }
+        }
+        while (!line.empty() && line.back() == ' ') {
+            line.pop_back();
+        }
+        text += line + '\n';
+    }
+    return text;
+}
 
 std::string QualityBandName(double recommendedBitrate) {
     const std::optional<TColour> colour = QualityBandColour(recommendedBitrate);
@@ -232,6 +286,50 @@ std::string ClockText(std::int64_t seconds) {
     text += (m < 10 ? "0" : "") + std::to_string(m) + ":";
     text += (s < 10 ? "0" : "") + std::to_string(s);
     return text;
+}
+
+std::string BudgetTableText(const TBudgetItemisation& b, std::string_view decimal,
+                            std::string_view group) {
+    const auto fmt = [&](double v, std::string_view pattern) {
+        return FormatNumber(v, pattern, decimal, group);
+    };
+    const auto row = [&](const TBudgetLine& line) {
+        return std::vector<std::string>{line.Label,
+                                        fmt(static_cast<double>(line.Bytes), "###,###,###,##0"),
+                                        fmt(static_cast<double>(line.Sectors), "###,###,###,##0"),
+                                        fmt(line.Megabytes, "###,###,##0.00"),
+                                        fmt(line.Mebibytes, "###,###,##0.00"),
+                                        line.Detail};
+    };
+    std::vector<std::vector<std::string>> cells = {
+        {"Item", "Bytes", "Sectors (2048 bytes)", "MB (10^6 bytes)", "MiB (2^20 bytes)", ""}};
+    for (std::size_t i = 0; i + 1 < b.Items.size(); ++i) {
+        cells.push_back(row(b.Items[i]));
+    }
+    cells.push_back(row(b.Usage));
+    cells.push_back(row(b.Items.back())); // the reserve
+    cells.push_back(row(b.PredictedUsage));
+    cells.push_back(row(b.Free));
+    cells.push_back(row(b.Capacity));
+    std::string text = TextColumns(cells, {false, true, true, true, true, false});
+    text += "Sectors are rounded up for each item; the bytes add up to the predicted usage.\n";
+    return text;
+}
+
+std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& settings,
+                             const TCalcState& state, std::string_view decimal,
+                             std::string_view group) {
+    TCalcState copy = state;
+    const TBudgetResult result = RecalculateBudget(inputs, settings, copy);
+    const bool listed = inputs.DiscType >= 0 && inputs.DiscType < TargetCount;
+    std::string text = "Target   ";
+    text += TargetCatalogue[listed ? static_cast<std::size_t>(inputs.DiscType) : 0].Text;
+    text += "\nOutcome  " + OutcomeText(result.Outcome);
+    if (result.Outcome == TBudgetOutcome::Fitted) {
+        text += " at " + std::to_string(Trunc64(copy.RecommendedBitrate)) + " kbit/s";
+    }
+    text += "\n\n";
+    return text + BudgetTableText(ItemiseBudget(inputs, settings, copy, result), decimal, group);
 }
 
 TBudgetItemisation ItemisePlan(const TProject& project, const TProjectPlan& plan) {

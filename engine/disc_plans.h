@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/budget.h"
@@ -22,6 +23,15 @@ struct TPlannedDisc {
     TCalcState State;
     TBudgetResult Result;
 };
+
+// "Fitted", "NoFit", "TimeFault" or "NoTarget".
+std::string OutcomeText(TBudgetOutcome outcome);
+
+// Rows of cells in columns two blanks apart, each padded to its widest cell
+// (counted in characters, not bytes); `right` marks the columns aligned to
+// the right. Trailing blanks are dropped.
+std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
+                        const std::vector<bool>& right);
 
 // Name of the quality band the gauge shows for a recommended rate: the scale
 // label over the gauge's colour ("Good Quality DVD"). The purple band lies
@@ -101,6 +111,18 @@ TBudgetLine BudgetLine(std::string key, std::string label, std::int64_t bytes,
 // 64-bit whole bytes.
 TBudgetItemisation ItemiseBudget(const TProjectInputs& inputs, const TCalcSettings& settings,
                                  const TCalcState& state, const TBudgetResult& result);
+
+// The itemisation as a table: one line per item with its bytes, sectors, MB
+// and MiB, the usage before the reserve, then the reserve and the totals.
+std::string BudgetTableText(const TBudgetItemisation& budget, std::string_view decimalSeparator,
+                            std::string_view groupSeparator);
+
+// The itemised plan of a project as the last recalculation left it: the
+// target, the outcome and the table. Recalculates on a copy of the state to
+// learn the multiplex allowance, which the state does not keep.
+std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& settings,
+                             const TCalcState& state, std::string_view decimalSeparator,
+                             std::string_view groupSeparator);
 
 // The itemised budget of a planned project.
 TBudgetItemisation ItemisePlan(const TProject& project, const TProjectPlan& plan);

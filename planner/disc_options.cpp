@@ -52,23 +52,16 @@ std::string Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
 
 std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
     const TPlan p = RunPlan(req, notices);
-    const TBudgetItemisation budget = ItemisePlan(req, p);
-    const std::string target = TargetText(p.Inputs.DiscType);
-    if (json) {
-        nlohmann::ordered_json out;
-        out["Target"] = p.Inputs.DiscType;
-        out["TargetText"] = target;
-        out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
-        out["Budget"] = BudgetJson(budget);
-        return Dump(out);
+    if (!json) {
+        return ItemisedPlanText(p.Inputs, req.Settings, p.State, req.DecimalSeparator,
+                                req.GroupSeparator);
     }
-    std::string outcome = OutcomeText(p.Calc.Result.Outcome);
-    if (p.Calc.Result.Outcome == TBudgetOutcome::Fitted) {
-        outcome +=
-            " at " + std::to_string(static_cast<long long>(p.State.RecommendedBitrate)) + " kbit/s";
-    }
-    return "Target   " + target + "\nOutcome  " + outcome + "\n\n" +
-           BudgetText(budget, Separators(req));
+    nlohmann::ordered_json out;
+    out["Target"] = p.Inputs.DiscType;
+    out["TargetText"] = TargetText(p.Inputs.DiscType);
+    out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
+    out["Budget"] = BudgetJson(ItemisePlan(req, p));
+    return Dump(out);
 }
 
 std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {

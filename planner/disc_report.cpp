@@ -12,24 +12,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-} // namespace
-
-std::string OutcomeText(TBudgetOutcome outcome) {
-    switch (outcome) {
-    case TBudgetOutcome::NoTarget:
-        return "NoTarget";
-    case TBudgetOutcome::TimeFault:
-        return "TimeFault";
-    case TBudgetOutcome::NoFit:
-        return "NoFit";
-    case TBudgetOutcome::Fitted:
-        return "Fitted";
-    }
-    return "";
-}
-
-namespace {
-
 std::string SplitOutcome(TSplitOutcome outcome) {
     switch (outcome) {
     case TSplitOutcome::Reached:
@@ -53,49 +35,6 @@ std::string TargetName(int target) {
 
 std::string Whole(double value) {
     return std::to_string(static_cast<long long>(value));
-}
-
-// Columns padded to their widest cell, two blanks apart; the last column is
-// not padded. `right` marks the columns aligned to the right.
-std::string Columns(const std::vector<std::vector<std::string>>& rows,
-                    const std::vector<bool>& right) {
-    std::vector<std::size_t> width;
-    // Widths count characters, not bytes, for the grouping characters of
-    // some locales.
-    const auto length = [](const std::string& text) {
-        return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-            return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-        }));
-    };
-    for (const auto& row : rows) {
-        width.resize(std::max(width.size(), row.size()));
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            width[i] = std::max(width[i], length(row[i]));
-        }
-    }
-    std::string text;
-    for (const auto& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::size_t pad = width[i] - length(row[i]);
-            const bool alignRight = i < right.size() && right[i];
-            if (i > 0) {
-                line += "  ";
-            }
-            if (alignRight) {
-                line.append(pad, ' ');
-            }
-            line += row[i];
-            if (!alignRight && i + 1 < row.size()) {
-                line.append(pad, ' ');
-            }
-        }
-        while (!line.empty() && line.back() == ' ') {
-            line.pop_back();
-        }
-        text += line + '\n';
-    }
-    return text;
 }
 
 Json RowJson(const TCompareRow& row) {
@@ -132,7 +71,7 @@ std::string CompareText(const std::vector<TCompareRow>& rows, std::optional<doub
                          fmt(row.Usage, "###,###,###,##0") + " bytes",
                          row.Percentage ? fmt(*row.Percentage, "##0.00") + "%" : "-", row.Band});
     }
-    std::string text = Columns(cells, {true, false, false, true, true, true, false});
+    std::string text = TextColumns(cells, {true, false, false, true, true, true, false});
     if (atLeast) {
         const std::optional<TCompareRow> best = SmallestTargetReaching(rows, *atLeast);
         text += '\n';
@@ -162,30 +101,7 @@ Json CompareJson(const std::vector<TCompareRow>& rows, std::optional<double> atL
 }
 
 std::string BudgetText(const TBudgetItemisation& b, const TSeparatorPair& sep) {
-    const auto fmt = [&](double v, std::string_view pattern) {
-        return FormatNumber(v, pattern, sep.Decimal, sep.Group);
-    };
-    const auto row = [&](const TBudgetLine& line) {
-        return std::vector<std::string>{line.Label,
-                                        fmt(static_cast<double>(line.Bytes), "###,###,###,##0"),
-                                        fmt(static_cast<double>(line.Sectors), "###,###,###,##0"),
-                                        fmt(line.Megabytes, "###,###,##0.00"),
-                                        fmt(line.Mebibytes, "###,###,##0.00"),
-                                        line.Detail};
-    };
-    std::vector<std::vector<std::string>> cells = {
-        {"Item", "Bytes", "Sectors (2048 bytes)", "MB (10^6 bytes)", "MiB (2^20 bytes)", ""}};
-    for (std::size_t i = 0; i + 1 < b.Items.size(); ++i) {
-        cells.push_back(row(b.Items[i]));
-    }
-    cells.push_back(row(b.Usage));
-    cells.push_back(row(b.Items.back())); // the reserve
-    cells.push_back(row(b.PredictedUsage));
-    cells.push_back(row(b.Free));
-    cells.push_back(row(b.Capacity));
-    std::string text = Columns(cells, {false, true, true, true, true, false});
-    text += "Sectors are rounded up for each item; the bytes add up to the predicted usage.\n";
-    return text;
+    return BudgetTableText(b, sep.Decimal, sep.Group);
 }
 
 Json BudgetJson(const TBudgetItemisation& b) {

@@ -19,9 +19,6 @@ struct TSeparatorPair {
     std::string Group = ",";
 };
 
-// "Fitted", "NoFit", "TimeFault" or "NoTarget".
-std::string OutcomeText(TBudgetOutcome outcome);
-
 // One row per target; with `atLeast`, a last line naming the smallest target
 // whose rate reaches it (or saying none does).
 std::string CompareText(const std::vector<TCompareRow>& rows, std::optional<double> atLeast,

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <numeric>
 #include <random>
+#include <sstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -188,6 +189,34 @@ TEST(ItemiseBudget, BaseProjectToTheByte) {
     EXPECT_DOUBLE_EQ(b.Capacity.Megabytes, 4700);
     EXPECT_EQ(b.Items[7].Detail, "2:00:00 at 192 Kb/s - Dolby 1.0");
     EXPECT_EQ(b.Items[8].Detail, "2:00:00 at 4896 kbit/s");
+}
+
+TEST(ItemiseBudget, PlanTextOfTheWindowsState) {
+    const TProject p = BaseProject();
+    const TProjectPlan plan = PlanProject(p);
+    const std::string text = ItemisedPlanText(plan.Inputs, p.Settings, plan.State, ",", ".");
+    EXPECT_EQ(text.rfind("Target   DVD-5  (4.700 Gb) (SS/SL)\nOutcome  Fitted at 4896 kbit/s\n\n"
+                         "Item ",
+                         0),
+              0u)
+        << text;
+    // The multiplex allowance comes from a recalculation of a copy.
+    EXPECT_NE(text.find("\nMultiplexing allowance     68.688.000                33.540"
+                        "            68,69             65,51  "),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("\nPredicted usage         4.695.244.000"), std::string::npos) << text;
+
+    // After a reset there is no capacity: nothing is itemised.
+    TCalcState empty;
+    const std::string none = ItemisedPlanText(TProjectInputs{}, p.Settings, empty, ".", ",");
+    EXPECT_NE(none.find("Outcome  NoTarget\n"), std::string::npos) << none;
+    const std::size_t at = none.find("\nPredicted usage ");
+    ASSERT_NE(at, std::string::npos) << none;
+    std::istringstream line(none.substr(at + 16));
+    std::string bytes;
+    line >> bytes;
+    EXPECT_EQ(bytes, "0") << none;
 }
 
 TEST(ItemiseBudget, SectorsRoundUpAndNegativeDataIsNotEnlarged) {
