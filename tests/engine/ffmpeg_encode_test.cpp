@@ -190,6 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
                       EncodeCase{"vbr_mp2", true, 4896, 2936, 8568, 4, TTvSystem::Pal},
                       EncodeCase{"vbr_ac3_51_ntsc", true, 6504, 3896, 8128, 10, TTvSystem::Ntsc},
                       EncodeCase{"cbr_pcm", false, 3200, 0, 0, 12, TTvSystem::Pal},
+                      EncodeCase{"cbr_dts", false, 5000, 0, 0, 11, TTvSystem::Pal},
                       EncodeCase{"cbr_silent", false, 9800, 0, 0, 0, TTvSystem::Pal}),
     [](const ::testing::TestParamInfo<EncodeCase>& param) {
         return std::string(param.param.name);
