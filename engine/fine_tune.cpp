@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/constants.h"
 #include "engine/number_text.h"
 #include "engine/vbr_range.h"
 
@@ -11,9 +12,9 @@ namespace vantrel {
 namespace {
 
 constexpr Ext BitsPerByte = 8;
-constexpr Ext DisplayQuantum = 8; // the displayed constant rate moves in steps of 8 kbit/s
-constexpr Ext Kilo = 1024;        // bytes per kilobyte, kilobytes per megabyte
-constexpr double RedBelowRate = 1500;
+constexpr Ext DisplayQuantum = 8;      // the displayed constant rate moves in steps of 8 kbit/s
+constexpr Ext Kilo = BytesPerKilobyte; // bytes per kilobyte, kilobytes per megabyte
+constexpr double RedBelowRate = LowRateKbps;
 constexpr Ext Percent = 100;
 
 Ext ClampRate(Ext rate) {

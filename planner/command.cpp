@@ -15,7 +15,7 @@
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "planner/report.h"
-#include "planner/settings_file.h"
+#include "settings/settings_values.h"
 
 namespace vantrel::plan {
 
@@ -240,7 +240,17 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
 
     TCalcSettings& set = req.Settings;
     if (Given(app, "--settings")) {
-        ReadSettingsFile(o.Settings, set);
+        const std::string file = "--settings: \"" + o.Settings + "\"";
+        switch (settings::RestoreSettingsFile(o.Settings, set, req.DecimalSeparator)) {
+        case settings::TLoadStatus::Loaded:
+            break;
+        case settings::TLoadStatus::Missing:
+            throw TUsageError(file + " does not exist");
+        case settings::TLoadStatus::NotASettingsFile:
+            throw TUsageError(file + " is not a settings file (a regular file of at most 1 MiB)");
+        case settings::TLoadStatus::Unreadable:
+            throw TUsageError(file + " cannot be read");
+        }
     }
     if (Given(app, "--kilobit")) {
         const double bits = ParseWhole("--kilobit", o.Kilobit);

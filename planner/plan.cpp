@@ -1,67 +1,34 @@
 #include "planner/plan.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "engine/constants.h"
-#include "engine/number_text.h"
-
 namespace vantrel::plan {
 
 namespace {
 
-std::string TunerTitle(const TTunerUsage& u, TColour storageColour, const TPlanRequest& req) {
-    const auto fmt = [&](double v, std::string_view pattern) {
-        return FormatNumber(v, pattern, req.DecimalSeparator, req.GroupSeparator);
-    };
-    std::string title = "Usage: (" + fmt(u.Percentage, "#0.00") +
-                        "%) = " + fmt(u.Usage, "##,###,###,##0") + " bytes with " +
-                        fmt(u.FreeBytes, "##,###,###,##0") + " free.";
-    if (storageColour == TColour::Yellow) {
-        title += " Using Reserve!";
-    }
-    return title;
-}
-
 // The fine-tune window opened on the plan: its show step starts from the
-// working rate, then the user's rate or size is entered.
+// working rate, then the user's rate or size is entered into its box.
 TFineTune FineTune(const TPlanRequest& req, TPlan& p, TNotices& notices) {
     TCalcState& st = p.State;
-    const double maxRate = std::trunc(st.MaxVideoBitrate);
-    const auto refresh = [&](TFineTune& f) {
-        f.ConstantRate = QuantiseRate(f.RateBox);
-        f.Usage = ComputeTunerUsage(st, static_cast<double>(f.ConstantRate), p.Inputs.DVDRomData);
+    TTunerRequest step{TTunerSource::Show, 0,           p.Inputs.DVDRomData, req.DecimalSeparator,
+                       req.GroupSeparator, std::nullopt};
+    const auto apply = [&](const TTunerRequest& r) {
+        TTunerFigures f = ComputeTunerFigures(st, r);
+        if (f.TunerVideoBytes) {
+            st.TunerVideoBytes = *f.TunerVideoBytes;
+        }
         st.TunerUsage = f.Usage.Usage;
-        f.Vbr = ComputeTunerVbrRange(st, static_cast<double>(f.ConstantRate));
-        f.RateColour = RateColour(f.RateBox);
-        f.Title = TunerTitle(f.Usage, f.StorageColour, req);
+        return f;
     };
-    const auto rateToStorage = [&](TFineTune& f) {
-        const double bytes = VideoBytesAtRate(st, static_cast<double>(QuantiseRate(f.RateBox)));
-        st.TunerVideoBytes = bytes;
-        f.VideoBytes = std::round(bytes);
-        f.VideoKBytes = std::round(bytes / static_cast<double>(BytesPerKilobyte));
-        f.VideoMBytes = std::round(bytes / static_cast<double>(BytesPerMegabyte));
-        f.StorageColour = StorageColour(st, bytes);
-        refresh(f);
-    };
-
-    TFineTune f;
-    f.RateBox = std::round(std::clamp(st.VideoBitrate, 0.0, maxRate));
-    rateToStorage(f);
-
+    TFineTune f = apply(step);
     if (req.TuneRate) {
         // A typed rate is used as typed, brought into the box's range.
-        f.RateBox = Limit("--tune-rate", *req.TuneRateText, *req.TuneRate, 0, maxRate, -1, notices);
-        rateToStorage(f);
+        step.Source = TTunerSource::Rate;
+        step.Value =
+            Limit("--tune-rate", *req.TuneRateText, *req.TuneRate, 0, f.RateMaximum, -1, notices);
+        f = apply(step);
     } else if (req.TuneBytes) {
-        const double bytes = *req.TuneBytes;
-        f.VideoBytes = bytes;
-        f.VideoKBytes = std::round(bytes / static_cast<double>(BytesPerKilobyte));
-        f.VideoMBytes = std::round(bytes / static_cast<double>(BytesPerMegabyte));
-        f.RateBox = std::clamp(static_cast<double>(RateForVideoBytes(st, bytes)), 0.0, maxRate);
-        f.StorageColour = EnteredBytesColour(st, bytes);
-        refresh(f);
+        step.Source = TTunerSource::Bytes;
+        step.Value = *req.TuneBytes;
+        f = apply(step);
     }
     return f;
 }

@@ -7,7 +7,6 @@
 #include <string>
 
 #include "engine/calc_state.h"
-#include "engine/colours.h"
 #include "engine/fine_tune.h"
 #include "engine/project.h"
 #include "engine/result_texts.h"
@@ -24,19 +23,9 @@ struct TPlanRequest : TProject {
     std::optional<double> TuneBytes;
 };
 
-// Figures of the fine-tune window at the chosen rate or size.
-struct TFineTune {
-    double RateBox = 0;            // value of the rate box
-    std::int64_t ConstantRate = 0; // the displayed constant rate (multiple of 8)
-    double VideoBytes = 0;         // bytes box
-    double VideoKBytes = 0;        // kilobytes box
-    double VideoMBytes = 0;        // megabytes box
-    TColour RateColour = TColour::Black;
-    TColour StorageColour = TColour::Black;
-    TTunerUsage Usage{};
-    TTunerVbrRange Vbr{};
-    std::string Title; // the window's title: "Usage: (...) = ... free."
-};
+// Figures of the fine-tune window at the chosen rate or size: the same the
+// window shows, from the same engine call.
+using TFineTune = TTunerFigures;
 
 struct TPlan : TProjectPlan {
     TCalcSettings Settings;

@@ -26,6 +26,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/colours.h"
+#include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
@@ -48,7 +49,7 @@ namespace {
 
 constexpr int ClientWidth = 674;
 constexpr int ClientHeight = 356;
-constexpr int FullScale = 9800;
+constexpr int FullScale = static_cast<int>(TotalMuxRateKbps);
 
 const QColor ScaleBandBackground(0xF0, 0xFB, 0xFF);
 
@@ -236,7 +237,7 @@ TForm1::TForm1(QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
                           Qt::WindowContextHelpButtonHint) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Vantrel - Version 1.0.5"));
+    setWindowTitle(QString::fromUtf8(DesignedCaption.data(), DesignedCaption.size()));
     setWindowIcon(ApplicationPicture());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont());

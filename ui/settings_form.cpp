@@ -4,15 +4,24 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
+#include <QStandardPaths>
+#include <qdrawutil.h>
 
 #include <algorithm>
 
 #include "engine/catalogues.h"
+#include "settings/settings_values.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -37,9 +46,9 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x,
     return l;
 }
 
-QGroupBox* makeBand(QWidget* parent, const char* name, const QString& caption, int top,
-                    int height) {
-    auto* g = new QGroupBox(caption, parent);
+SettingsBand* makeBand(QWidget* parent, const char* name, const QString& caption, int top,
+                       int height) {
+    auto* g = new SettingsBand(caption, parent);
     g->setObjectName(QString::fromLatin1(name));
     g->setGeometry(0, top, 674, height);
     return g;
@@ -53,13 +62,13 @@ CalcEdit* makeAllowance(QWidget* parent, const char* name, int x, int y) {
     return e;
 }
 
-SpinEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h, double min,
-                   double max, double step, int decimals) {
+SpinEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h,
+                   const settings::TSpinLimits& limits) {
     auto* s = new SpinEdit(parent);
     s->setObjectName(QString::fromLatin1(name));
-    s->setLimits(min, max);
-    s->setIncrement(step);
-    s->setDecimals(decimals);
+    s->setLimits(limits.Minimum, limits.Maximum);
+    s->setIncrement(limits.Increment);
+    s->setDecimals(limits.Decimals);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     s->setGeometry(x, y, w, h);
     s->setFont(LucidaConsole(12));
@@ -73,7 +82,145 @@ QString joinLines(std::initializer_list<const char*> lines) {
     return out.join(QLatin1Char('\n'));
 }
 
+// The window's controls as the storage sees them: every value read from and
+// assigned through its control, so limits, rounding and events apply.
+class TFormControls : public settings::TStoredControls {
+public:
+    explicit TFormControls(TSettingsForm& form) : f_(form) {}
+
+    settings::TStoredValue Value(std::size_t property) const override {
+        using namespace settings;
+        switch (property) {
+        case StoredAudioBitRateItemIndex:
+            return f_.AudioBitRate->currentIndex();
+        case StoredAudioBitRateText:
+            return f_.AudioBitRate->currentText().toStdString();
+        case StoredQualityReference:
+            return f_.QualityReference->index();
+        case StoredKilobitSize:
+            return f_.KilobitSize->index();
+        case StoredWordAlign:
+            return f_.WordAlign->isChecked();
+        default:
+            if (CalcEdit* e = allowance(property))
+                return e->value();
+            if (SpinEdit* s = spin(property))
+                return s->value();
+            return 0.0;
+        }
+    }
+
+    void Assign(std::size_t property, const settings::TStoredValue& value) override {
+        using namespace settings;
+        switch (property) {
+        case StoredAudioBitRateItemIndex: {
+            const int i = std::get<int>(value);
+            // Selecting the entry already selected would put its text back.
+            if (i != f_.AudioBitRate->currentIndex())
+                f_.AudioBitRate->setCurrentIndex(i >= 0 && i < f_.AudioBitRate->count() ? i : -1);
+            break;
+        }
+        case StoredAudioBitRateText:
+            f_.AudioBitRate->setEditText(QString::fromStdString(std::get<std::string>(value)));
+            break;
+        case StoredQualityReference:
+            f_.QualityReference->setIndex(
+                std::clamp(std::get<int>(value), 0, f_.QualityReference->count() - 1));
+            break;
+        case StoredKilobitSize:
+            f_.KilobitSize->setIndex(
+                std::clamp(std::get<int>(value), 0, f_.KilobitSize->count() - 1));
+            break;
+        case StoredWordAlign:
+            f_.WordAlign->setChecked(std::get<bool>(value));
+            break;
+        default:
+            if (CalcEdit* e = allowance(property))
+                e->setValue(std::get<double>(value));
+            else if (SpinEdit* s = spin(property))
+                s->setValue(std::get<double>(value));
+            break;
+        }
+    }
+
+private:
+    CalcEdit* allowance(std::size_t property) const {
+        using namespace settings;
+        switch (property) {
+        case StoredFirstVTSAllowance:
+            return f_.FirstVTSAllowance;
+        case StoredSecondVTSAllowance:
+            return f_.SecondVTSAllowance;
+        case StoredMotionMenuAllowance:
+            return f_.MotionMenuAllowance;
+        case StoredStaticMenuAllowance:
+            return f_.StaticMenuAllowance;
+        case StoredMenuTransitionStorage:
+            return f_.MenuTransitionStorage;
+        case StoredSlideAllowance:
+            return f_.SlideAllowance;
+        default:
+            return nullptr;
+        }
+    }
+
+    SpinEdit* spin(std::size_t property) const {
+        using namespace settings;
+        switch (property) {
+        case StoredDefaultMenuCount:
+            return f_.DefaultMenuCount;
+        case StoredDefaultSafetyFactor:
+            return f_.DefaultSafetyFactor;
+        case StoredAudioKBR:
+            return f_.AudioKBR;
+        case StoredQualityIndex:
+            return f_.QualityIndex;
+        case StoredMultiplexOverhead:
+            return f_.MultiplexOverhead;
+        default:
+            return nullptr;
+        }
+    }
+
+    TSettingsForm& f_;
+};
+
 } // namespace
+
+SettingsBand::SettingsBand(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
+
+QRect SettingsBand::captionRect() const {
+    // Left edge and margins as a Windows group box draws its caption.
+    constexpr int Left = 8;
+    constexpr int Margin = 2;
+    const QFontMetrics fm = fontMetrics();
+    return QRect(Left, 0, fm.horizontalAdvance(title()) + 2 * Margin, fm.height());
+}
+
+int SettingsBand::frameTop() const {
+    return fontMetrics().height() / 2;
+}
+
+void SettingsBand::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    qDrawShadeRect(&p, rect().adjusted(0, frameTop(), 0, 0), palette(), true, 1);
+    const QRect caption = captionRect();
+    p.fillRect(caption, palette().brush(backgroundRole()));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawText(caption, Qt::AlignCenter, title());
+}
+
+QString SettingsFilePath(const QString& executableFolder) {
+    const QString name =
+        QString::fromLatin1(settings::SettingsFileName.data(),
+                            static_cast<qsizetype>(settings::SettingsFileName.size()));
+    const QFileInfo folder(executableFolder);
+    if (folder.isDir() && folder.isWritable())
+        return QDir(executableFolder).absoluteFilePath(name);
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir().mkpath(config);
+    return QDir(config).absoluteFilePath(name);
+}
 
 TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("SettingsForm"));
@@ -167,7 +314,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     AudioBitRate->setFont(LucidaConsole(12));
     AudioBitRate->setGeometry(350, 10, 221, 20);
     AudioBitRate->setToolTip(QStringLiteral("Audio encoding"));
-    AudioKBR = makeSpin(GroupBox5, "AudioKBR", 572, 10, 59, 21, 0, 1536, 8, 0);
+    AudioKBR = makeSpin(GroupBox5, "AudioKBR", 572, 10, 59, 21, settings::AudioKBRLimits);
     AudioKBR->setFractional(true);
     AudioKBR->setToolTip(QStringLiteral("Audio bit rate"));
     makeLabel(GroupBox5, "Label37", QStringLiteral("Kb/s"), 634, 14, 30, 13);
@@ -176,18 +323,20 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     GroupBox4 = makeBand(this, "GroupBox4", QStringLiteral("For Disk Targets"), 232, 37);
     makeLabel(GroupBox4, "Label8", QStringLiteral("Number of Fixed Menus:"), 47, 14, 135, 13,
               Qt::AlignRight | Qt::AlignVCenter);
-    DefaultMenuCount = makeSpin(GroupBox4, "DefaultMenuCount", 184, 10, 53, 21, 0, 255, 1, 0);
+    DefaultMenuCount =
+        makeSpin(GroupBox4, "DefaultMenuCount", 184, 10, 53, 21, settings::DefaultMenuCountLimits);
     DefaultMenuCount->setToolTip(QStringLiteral("Number of static menus in project"));
     makeLabel(GroupBox4, "Label13", QStringLiteral("Safety Margin:"), 258, 14, 88, 13,
               Qt::AlignRight | Qt::AlignVCenter);
-    DefaultSafetyFactor =
-        makeSpin(GroupBox4, "DefaultSafetyFactor", 350, 10, 59, 21, 0, 15, 0.1, 2);
+    DefaultSafetyFactor = makeSpin(GroupBox4, "DefaultSafetyFactor", 350, 10, 59, 21,
+                                   settings::DefaultSafetyFactorLimits);
     DefaultSafetyFactor->setToolTip(
         QStringLiteral("Set minimally at 1% for discs. Can be 0 for file-fitting."));
     makeLabel(GroupBox4, "Label11", QStringLiteral("%"), 412, 14, 10, 13);
     makeLabel(GroupBox4, "Label15", QStringLiteral("Multiplex Overhead:"), 426, 14, 114, 13,
               Qt::AlignRight | Qt::AlignVCenter);
-    MultiplexOverhead = makeSpin(GroupBox4, "MultiplexOverhead", 544, 10, 57, 21, 0, 15, 0.05, 2);
+    MultiplexOverhead = makeSpin(GroupBox4, "MultiplexOverhead", 544, 10, 57, 21,
+                                 settings::MultiplexOverheadLimits);
     MultiplexOverhead->setToolTip(joinLines(
         {"Multiplexing audio and video streams results in a larger output stream than the",
          "sum of the sizes of the input streams; this is called the \"Multiplex Overhead\".", "",
@@ -207,7 +356,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         joinLines({"Compare Recommended Bitrate to", "either the maximum available bitrate",
                    "or to a user-specified value. To compare",
                    "with commercial DVDs, set the rate in the", "range 6800 ~ 7600."}));
-    QualityIndex = makeSpin(this, "QualityIndex", 582, 286, 53, 20, 1500, 9800, 1, 0);
+    QualityIndex = makeSpin(this, "QualityIndex", 582, 286, 53, 20, settings::QualityIndexLimits);
     QualityIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QualityIndex->setToolTip(
         joinLines({"Rate to which the Recommended Bitrate", "should be compared (1500 ~ 9800)"}));
@@ -252,6 +401,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         AudioBitRateClick();
         AudioBitRateClick();
     });
+    connect(AudioBitRate, &DropDownList::keyDiscarded, this, &TSettingsForm::AudioBitRateKeyPress);
     for (auto signal :
          {&SpinEdit::changed, &SpinEdit::clicked, &SpinEdit::upClicked, &SpinEdit::downClicked})
         connect(AudioKBR, signal, this, &TSettingsForm::AudioKBRBottomClick);
@@ -283,17 +433,44 @@ TCalcSettings TSettingsForm::Settings() const {
 }
 
 void TSettingsForm::RestoreSettings() {
-    // The settings file is read into the controls here.
+    TFormControls controls(*this);
+    FormStorage.RestoreSettings(controls, QLocale().decimalPoint().toStdString());
 }
 
-void TSettingsForm::SaveSettings() {
-    // The controls are written into the settings file here.
+bool TSettingsForm::SaveSettings() {
+    const TFormControls controls(*this);
+    if (FormStorage.SaveSettings(controls) != settings::TSaveOutcome::Failed)
+        return true;
+    QMessageBox box(
+        QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(SettingsFileName())),
+        QMessageBox::Ok, isVisible() ? this : nullptr);
+    box.setObjectName(QStringLiteral("SettingsWriteError"));
+    box.exec();
+    return false;
+}
+
+void TSettingsForm::FormDestroy() {
+    if (FormStorage.Restored() && !FormStorage.SavedSinceRestore())
+        SaveSettings();
+}
+
+QString TSettingsForm::SettingsFileName() const {
+    return QFile::decodeName(QByteArray::fromStdString(FormStorage.IniFileName()));
+}
+
+QString TSettingsForm::SettingsSection() const {
+    return QString::fromStdString(FormStorage.IniSection());
+}
+
+void TSettingsForm::SetSettingsFileName(const QString& path) {
+    FormStorage.SetIniFileName(QFile::encodeName(path).toStdString());
 }
 
 void TSettingsForm::FormCreate() {
-    settingsFile_ =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.Dat"));
-    settingsSection_ = QStringLiteral("Default");
+    // Names the file only; it is first read at the main window's showing.
+    SetSettingsFileName(SettingsFilePath(QCoreApplication::applicationDirPath()));
+    FormStorage.SetIniSection(std::string(settings::SettingsSection));
 }
 
 void TSettingsForm::FormShow() {
@@ -357,6 +534,11 @@ void TSettingsForm::AudioBitRateClick() {
 void TSettingsForm::AudioKBRBottomClick() {
     AudioBitRate->setEditText(QString::fromStdString(
         RewriteAudioText(AudioKBR->value(), AudioBitRate->currentText().toStdString())));
+}
+
+void TSettingsForm::AudioBitRateKeyPress() {
+    // The typed character never reaches the text (the list discards it and
+    // opens): the default encoding changes only by a pick.
 }
 
 void TSettingsForm::done(int result) {

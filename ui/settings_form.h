@@ -4,12 +4,13 @@
 // Its controls ARE the settings: Settings() reads them at each call.
 
 #include <QDialog>
+#include <QGroupBox>
 #include <QString>
 
 #include "engine/calc_state.h"
+#include "settings/form_storage.h"
 
 class QCheckBox;
-class QGroupBox;
 class QPushButton;
 
 namespace vantrel::ui {
@@ -19,6 +20,27 @@ class DropDownList;
 class RadioGroup;
 class SpinEdit;
 
+// Where the settings file lives: the executable's folder when it can be
+// written (a portable copy), otherwise the user's configuration folder for
+// the program, which is created when missing.
+QString SettingsFilePath(const QString& executableFolder);
+
+// A band of the window: an etched frame whose top line runs at the middle of
+// the caption and stops short of it on both sides, so the caption reads
+// clear of the frame and the controls keep their designed places below it.
+class SettingsBand : public QGroupBox {
+    Q_OBJECT
+public:
+    SettingsBand(const QString& caption, QWidget* parent);
+    // Where the caption is drawn, its margins included.
+    QRect captionRect() const;
+    // The row of the frame's top line.
+    int frameTop() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
@@ -27,10 +49,15 @@ public:
     // The settings as the controls hold them right now.
     TCalcSettings Settings() const;
 
-    // Reads the settings file into the controls; runs before every showing.
+    // Reads the settings file into the controls; runs at the main window's
+    // first showing and before every showing of this window.
     void RestoreSettings();
-    // Writes the controls into the settings file; runs at every closing.
-    void SaveSettings();
+    // Writes the controls into the settings file; runs at every closing. A
+    // file that cannot be written is reported in a message box; the save
+    // then counts as not done. True when the file was written.
+    bool SaveSettings();
+    // Program end: saves once more unless saved since the last restore.
+    void FormDestroy();
 
     void FormCreate();
     void FormShow();
@@ -40,9 +67,13 @@ public:
     void OKBtnClick();
     void AudioBitRateClick();
     void AudioKBRBottomClick();
+    void AudioBitRateKeyPress();
 
-    QString SettingsFileName() const { return settingsFile_; }
-    QString SettingsSection() const { return settingsSection_; }
+    QString SettingsFileName() const;
+    QString SettingsSection() const;
+    // Points the storage at another file (a test's own folder).
+    void SetSettingsFileName(const QString& path);
+    bool SettingsSavedSinceRestore() const { return FormStorage.SavedSinceRestore(); }
     bool SettingsFadedIn() const { return fadedIn_; }
 
     // Allowances.
@@ -66,14 +97,17 @@ public:
     RadioGroup* KilobitSize = nullptr;
     QCheckBox* WordAlign = nullptr;
 
-    QGroupBox* GroupBox1 = nullptr;
-    QGroupBox* GroupBox2 = nullptr;
-    QGroupBox* GroupBox3 = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QGroupBox* GroupBox5 = nullptr;
-    QGroupBox* QualityReferenceFrame = nullptr;
+    SettingsBand* GroupBox1 = nullptr;
+    SettingsBand* GroupBox2 = nullptr;
+    SettingsBand* GroupBox3 = nullptr;
+    SettingsBand* GroupBox4 = nullptr;
+    SettingsBand* GroupBox5 = nullptr;
+    SettingsBand* QualityReferenceFrame = nullptr;
     QPushButton* DefaultsBtn = nullptr;
     QPushButton* OKBtn = nullptr;
+
+    // The storage of the persisted control values.
+    settings::TFormStorage FormStorage;
 
 public slots:
     void done(int result) override;
@@ -83,8 +117,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QString settingsFile_;
-    QString settingsSection_;
     bool fadedIn_ = false;
     bool shownBefore_ = false;
 };

@@ -161,6 +161,7 @@ TEST(PlannerTest, BadCommandLinesFailWithOneLine) {
         {{"--tune-rate", "5000", "--tune-bytes", "1"}, "--tune-rate"},
         {{"--safety"}, "--safety"},
         {{"--settings", "/nonexistent/Kestrum.Dat"}, "--settings"},
+        {{"--settings", "/dev/zero"}, "\"/dev/zero\" is not a settings file"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));

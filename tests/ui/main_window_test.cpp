@@ -11,6 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -204,6 +205,9 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
+
+private:
+    std::unique_ptr<QTemporaryDir> settingsDir_;
 };
 
 void MainWindowTest::initTestCase() {
@@ -219,6 +223,9 @@ void MainWindowTest::initTestCase() {
 
 void MainWindowTest::init() {
     CreateAppWindows();
+    // A settings file of each test's own, so that no test reads another's.
+    settingsDir_ = std::make_unique<QTemporaryDir>();
+    SettingsForm->SetSettingsFileName(settingsDir_->filePath(QStringLiteral("Kestrum.Dat")));
     Form1->show();
     QVERIFY(QTest::qWaitForWindowExposed(Form1));
     Form1->activateWindow();

@@ -1,0 +1,131 @@
+#pragma once
+// The settings window's storage: which control values persist, under which
+// keys, and the two operations that read them from the settings file into
+// the controls and write them back. The controls are reached through
+// TStoredControls, so the desktop window assigns through its real controls
+// and the planner through plain values that follow the same rules.
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "settings/ini_file.h"
+
+namespace vantrel::settings {
+
+inline constexpr std::string_view SettingsFileName = "Kestrum.Dat";
+inline constexpr std::string_view SettingsSection = "Default";
+inline constexpr std::string_view VersionKey = "FormVersion";
+inline constexpr std::string_view VersionText = "0";
+
+enum class TValueKind { Number, Integer, Text, Truth };
+
+struct TStoredProperty {
+    std::string_view Key; // control name, "_", property name
+    TValueKind Kind;
+};
+
+// The stored properties, in the order they are read and written.
+enum TStoredIndex : std::size_t {
+    StoredFirstVTSAllowance,
+    StoredSecondVTSAllowance,
+    StoredMotionMenuAllowance,
+    StoredStaticMenuAllowance,
+    StoredMenuTransitionStorage,
+    StoredSlideAllowance,
+    StoredDefaultMenuCount,
+    StoredDefaultSafetyFactor,
+    StoredAudioBitRateItemIndex,
+    StoredAudioBitRateText,
+    StoredAudioKBR,
+    StoredQualityReference,
+    StoredQualityIndex,
+    StoredKilobitSize,
+    StoredWordAlign,
+    StoredMultiplexOverhead,
+    StoredPropertyCount
+};
+
+inline constexpr std::array<TStoredProperty, StoredPropertyCount> StoredProperties{{
+    {"FirstVTSAllowance_Value", TValueKind::Number},
+    {"SecondVTSAllowance_Value", TValueKind::Number},
+    {"MotionMenuAllowance_Value", TValueKind::Number},
+    {"StaticMenuAllowance_Value", TValueKind::Number},
+    {"MenuTransitionStorage_Value", TValueKind::Number},
+    {"SlideAllowance_Value", TValueKind::Number},
+    {"DefaultMenuCount_Value", TValueKind::Number},
+    {"DefaultSafetyFactor_Value", TValueKind::Number},
+    {"AudioBitRate_ItemIndex", TValueKind::Integer},
+    {"AudioBitRate_Text", TValueKind::Text},
+    {"AudioKBR_Value", TValueKind::Number},
+    {"QualityReference_ItemIndex", TValueKind::Integer},
+    {"QualityIndex_Value", TValueKind::Number},
+    {"KilobitSize_ItemIndex", TValueKind::Integer},
+    {"WordAlign_Checked", TValueKind::Truth},
+    {"MultiplexOverhead_Value", TValueKind::Number},
+}};
+
+// A value of its property's kind: double for a number, int for an integer,
+// text, bool for a truth value.
+using TStoredValue = std::variant<double, int, std::string, bool>;
+
+// The controls whose values persist.
+class TStoredControls {
+public:
+    virtual ~TStoredControls() = default;
+    // The control's current value, of the property's kind.
+    virtual TStoredValue Value(std::size_t property) const = 0;
+    // Assigns through the control, which applies its own limits and events.
+    virtual void Assign(std::size_t property, const TStoredValue& value) = 0;
+};
+
+// A value's text by kind, as a read of a missing key gives it back.
+std::string KindText(const TStoredValue& value);
+// A value's text as written: by kind, trimmed, quoted where a read would
+// take its quotes away.
+std::string StoredText(const TStoredValue& value);
+
+// Converts a read text (already trimmed) by kind into `value`. False means
+// the control keeps its value: a number or truth value that does not read.
+// An integer that does not read is 0.
+bool ConvertStoredText(TValueKind kind, std::string_view text, std::string_view decimalPoint,
+                       TStoredValue& value);
+
+enum class TSaveOutcome {
+    Saved,
+    NotRestored, // nothing to save before the first restore
+    Failed,      // the file could not be written; it is as it was
+};
+
+class TFormStorage {
+public:
+    TFormStorage() = default;
+    TFormStorage(std::string fileName, std::string section);
+
+    void SetIniFileName(std::string fileName) { fileName_ = std::move(fileName); }
+    const std::string& IniFileName() const { return fileName_; }
+    void SetIniSection(std::string section) { section_ = std::move(section); }
+    const std::string& IniSection() const { return section_; }
+
+    // Reads the file into the controls. A missing file, section or key, and
+    // anything that is not a settings file, leaves the controls as they are.
+    // `decimalPoint` is the locale's, accepted besides ".". Returns how the
+    // file was found.
+    TLoadStatus RestoreSettings(TStoredControls& controls, std::string_view decimalPoint);
+    // Writes "FormVersion" and every stored property, keeping the rest of
+    // the file. Does nothing before the first restore.
+    TSaveOutcome SaveSettings(const TStoredControls& controls);
+
+    bool Restored() const { return restored_; }
+    bool SavedSinceRestore() const { return saved_; }
+
+private:
+    std::string fileName_;
+    std::string section_{SettingsSection};
+    bool restored_ = false;
+    bool saved_ = false;
+};
+
+} // namespace vantrel::settings

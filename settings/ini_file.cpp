@@ -1,0 +1,321 @@
+#include "settings/ini_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
+namespace vantrel::settings {
+
+namespace {
+
+bool IsBlank(char c) {
+    return static_cast<unsigned char>(c) <= ' ';
+}
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back()))
+        text.remove_suffix(1);
+    return text;
+}
+
+char Lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (Lower(a[i]) != Lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+enum class TLineKind { Other, Section, Key };
+
+struct TParsedLine {
+    TLineKind Kind = TLineKind::Other;
+    std::string_view Name;  // section or key name, trimmed
+    std::string_view Value; // a key's raw value text
+};
+
+TParsedLine Parse(std::string_view line) {
+    TParsedLine out;
+    const std::string_view text = Trim(line);
+    if (text.empty() || text.front() == ';')
+        return out;
+    if (text.front() == '[') {
+        const std::size_t close = text.find(']');
+        out.Kind = TLineKind::Section;
+        out.Name = Trim(text.substr(1, close == std::string_view::npos ? close : close - 1));
+        return out;
+    }
+    const std::size_t eq = text.find('=');
+    if (eq == std::string_view::npos)
+        return out;
+    out.Kind = TLineKind::Key;
+    out.Name = Trim(text.substr(0, eq));
+    out.Value = text.substr(eq + 1);
+    return out;
+}
+
+// A file's first line may start with a UTF-8 byte order mark; it is kept but
+// not read as part of a name.
+constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+bool WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(fd, text.data(), text.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+std::string ParentFolder(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string BaseName(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+TIniDocument::TIniDocument(std::string text) : text_(std::move(text)) {}
+
+std::string_view TIniDocument::LineEnding() const {
+    const std::size_t lf = text_.find('\n');
+    if (lf != std::string::npos && lf > 0 && text_[lf - 1] == '\r')
+        return "\r\n";
+    return "\n";
+}
+
+std::vector<TIniDocument::TLine> TIniDocument::Lines() const {
+    std::vector<TLine> lines;
+    std::size_t begin = 0;
+    if (std::string_view(text_).starts_with(ByteOrderMark))
+        begin = ByteOrderMark.size();
+    while (begin < text_.size()) {
+        std::size_t end = text_.find('\n', begin);
+        const std::size_t next = end == std::string::npos ? text_.size() : end + 1;
+        if (end == std::string::npos)
+            end = text_.size();
+        else if (end > begin && text_[end - 1] == '\r')
+            --end;
+        lines.push_back({begin, end - begin});
+        begin = next;
+    }
+    return lines;
+}
+
+std::optional<std::string> TIniDocument::Read(std::string_view section,
+                                              std::string_view key) const {
+    const std::string_view text = text_;
+    bool inSection = false;
+    bool seenSection = false;
+    for (const TLine& line : Lines()) {
+        const TParsedLine parsed = Parse(text.substr(line.Begin, line.Length));
+        if (parsed.Kind == TLineKind::Section) {
+            if (inSection)
+                return std::nullopt; // only the first section of the name counts
+            inSection = !seenSection && SameName(parsed.Name, section);
+            seenSection = seenSection || inSection;
+            continue;
+        }
+        if (!inSection || parsed.Kind != TLineKind::Key || !SameName(parsed.Name, key))
+            continue;
+        std::string_view value = Trim(parsed.Value);
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        return std::string(value.substr(0, MaxValueLength));
+    }
+    return std::nullopt;
+}
+
+void TIniDocument::Write(std::string_view section, std::string_view key, std::string_view value) {
+    const std::string eol(LineEnding());
+    const std::string_view text = text_;
+    const std::vector<TLine> lines = Lines();
+    std::optional<std::size_t> header;  // line index of the section
+    std::optional<std::size_t> lastKey; // its last key line
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const TParsedLine parsed = Parse(text.substr(lines[i].Begin, lines[i].Length));
+        if (parsed.Kind == TLineKind::Section) {
+            if (header)
+                break;
+            if (SameName(parsed.Name, section))
+                header = i;
+            continue;
+        }
+        if (!header || parsed.Kind != TLineKind::Key)
+            continue;
+        if (SameName(parsed.Name, key)) {
+            // The key keeps its own spelling and its place.
+            std::string replaced(parsed.Name);
+            replaced += '=';
+            replaced += value;
+            text_.replace(lines[i].Begin, lines[i].Length, replaced);
+            return;
+        }
+        lastKey = i;
+    }
+    std::string entry(key);
+    entry += '=';
+    entry += value;
+    if (header) {
+        const TLine& anchor = lines[lastKey.value_or(*header)];
+        text_.insert(anchor.Begin + anchor.Length, eol + entry);
+        return;
+    }
+    std::string tail;
+    if (!lines.empty()) {
+        if (text_.back() != '\n')
+            tail += eol;
+        const TLine& last = lines.back();
+        if (!Trim(text.substr(last.Begin, last.Length)).empty())
+            tail += eol; // a blank line between sections
+    }
+    tail += '[';
+    tail += section;
+    tail += ']';
+    tail += eol;
+    tail += entry;
+    tail += eol;
+    text_ += tail;
+}
+
+TLoadResult LoadIniFile(const std::string& path) {
+    TLoadResult result;
+    // Non-blocking, so that opening a pipe does not wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int error = errno;
+        struct stat st {};
+        if (error == ENOENT || error == ENOTDIR) {
+            result.Status = TLoadStatus::Missing;
+        } else if (::stat(path.c_str(), &st) == 0 &&
+                   (!S_ISREG(st.st_mode) ||
+                    static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize)) {
+            result.Status = TLoadStatus::NotASettingsFile;
+        } else {
+            result.Status = TLoadStatus::Unreadable;
+        }
+        return result;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        result.Status = TLoadStatus::Unreadable;
+        return result;
+    }
+    if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize) {
+        ::close(fd);
+        result.Status = TLoadStatus::NotASettingsFile;
+        return result;
+    }
+    std::string text;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            ::close(fd);
+            result.Status = TLoadStatus::Unreadable;
+            return result;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > MaxSettingsFileSize) {
+            // It grew while being read.
+            ::close(fd);
+            result.Status = TLoadStatus::NotASettingsFile;
+            return result;
+        }
+    }
+    ::close(fd);
+    result.Status = TLoadStatus::Loaded;
+    result.Document = TIniDocument(std::move(text));
+    return result;
+}
+
+bool SaveIniFile(const std::string& path, std::string_view text) {
+    std::string target = path;
+    struct stat link {};
+    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+            target = resolved;
+            std::free(resolved);
+        }
+    }
+
+    std::optional<mode_t> keptMode;
+    struct stat st {};
+    if (::stat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) ||
+            static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize)
+            return false; // never replaces what is not a settings file
+        // A read-only file stays read-only, as it would for a write in place.
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+            return false;
+        keptMode = st.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return false;
+    }
+
+    const std::string folder = ParentFolder(target);
+    static unsigned counter = 0;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + "/." + BaseName(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
+               std::to_string(++counter);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+
+    bool ok = WriteAll(fd, text);
+    if (ok && keptMode)
+        ok = ::fchmod(fd, *keptMode) == 0;
+    // On disk before the rename, so the new name never points at lost data.
+    ok = ok && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok)
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    // The rename itself is made durable with the folder's entry.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+} // namespace vantrel::settings

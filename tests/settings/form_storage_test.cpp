@@ -1,0 +1,240 @@
+// Restoring and saving the stored settings, on plain values that follow the
+// settings window's controls.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "engine/calc_state.h"
+#include "settings/form_storage.h"
+#include "settings/settings_values.h"
+#include "temp_folder.h"
+
+using namespace vantrel;
+using namespace vantrel::settings;
+using namespace vantrel::settings::testing;
+
+namespace {
+
+const std::string DefaultSection = "[Default]\n"
+                                   "FormVersion=0\n"
+                                   "FirstVTSAllowance_Value=250\n"
+                                   "SecondVTSAllowance_Value=125\n"
+                                   "MotionMenuAllowance_Value=40000000\n"
+                                   "StaticMenuAllowance_Value=100000\n"
+                                   "MenuTransitionStorage_Value=614400\n"
+                                   "SlideAllowance_Value=100000\n"
+                                   "DefaultMenuCount_Value=1\n"
+                                   "DefaultSafetyFactor_Value=1\n"
+                                   "AudioBitRate_ItemIndex=0\n"
+                                   "AudioBitRate_Text=0 Kb/s - No audio\n"
+                                   "AudioKBR_Value=0\n"
+                                   "QualityReference_ItemIndex=0\n"
+                                   "QualityIndex_Value=6800\n"
+                                   "KilobitSize_ItemIndex=0\n"
+                                   "WordAlign_Checked=False\n"
+                                   "MultiplexOverhead_Value=1.5\n";
+
+// Restores `file` (the text of a settings file) over the design values.
+TCalcSettings Restored(const std::string& file, std::string_view decimalPoint = ".") {
+    TTempFolder dir;
+    WriteBytes(dir.File("Kestrum.Dat"), file);
+    TCalcSettings s;
+    EXPECT_EQ(RestoreSettingsFile(dir.File("Kestrum.Dat"), s, decimalPoint), TLoadStatus::Loaded);
+    return s;
+}
+
+TEST(FormStorage, FirstSaveWritesTheVersionAndSixteenKeysInOrder) {
+    TTempFolder dir;
+    TCalcSettings s;
+    TSettingsValues values(s);
+    TFormStorage storage(dir.File("Kestrum.Dat"), "Default");
+    EXPECT_EQ(storage.RestoreSettings(values, "."), TLoadStatus::Missing);
+    EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSection);
+    EXPECT_TRUE(storage.SavedSinceRestore());
+
+    // Read back, it changes nothing; saved again, it is the same file.
+    TCalcSettings again;
+    again.FirstVTSAllowance = 1;
+    TSettingsValues againValues(again);
+    storage.RestoreSettings(againValues, ".");
+    EXPECT_FALSE(storage.SavedSinceRestore());
+    EXPECT_EQ(again.FirstVTSAllowance, 250);
+    storage.SaveSettings(againValues);
+    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSection);
+}
+
+TEST(FormStorage, SaveKeepsForeignContentAndReplacesKeysWhereTheyStand) {
+    TTempFolder dir;
+    const std::string path = dir.File("Kestrum.Dat");
+    WriteBytes(path, "; mine\r\n[Paths]\r\nLast=C:\\x\r\n\r\n[default]\r\n"
+                     "wordalign_checked=\"True\"\r\nMultiplexOverhead_Value=2\r\n");
+    TCalcSettings s;
+    TSettingsValues values(s);
+    TFormStorage storage(path, "Default");
+    storage.RestoreSettings(values, ".");
+    EXPECT_TRUE(s.WordAlign);
+    EXPECT_EQ(s.MultiplexOverhead, 2);
+    s.AudioBitRate = "\"quoted\"";
+    ASSERT_EQ(storage.SaveSettings(values), TSaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes(path), "; mine\r\n[Paths]\r\nLast=C:\\x\r\n\r\n[default]\r\n"
+                               "wordalign_checked=True\r\n"
+                               "MultiplexOverhead_Value=2\r\n"
+                               "FormVersion=0\r\n"
+                               "FirstVTSAllowance_Value=250\r\n"
+                               "SecondVTSAllowance_Value=125\r\n"
+                               "MotionMenuAllowance_Value=40000000\r\n"
+                               "StaticMenuAllowance_Value=100000\r\n"
+                               "MenuTransitionStorage_Value=614400\r\n"
+                               "SlideAllowance_Value=100000\r\n"
+                               "DefaultMenuCount_Value=1\r\n"
+                               "DefaultSafetyFactor_Value=1\r\n"
+                               "AudioBitRate_ItemIndex=0\r\n"
+                               "AudioBitRate_Text=\"\"quoted\"\"\r\n"
+                               "AudioKBR_Value=0\r\n"
+                               "QualityReference_ItemIndex=0\r\n"
+                               "QualityIndex_Value=6800\r\n"
+                               "KilobitSize_ItemIndex=0\r\n");
+    // The quotes a save adds are the ones a read takes away.
+    TCalcSettings back;
+    TSettingsValues backValues(back);
+    storage.RestoreSettings(backValues, ".");
+    EXPECT_EQ(back.AudioBitRate, "\"quoted\"");
+}
+
+TEST(FormStorage, RestoreTakesWhatReadsAndLeavesTheRest) {
+    TCalcSettings s = Restored("[Default]\n"
+                               "FirstVTSAllowance_Value=twelve\n"
+                               "SecondVTSAllowance_Value= 300.4 \n"
+                               "DefaultSafetyFactor_Value=abc\n"
+                               "WordAlign_Checked=TRUE\n"
+                               "KilobitSize_ItemIndex=big\n"
+                               "QualityReference_ItemIndex=7\n"
+                               "MultiplexOverhead_Value=\n");
+    const TCalcSettings design;
+    EXPECT_EQ(s.FirstVTSAllowance, design.FirstVTSAllowance);
+    EXPECT_EQ(s.SecondVTSAllowance, 300); // an allowance holds a whole number
+    EXPECT_EQ(s.DefaultSafetyFactor, design.DefaultSafetyFactor);
+    EXPECT_TRUE(s.WordAlign);
+    EXPECT_EQ(s.KilobitSize, 0);
+    EXPECT_EQ(s.QualityReference, 1); // kept to the group's entries
+    EXPECT_EQ(s.MultiplexOverhead, design.MultiplexOverhead);
+
+    EXPECT_FALSE(Restored("[Default]\nWordAlign_Checked=yes\n").WordAlign);
+    EXPECT_EQ(Restored("[Default]\nKilobitSize_ItemIndex=1\n").KilobitSize, 1);
+    EXPECT_EQ(Restored("[Default]\nKilobitSize_ItemIndex=x1\n").KilobitSize, 0);
+}
+
+TEST(FormStorage, RestoreBringsValuesIntoTheControlsLimits) {
+    const TCalcSettings s = Restored("[Default]\n"
+                                     "DefaultMenuCount_Value=300\n"
+                                     "QualityIndex_Value=100\n"
+                                     "DefaultSafetyFactor_Value=1.234\n"
+                                     "MultiplexOverhead_Value=-3\n"
+                                     "AudioKBR_Value=5000\n");
+    EXPECT_EQ(s.DefaultMenuCount, 255);
+    EXPECT_EQ(s.QualityIndex, 1500);
+    EXPECT_EQ(s.DefaultSafetyFactor, 1.23);
+    EXPECT_EQ(s.MultiplexOverhead, 0);
+    EXPECT_EQ(s.AudioKBR, 1536);
+}
+
+// A spin edit holds what it shows: the value's exact digits rounded half away
+// from zero at its places.
+TEST(FormStorage, HeldValuesAreTheShownValues) {
+    const struct {
+        double value;
+        double held;
+    } twoPlaces[] = {{0.125, 0.13}, {1.005, 1.0}, {1.234, 1.23}, {9.995, 9.99},
+                     {14.999, 15},  {2.5, 2.5},   {-1, 0},       {99, 15}};
+    for (const auto& c : twoPlaces)
+        EXPECT_EQ(HeldValue(c.value, DefaultSafetyFactorLimits), c.held) << c.value;
+    EXPECT_EQ(HeldValue(2.5, DefaultMenuCountLimits), 3);
+    EXPECT_EQ(HeldValue(1500.5, QualityIndexLimits), 1501);
+    EXPECT_EQ(HeldAllowance(250.5), 251);
+    EXPECT_EQ(HeldAllowance(-0.4), 0);
+}
+
+TEST(FormStorage, NegativeFormVersionRestoresNothing) {
+    const TCalcSettings s = Restored("[Default]\nFormVersion=-1\nDefaultMenuCount_Value=7\n"
+                                     "WordAlign_Checked=True\n");
+    EXPECT_EQ(s.DefaultMenuCount, 1);
+    EXPECT_FALSE(s.WordAlign);
+    EXPECT_EQ(Restored("[Default]\nFormVersion=x\nDefaultMenuCount_Value=7\n").DefaultMenuCount, 7);
+}
+
+TEST(FormStorage, AudioTextFollowsTheRestoredRate) {
+    const TCalcSettings s = Restored("[Default]\n"
+                                     "AudioBitRate_ItemIndex=10\n"
+                                     "AudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
+                                     "AudioKBR_Value=456\n");
+    EXPECT_EQ(s.AudioBitRate, "456 Kb/s - Dolby 5.1");
+    EXPECT_EQ(s.AudioKBR, 456);
+
+    // An index alone shows its entry; an index of no entry shows no text.
+    EXPECT_EQ(Restored("[Default]\nAudioBitRate_ItemIndex=6\n").AudioBitRate,
+              "192 Kb/s - Dolby 1.0");
+    EXPECT_EQ(
+        Restored("[Default]\nAudioBitRate_ItemIndex=-1\nAudioBitRate_Text=x y\n").AudioBitRate,
+        "x y");
+}
+
+TEST(FormStorage, CommaLocaleWritesAndReadsAPoint) {
+    TTempFolder dir;
+    TCalcSettings s;
+    s.MultiplexOverhead = 1.5;
+    TSettingsValues values(s);
+    TFormStorage storage(dir.File("Kestrum.Dat"), "Default");
+    storage.RestoreSettings(values, ",");
+    storage.SaveSettings(values);
+    EXPECT_NE(ReadBytes(dir.File("Kestrum.Dat")).find("MultiplexOverhead_Value=1.5\n"),
+              std::string::npos);
+    s.MultiplexOverhead = 0;
+    storage.RestoreSettings(values, ",");
+    EXPECT_EQ(s.MultiplexOverhead, 1.5);
+}
+
+TEST(FormStorage, SavingBeforeARestoreDoesNothing) {
+    TTempFolder dir;
+    TCalcSettings s;
+    TSettingsValues values(s);
+    TFormStorage storage(dir.File("Kestrum.Dat"), "Default");
+    EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::NotRestored);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Kestrum.Dat")));
+}
+
+TEST(FormStorage, WhatIsNotASettingsFileIsNeitherReadNorWritten) {
+    TTempFolder dir;
+    std::filesystem::create_directory(dir.File("Kestrum.Dat"));
+    TCalcSettings s;
+    s.DefaultMenuCount = 9;
+    TSettingsValues values(s);
+    TFormStorage storage(dir.File("Kestrum.Dat"), "Default");
+    EXPECT_EQ(storage.RestoreSettings(values, "."), TLoadStatus::NotASettingsFile);
+    EXPECT_EQ(s.DefaultMenuCount, 9);
+    EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::Failed);
+    EXPECT_FALSE(storage.SavedSinceRestore());
+    EXPECT_TRUE(std::filesystem::is_directory(dir.File("Kestrum.Dat")));
+
+    TCalcSettings fromDevice;
+    EXPECT_EQ(RestoreSettingsFile("/dev/zero", fromDevice, "."), TLoadStatus::NotASettingsFile);
+}
+
+TEST(FormStorage, ReadOnlyFileFailsTheSaveAndKeepsTheFile) {
+    TTempFolder dir;
+    const std::string path = dir.File("Kestrum.Dat");
+    WriteBytes(path, "[Default]\nDefaultMenuCount_Value=4\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        TCalcSettings s;
+        TSettingsValues values(s);
+        TFormStorage storage(path, "Default");
+        storage.RestoreSettings(values, ".");
+        return s.DefaultMenuCount == 4 && storage.SaveSettings(values) == TSaveOutcome::Failed &&
+               !storage.SavedSinceRestore();
+    }));
+    EXPECT_EQ(ReadBytes(path), "[Default]\nDefaultMenuCount_Value=4\n");
+}
+
+} // namespace

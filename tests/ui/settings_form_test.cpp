@@ -1,0 +1,571 @@
+// The settings window and its settings file, driven as a user drives them:
+// clicks on the main window's Settings button, the window's own buttons and
+// the main window's toggles, with a settings file in a folder of the test's
+// own.
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <unistd.h>
+
+#include <functional>
+
+#include "engine/calc_state.h"
+#include "settings/settings_values.h"
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+const QByteArray DesignSection = "[Default]\r\n"
+                                 "FormVersion=0\r\n"
+                                 "FirstVTSAllowance_Value=250\r\n"
+                                 "SecondVTSAllowance_Value=125\r\n"
+                                 "MotionMenuAllowance_Value=40000000\r\n"
+                                 "StaticMenuAllowance_Value=100000\r\n"
+                                 "MenuTransitionStorage_Value=614400\r\n"
+                                 "SlideAllowance_Value=100000\r\n"
+                                 "DefaultMenuCount_Value=1\r\n"
+                                 "DefaultSafetyFactor_Value=1\r\n"
+                                 "AudioBitRate_ItemIndex=0\r\n"
+                                 "AudioBitRate_Text=0 Kb/s - No audio\r\n"
+                                 "AudioKBR_Value=0\r\n"
+                                 "QualityReference_ItemIndex=0\r\n"
+                                 "QualityIndex_Value=6800\r\n"
+                                 "KilobitSize_ItemIndex=0\r\n"
+                                 "WordAlign_Checked=False\r\n"
+                                 "MultiplexOverhead_Value=1.5\r\n";
+
+// Runs each step on the next modal window that opens (the settings window,
+// a message box), while the code that opened it waits.
+class ModalActor : public QObject {
+public:
+    explicit ModalActor(std::vector<std::function<void(QWidget*)>> steps)
+        : steps_(std::move(steps)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    int Openings() const { return openings_; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (last_ && !last_->isVisible())
+            last_ = nullptr;
+        if (!modal || modal == last_ || !modal->isVisible())
+            return;
+        last_ = modal;
+        if (openings_ < static_cast<int>(steps_.size())) {
+            auto step = steps_[static_cast<std::size_t>(openings_)];
+            ++openings_;
+            step(modal);
+            // A step that failed may not have closed its window; close it
+            // so that the test ends instead of waiting.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                modal->close();
+        }
+    }
+    std::vector<std::function<void(QWidget*)>> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+    int openings_ = 0;
+};
+
+// Opens the list and picks an entry with the keyboard, as a user would.
+void Pick(DropDownList* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void ClickOk(QWidget*) {
+    QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
+}
+
+// Expects the message of a settings file that cannot be written and
+// answers it.
+std::function<void(QWidget*)> ExpectWriteError(QString* seen) {
+    return [seen](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        QVERIFY(box);
+        QCOMPARE(box->icon(), QMessageBox::Critical);
+        QCOMPARE(box->windowTitle(), QGuiApplication::applicationDisplayName());
+        *seen = box->text();
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+}
+
+} // namespace
+
+class SettingsFormTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void windowHoldsTheDesignValues();
+    void controlsSitClearOfBandCaptionsAndEachOther();
+    void tabVisitsTheControlsInTheirOrder();
+    void defaultsThenOkWritesDesignValuesAndRecalculates();
+    void firstShowingCentredLaterOnTheMainCorner();
+    void openingBringsBackTheFilesKilobitSize();
+    void restorePassesThroughTheControls();
+    void restoreMatchesThePlannersValues();
+    void foreignContentKeptAndExitSavesOnlyWhenNeeded();
+    void unwritableFileIsReportedAndRetriedAtExit();
+    void commaLocaleWritesAPoint();
+    void fileLivesInTheExecutablesFolderOrTheConfigFolder();
+
+    void screenshot();
+
+private:
+    void start(const QByteArray& file = {});
+    void openSettings(std::vector<std::function<void(QWidget*)>> steps);
+    QString file() const { return dir_->filePath(QStringLiteral("Kestrum.Dat")); }
+
+    std::unique_ptr<QTemporaryDir> dir_;
+};
+
+void SettingsFormTest::initTestCase() {
+    // The offscreen platform reports every opacity step of the fades.
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void SettingsFormTest::init() {
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    CreateAppWindows();
+    SettingsForm->SetSettingsFileName(file());
+}
+
+void SettingsFormTest::cleanup() {
+    DestroyAppWindows();
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    dir_.reset();
+}
+
+// Writes the settings file (when given) and shows the main window, which
+// restores it.
+void SettingsFormTest::start(const QByteArray& contents) {
+    if (!contents.isEmpty())
+        WriteAll(file(), contents);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void SettingsFormTest::openSettings(std::vector<std::function<void(QWidget*)>> steps) {
+    const auto count = static_cast<int>(steps.size());
+    ModalActor actor(std::move(steps));
+    QTest::mouseClick(Form1->Settings, Qt::LeftButton);
+    QCOMPARE(actor.Openings(), count);
+    QVERIFY(!SettingsForm->isVisible());
+}
+
+void SettingsFormTest::windowHoldsTheDesignValues() {
+    start();
+    const TCalcSettings s = SettingsForm->Settings();
+    const TCalcSettings design;
+    QCOMPARE(s.FirstVTSAllowance, design.FirstVTSAllowance);
+    QCOMPARE(s.MotionMenuAllowance, design.MotionMenuAllowance);
+    QCOMPARE(s.SubtitleAllowance, design.SubtitleAllowance);
+    QCOMPARE(s.AudioBitRate, design.AudioBitRate);
+    QCOMPARE(s.MultiplexOverhead, design.MultiplexOverhead);
+    QCOMPARE(SettingsForm->FirstVTSAllowance->text(), QStringLiteral("250"));
+    QCOMPARE(SettingsForm->MotionMenuAllowance->text(), QStringLiteral("40,000,000"));
+    QCOMPARE(SettingsForm->MultiplexOverhead->text(), QStringLiteral("1.50"));
+    QCOMPARE(SettingsForm->QualityIndex->text(), QStringLiteral("6800"));
+    QCOMPARE(SettingsForm->windowTitle(), QStringLiteral("Vantrel - Default Settings"));
+    QCOMPARE(SettingsForm->size(), QSize(674, 356));
+    QCOMPARE(SettingsForm->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).size(), 7);
+    QCOMPARE(SettingsForm->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).at(1),
+             QStringLiteral("sum of the sizes of the input streams; this is called the "
+                            "\"Multiplex Overhead\"."));
+    // Nothing is read before the main window shows, nothing written before
+    // a window closes.
+    QVERIFY(!QFile::exists(file()));
+}
+
+// Each band's caption has room of its own above the controls, and within a
+// band no two controls overlap.
+void SettingsFormTest::controlsSitClearOfBandCaptionsAndEachOther() {
+    start();
+    SettingsForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsForm));
+    const QList<SettingsBand*> bands = {
+        SettingsForm->GroupBox1, SettingsForm->GroupBox2, SettingsForm->GroupBox3,
+        SettingsForm->GroupBox5, SettingsForm->GroupBox4, SettingsForm->QualityReferenceFrame};
+    for (SettingsBand* band : bands) {
+        const QRect caption = band->captionRect();
+        QVERIFY2(caption.width() > band->fontMetrics().horizontalAdvance(band->title()),
+                 qPrintable(band->title()));
+        // The frame's top line stops short of the caption's margins and goes
+        // on after them.
+        const QImage picture = band->grab().toImage();
+        const QRgb line = band->palette().color(QPalette::Dark).rgb();
+        const int row = band->frameTop();
+        for (int x : {caption.left(), caption.left() + 1, caption.right() - 1, caption.right()})
+            QVERIFY2(picture.pixel(x, row) != line, qPrintable(band->title()));
+        QCOMPARE(picture.pixel(caption.left() - 2, row), line);
+        QCOMPARE(picture.pixel(caption.right() + 2, row), line);
+
+        QList<QWidget*> children;
+        for (QWidget* w : band->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (w->isVisible())
+                children << w;
+        for (QWidget* w : children) {
+            QVERIFY2(!w->geometry().intersects(caption),
+                     qPrintable(band->title() + QLatin1String(": ") + w->objectName()));
+            QVERIFY2(w->geometry().top() > row, qPrintable(w->objectName()));
+            QVERIFY2(band->rect().contains(w->geometry()), qPrintable(w->objectName()));
+        }
+        for (int i = 0; i < children.size(); ++i)
+            for (int j = i + 1; j < children.size(); ++j)
+                QVERIFY2(!children[i]->geometry().intersects(children[j]->geometry()),
+                         qPrintable(children[i]->objectName() + QLatin1String(" / ") +
+                                    children[j]->objectName()));
+    }
+    // Every label shows its whole text.
+    for (QLabel* label : SettingsForm->findChildren<QLabel*>()) {
+        if (label->wordWrap() || label->text().isEmpty())
+            continue;
+        QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
+                 qPrintable(label->objectName()));
+    }
+    SettingsForm->hide();
+}
+
+void SettingsFormTest::tabVisitsTheControlsInTheirOrder() {
+    start();
+    QStringList visited;
+    openSettings({[&](QWidget* modal) {
+        // The window takes the focus once it is active.
+        QVERIFY(QTest::qWaitForWindowActive(SettingsForm));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsForm->OKBtn));
+        const QStringList names = {"FirstVTSAllowance",
+                                   "SecondVTSAllowance",
+                                   "MotionMenuAllowance",
+                                   "StaticMenuAllowance",
+                                   "MenuTransitionStorage",
+                                   "SlideAllowance",
+                                   "SubtitleAllowance",
+                                   "KilobitSize",
+                                   "WordAlign",
+                                   "AudioBitRate",
+                                   "AudioKBR",
+                                   "DefaultMenuCount",
+                                   "DefaultSafetyFactor",
+                                   "MultiplexOverhead",
+                                   "QualityReference",
+                                   "QualityIndex",
+                                   "DefaultsBtn",
+                                   "OKBtn"};
+        for (int i = 0; i < 24; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* w = QApplication::focusWidget();
+            while (w && !names.contains(w->objectName()))
+                w = w->parentWidget();
+            const QString name = w ? w->objectName() : QStringLiteral("?");
+            if (visited.isEmpty() || visited.back() != name)
+                visited << name;
+        }
+        ClickOk(modal);
+    }});
+    // The bands in their order, the buttons, the rest; inside a band the
+    // controls' own order.
+    QCOMPARE(
+        visited.mid(0, 19),
+        QStringList({"DefaultMenuCount", "DefaultSafetyFactor", "MultiplexOverhead", "AudioBitRate",
+                     "AudioKBR", "QualityReference", "QualityIndex", "FirstVTSAllowance",
+                     "SecondVTSAllowance", "MotionMenuAllowance", "StaticMenuAllowance",
+                     "SlideAllowance", "SubtitleAllowance", "MenuTransitionStorage", "KilobitSize",
+                     "WordAlign", "DefaultsBtn", "OKBtn", "DefaultMenuCount"}));
+}
+
+void SettingsFormTest::defaultsThenOkWritesDesignValuesAndRecalculates() {
+    QByteArray changed = DesignSection;
+    changed.replace("DefaultSafetyFactor_Value=1\r", "DefaultSafetyFactor_Value=3\r")
+        .replace("MultiplexOverhead_Value=1.5\r", "MultiplexOverhead_Value=2\r")
+        .replace("WordAlign_Checked=False", "WordAlign_Checked=True")
+        .replace("DefaultMenuCount_Value=1\r", "DefaultMenuCount_Value=4\r")
+        .replace("FirstVTSAllowance_Value=250", "FirstVTSAllowance_Value=900");
+    start(changed);
+    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("3.00"));
+    QVERIFY(SettingsForm->WordAlign->isChecked());
+
+    Pick(Form1->DiscType, 1); // "DVD-5  (4.700 Gb) (SS/SL)"
+    QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("3.00"));
+    QCOMPARE(Form1->MenuCount->text(), QStringLiteral("4"));
+    QCOMPARE(CalcState.BitrateStep, 16.0);
+    QCOMPARE(CalcState.VTSStorage, 900.0 * 1024);
+
+    openSettings({[](QWidget* modal) {
+        QCOMPARE(modal, static_cast<QWidget*>(SettingsForm));
+        QTest::mouseClick(SettingsForm->DefaultsBtn, Qt::LeftButton);
+        ClickOk(modal);
+    }});
+    QCOMPARE(ReadAll(file()), DesignSection);
+    QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("1.00"));
+    QCOMPARE(Form1->MenuCount->text(), QStringLiteral("1"));
+    QCOMPARE(CalcState.SafetyFraction, 0.01);
+    QCOMPARE(CalcState.MultiplexFraction, 0.015);
+    QCOMPARE(CalcState.BitrateStep, 8.0);
+    QCOMPARE(CalcState.VTSStorage, 250.0 * 1024);
+    QVERIFY(SettingsForm->SettingsSavedSinceRestore());
+}
+
+void SettingsFormTest::firstShowingCentredLaterOnTheMainCorner() {
+    start();
+    Form1->move(100, 80);
+    QRect first;
+    QRect second;
+    openSettings({[&](QWidget* modal) {
+        first = SettingsForm->frameGeometry();
+        ClickOk(modal);
+    }});
+    openSettings({[&](QWidget* modal) {
+        second = SettingsForm->frameGeometry();
+        ClickOk(modal);
+    }});
+    const QRect main = Form1->frameGeometry();
+    QCOMPARE(first.left(), std::max(0, main.left() + (main.width() - first.width()) / 2));
+    QCOMPARE(first.top(), std::max(0, main.top() + (main.height() - first.height()) / 2));
+    QCOMPARE(second.topLeft(), main.topLeft());
+}
+
+void SettingsFormTest::openingBringsBackTheFilesKilobitSize() {
+    start("[Default]\nKilobitSize_ItemIndex=1\n");
+    QCOMPARE(SettingsForm->KilobitSize->index(), 1);
+    QTest::mousePress(Form1->ToggleKilobitSize, Qt::LeftButton);
+    QCOMPARE(SettingsForm->KilobitSize->index(), 0);
+    QVERIFY(Form1->windowTitle().contains(QStringLiteral("(1 Kilobit = 1000 bits)")));
+    int shown = -1;
+    openSettings({[&](QWidget* modal) {
+        shown = SettingsForm->KilobitSize->index();
+        ClickOk(modal);
+    }});
+    QCOMPARE(shown, 1);
+    QVERIFY(Form1->windowTitle().contains(QStringLiteral("(1 Kilobit = 1024 bits)")));
+    QVERIFY(ReadAll(file()).contains("KilobitSize_ItemIndex=1\n"));
+}
+
+void SettingsFormTest::restorePassesThroughTheControls() {
+    start("[Default]\n"
+          "AudioBitRate_ItemIndex=10\n"
+          "AudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
+          "AudioKBR_Value=456\n"
+          "DefaultMenuCount_Value=300\n"
+          "QualityIndex_Value=100\n"
+          "DefaultSafetyFactor_Value=1.234\n"
+          "WordAlign_Checked=TRUE\n"
+          "KilobitSize_ItemIndex=one\n"
+          "FirstVTSAllowance_Value=not a number\n");
+    SettingsForm->KilobitSize->setIndex(1);
+    QCOMPARE(SettingsForm->AudioBitRate->currentText(), QStringLiteral("456 Kb/s - Dolby 5.1"));
+    QCOMPARE(SettingsForm->AudioKBR->text(), QStringLiteral("456"));
+    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
+    QCOMPARE(SettingsForm->QualityIndex->text(), QStringLiteral("1500"));
+    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("1.23"));
+    QCOMPARE(SettingsForm->DefaultSafetyFactor->value(), 1.23);
+    QVERIFY(SettingsForm->WordAlign->isChecked());
+    QCOMPARE(SettingsForm->FirstVTSAllowance->value(), 250.0);
+
+    // An integer that does not read gives the first entry.
+    openSettings({[](QWidget* modal) {
+        QCOMPARE(SettingsForm->KilobitSize->index(), 0);
+        ClickOk(modal);
+    }});
+
+    // A version below 0 restores nothing.
+    WriteAll(file(), "[Default]\nFormVersion=-1\nDefaultMenuCount_Value=9\n");
+    openSettings({[](QWidget* modal) {
+        QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
+        ClickOk(modal);
+    }});
+    QVERIFY(ReadAll(file()).startsWith("[Default]\nFormVersion=0\nDefaultMenuCount_Value=255\n"));
+}
+
+// The window's controls and the planner's plain values restore a file alike.
+void SettingsFormTest::restoreMatchesThePlannersValues() {
+    const QByteArray files[] = {
+        "[Default]\nAudioBitRate_ItemIndex=10\nAudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
+        "AudioKBR_Value=456\nMultiplexOverhead_Value=99\nSlideAllowance_Value=2.5\n",
+        "[Default]\nAudioBitRate_ItemIndex=-1\nAudioBitRate_Text=\"x\"\nAudioKBR_Value=7.4\n"
+        "QualityReference_ItemIndex=5\nKilobitSize_ItemIndex=-3\nDefaultSafetyFactor_Value=0.125\n",
+        "[Default]\nAudioBitRate_ItemIndex=40\nQualityIndex_Value=7000.5\nWordAlign_Checked=no\n",
+    };
+    for (const QByteArray& contents : files) {
+        WriteAll(file(), contents);
+        SettingsForm->RestoreSettings();
+        TCalcSettings plain;
+        settings::RestoreSettingsFile(QFile::encodeName(file()).toStdString(), plain, ".");
+        const TCalcSettings shown = SettingsForm->Settings();
+        QCOMPARE(shown.AudioBitRate, plain.AudioBitRate);
+        QCOMPARE(shown.AudioKBR, plain.AudioKBR);
+        QCOMPARE(shown.MultiplexOverhead, plain.MultiplexOverhead);
+        QCOMPARE(shown.SlideAllowance, plain.SlideAllowance);
+        QCOMPARE(shown.QualityReference, plain.QualityReference);
+        QCOMPARE(shown.KilobitSize, plain.KilobitSize);
+        QCOMPARE(shown.DefaultSafetyFactor, plain.DefaultSafetyFactor);
+        QCOMPARE(shown.QualityIndex, plain.QualityIndex);
+        QCOMPARE(shown.WordAlign, plain.WordAlign);
+        DestroyAppWindows();
+        CreateAppWindows();
+        SettingsForm->SetSettingsFileName(file());
+    }
+}
+
+void SettingsFormTest::foreignContentKeptAndExitSavesOnlyWhenNeeded() {
+    const QByteArray foreign = "; written by hand\r\n[Paths]\r\nLast=C:\\Video\r\n\r\n";
+    start(foreign);
+    // Never closed in this run: the end of the program writes the file,
+    // toggled values included.
+    QTest::mousePress(Form1->ToggleByteWordAlignment, Qt::LeftButton);
+    SettingsForm->FormDestroy();
+    const QByteArray written = ReadAll(file());
+    QVERIFY(written.startsWith(foreign + "[Default]\r\nFormVersion=0\r\n"));
+    QVERIFY(written.contains("WordAlign_Checked=True\r\n"));
+    QCOMPARE(written.count("\r\n"), written.count('\n'));
+
+    // Once saved, later toggles are not written at the end.
+    QTest::mouseRelease(Form1->ToggleByteWordAlignment, Qt::LeftButton);
+    SettingsForm->FormDestroy();
+    QVERIFY(ReadAll(file()).contains("WordAlign_Checked=True\r\n"));
+}
+
+void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
+    // A folder in the file's place is no settings file; a read-only file
+    // where the test is not run by root fails the same way.
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        QVERIFY(QDir().mkdir(file()));
+    } else {
+        WriteAll(file(), "[Default]\nDefaultMenuCount_Value=4\n");
+        QVERIFY(QFile::setPermissions(file(), QFile::ReadOwner));
+    }
+    start();
+    QString message;
+    // OK is clicked after the step returns, so the next step can answer the
+    // message that the click brings.
+    openSettings({[](QWidget*) {
+                      SettingsForm->DefaultMenuCount->setValue(7);
+                      QTimer::singleShot(0, [] { ClickOk(nullptr); });
+                  },
+                  ExpectWriteError(&message)});
+    const QString expected =
+        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(file()));
+    QCOMPARE(message, expected);
+    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("7"));
+    QVERIFY(!SettingsForm->SettingsSavedSinceRestore());
+
+    message.clear();
+    {
+        ModalActor actor({ExpectWriteError(&message)});
+        SettingsForm->FormDestroy();
+        QCOMPARE(actor.Openings(), 1);
+    }
+    QCOMPARE(message, expected);
+    if (root)
+        QVERIFY(QFileInfo(file()).isDir());
+    else
+        QCOMPARE(ReadAll(file()), QByteArray("[Default]\nDefaultMenuCount_Value=4\n"));
+}
+
+void SettingsFormTest::commaLocaleWritesAPoint() {
+    // The controls take the locale they are created under.
+    DestroyAppWindows();
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    CreateAppWindows();
+    SettingsForm->SetSettingsFileName(file());
+    start("[Default]\nDefaultSafetyFactor_Value=2.5\n");
+    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("2,50"));
+    openSettings({ClickOk});
+    QVERIFY(ReadAll(file()).contains("DefaultSafetyFactor_Value=2.5\n"));
+    QVERIFY(ReadAll(file()).contains("MultiplexOverhead_Value=1.5\n"));
+}
+
+void SettingsFormTest::fileLivesInTheExecutablesFolderOrTheConfigFolder() {
+    QCOMPARE(SettingsFilePath(dir_->path()),
+             QDir(dir_->path()).filePath(QStringLiteral("Kestrum.Dat")));
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    QDir(config).removeRecursively();
+    const QString unwritable = dir_->filePath(QStringLiteral("no-such-folder"));
+    QCOMPARE(SettingsFilePath(unwritable), QDir(config).filePath(QStringLiteral("Kestrum.Dat")));
+    QVERIFY(QFileInfo(config).isDir());
+    QDir(config).removeRecursively();
+    // By default the window names the file beside the test program.
+    DestroyAppWindows();
+    CreateAppWindows();
+    QCOMPARE(SettingsForm->SettingsFileName(),
+             SettingsFilePath(QCoreApplication::applicationDirPath()));
+    QCOMPARE(SettingsForm->SettingsSection(), QStringLiteral("Default"));
+}
+
+// Writes a picture of the window when VANTREL_SHOTS names a folder.
+void SettingsFormTest::screenshot() {
+    const QString dir = qEnvironmentVariable("VANTREL_SHOTS");
+    if (dir.isEmpty())
+        QSKIP("VANTREL_SHOTS not set");
+    QDir().mkpath(dir);
+    start();
+    SettingsForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsForm));
+    QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings_form.png"))));
+    SettingsForm->hide();
+}
+
+QTEST_MAIN(SettingsFormTest)
+#include "settings_form_test.moc"
