@@ -92,34 +92,6 @@ std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
     return text;
 }
 
-std::string QualityBandName(double recommendedBitrate) {
-    const std::optional<TColour> colour = QualityBandColour(recommendedBitrate);
-    if (!colour) {
-        return {};
-    }
-    switch (*colour) {
-    case TColour::Red:
-        return "Below Min. for DVD";
-    case TColour::Maroon:
-        return "Poor";
-    case TColour::Purple:
-        return "VHS / S-VHS";
-    case TColour::Teal:
-    case TColour::MoneyGreen:
-        return "Good Quality DVD";
-    case TColour::Green:
-        return "Very Good";
-    case TColour::Lime:
-        return "Exceptional Quality";
-    case TColour::Aqua:
-        return "Superlative Quality";
-    case TColour::Black:
-    case TColour::Yellow:
-        break;
-    }
-    return {};
-}
-
 TPlannedDisc PlannedDisc(const TProjectPlan& plan) {
     return {plan.State, plan.Calc.Result};
 }
@@ -139,7 +111,7 @@ TCompareRow CompareRow(int target, const TPlannedDisc& disc) {
         }
     }
     // Without a fit the gauge stands at 0, in the lowest band.
-    row.Band = QualityBandName(row.RecommendedBitrate);
+    row.Band = std::string(QualityBandName(row.RecommendedBitrate));
     return row;
 }
 

@@ -33,12 +33,6 @@ std::string OutcomeText(TBudgetOutcome outcome);
 std::string TextColumns(const std::vector<std::vector<std::string>>& rows,
                         const std::vector<bool>& right);
 
-// Name of the quality band the gauge shows for a recommended rate: the scale
-// label over the gauge's colour ("Good Quality DVD"). The purple band lies
-// under two labels and is named after both. Empty outside 0 to 9800 kbit/s,
-// where the gauge keeps its colour.
-std::string QualityBandName(double recommendedBitrate);
-
 // ---------------------------------------------------------------------------
 // Every target at once.
 

@@ -91,33 +91,53 @@ std::string ResultCaption(const TCalcState& state) {
     return caption;
 }
 
-std::optional<TColour> QualityBandColour(double recommendedBitrate) {
+namespace {
+
+// The quality bands from the bottom up: the highest whole rate of each band,
+// its gauge colour and the name the scale above the gauge gives it.
+struct TQualityBand {
+    std::int64_t Top;
+    TColour Colour;
+    std::string_view Name;
+};
+
+constexpr TQualityBand QualityBands[] = {
+    {static_cast<std::int64_t>(LowRateKbps) - 1, TColour::Red, "Below Min. for DVD"},
+    {2450, TColour::Maroon, "Poor"},
+    {3999, TColour::Purple, "VHS"},
+    {4410, TColour::Teal, "S-VHS"},
+    {5292, TColour::MoneyGreen, "Good Quality DVD"},
+    {6468, TColour::Green, "Very Good"},
+    {7938, TColour::Lime, "Exceptional Quality"},
+    {FullScaleKbps, TColour::Aqua, "Superlative Quality"},
+};
+
+const TQualityBand* QualityBandOf(double recommendedBitrate) {
     const std::int64_t rate = Trunc64(recommendedBitrate);
     if (rate < 0 || rate > FullScaleKbps) {
+        return nullptr;
+    }
+    for (const TQualityBand& band : QualityBands) {
+        if (rate <= band.Top) {
+            return &band;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<TColour> QualityBandColour(double recommendedBitrate) {
+    const TQualityBand* band = QualityBandOf(recommendedBitrate);
+    if (!band) {
         return std::nullopt;
     }
-    if (rate < LowRateKbps) {
-        return TColour::Red;
-    }
-    if (rate <= 2450) {
-        return TColour::Maroon;
-    }
-    if (rate <= 3999) {
-        return TColour::Purple;
-    }
-    if (rate <= 4410) {
-        return TColour::Teal;
-    }
-    if (rate <= 5292) {
-        return TColour::MoneyGreen;
-    }
-    if (rate <= 6468) {
-        return TColour::Green;
-    }
-    if (rate <= 7938) {
-        return TColour::Lime;
-    }
-    return TColour::Aqua;
+    return band->Colour;
+}
+
+std::string_view QualityBandName(double recommendedBitrate) {
+    const TQualityBand* band = QualityBandOf(recommendedBitrate);
+    return band ? band->Name : std::string_view{};
 }
 
 std::string GaugeText(std::int32_t progress, std::int32_t maxValue) {
@@ -193,7 +213,11 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
     }
 
     if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
-        texts.PULabel = "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):";
+        // A recalculation run inside this one's display may have cleared the
+        // target; without a capacity there is no percentage to show.
+        texts.PULabel = state.Capacity > 0
+                            ? "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):"
+                            : "Predicted Usage:";
     }
 }
 

@@ -124,6 +124,10 @@ std::string ResultCaption(const TCalcState& state);
 // 0 to 9800 kbit/s, where the gauge keeps its colour.
 std::optional<TColour> QualityBandColour(double recommendedBitrate);
 
+// The name of that band as the scale above the gauge writes it ("Good
+// Quality DVD"); empty outside 0 to 9800 kbit/s.
+std::string_view QualityBandName(double recommendedBitrate);
+
 // The text the gauge centres on its bar: the whole percentage of a progress,
 // kept within 0 and the full scale, followed by "%".
 std::string GaugeText(std::int32_t progress, std::int32_t maxValue);

@@ -10,8 +10,10 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/media_budget.h"
 #include "engine/version.h"
 #include "planner/disc_options.h"
+#include "planner/media.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "planner/report.h"
@@ -27,6 +29,7 @@ struct TOptionTexts {
     std::string Settings, Kilobit, Multiplex, QualityIndex, TuneRate, TuneBytes, Separators;
     bool WordAlign = false;
     bool Json = false;
+    std::vector<std::string> Media, Encoded;
 };
 
 std::string HelpFooter() {
@@ -143,6 +146,19 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     tuneRate->excludes(tuneBytes);
     app.add_flag("--json", o.Json,
                  "Print one JSON object with every figure and display text, e.g. --json");
+    app.add_option("--media", o.Media,
+                   "Set the video time to the running times of these media files added up "
+                   "(rounded up to the whole second), e.g. --media part1.mkv part2.mp4")
+        ->type_name("FILE...")
+        ->expected(1, -1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--encoded", o.Encoded,
+                   "Check encoded streams or program streams against the plan: their real "
+                   "sizes replace the predicted video and audio bytes, e.g. --encoded "
+                   "movie.m2v movie.ac3")
+        ->type_name("FILE...")
+        ->expected(1, -1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--separators", o.Separators,
                    "Decimal and grouping characters of the texts, instead of the locale's, "
                    "e.g. --separators \".,\"")
@@ -222,6 +238,33 @@ void LocaleSeparators(TPlanRequest& req) {
 int WholeIn(const std::string& option, const std::string& text, double low, double high,
             TNotices& notices) {
     return static_cast<int>(Limit(option, text, ParseWhole(option, text), low, high, 0, notices));
+}
+
+// The video time from --media, or else from the encoded files that carry
+// video when no time was given at all.
+void ReadMediaOptions(const CLI::App& app, const TOptionTexts& o, TPlanRequest& req,
+                      TMediaFiles& files, TNotices& notices) {
+    if (Given(app, "--media")) {
+        if (Given(app, "--video")) {
+            throw TUsageError("--media: the video time comes from --video or --media, not both");
+        }
+        files.Media = ReadMedia("--media", o.Media, true);
+        req.VideoTime = MediaVideoTime("--media", files.Media, notices);
+    }
+    if (Given(app, "--encoded")) {
+        files.Encoded = ReadMedia("--encoded", o.Encoded, false);
+        if (!req.VideoTime) {
+            std::vector<probe::TMediaInfo> timed;
+            for (const probe::TMediaInfo& f : files.Encoded) {
+                if (f.HasVideo() && f.Duration) {
+                    timed.push_back(f);
+                }
+            }
+            if (!timed.empty()) {
+                req.VideoTime = MediaVideoTime("--encoded", timed, notices);
+            }
+        }
+    }
 }
 
 TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& notices) {
@@ -353,6 +396,8 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     return req;
 }
 
+// One line for stderr. A value given as a very long text is cut in the
+// message, so that what went wrong stays readable.
 std::string OneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') {
@@ -362,7 +407,34 @@ std::string OneLine(std::string text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    return text;
+    constexpr std::size_t LongWord = 64;
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        std::size_t end = text.find(' ', i);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::size_t keep = end - i;
+        if (keep > LongWord) {
+            keep = LongWord - 4;
+            // Never in the middle of a UTF-8 character.
+            while (keep > 0 && (static_cast<unsigned char>(text[i + keep]) & 0xC0) == 0x80) {
+                --keep;
+            }
+            out.append(text, i, keep);
+            out += "...";
+            if (text[end - 1] == '"') {
+                out += '"';
+            }
+        } else {
+            out.append(text, i, keep);
+        }
+        if (end < text.size()) {
+            out += ' ';
+        }
+        i = end + 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -388,13 +460,20 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
     TNotices notices;
     std::string output;
     try {
-        const TPlanRequest request = BuildRequest(app, options, notices);
+        TPlanRequest request = BuildRequest(app, options, notices);
+        // Files are read last, so a bad option is reported before any file is read.
+        TMediaFiles files;
+        ReadMediaOptions(app, options, request, files, notices);
         if (auto disc = RunDiscOption(app, discOptions, request, options.Json, notices)) {
             output = std::move(*disc);
         } else {
             const TPlan plan = RunPlan(request, notices);
-            output =
-                options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+            if (files.Media.empty() && files.Encoded.empty()) {
+                output = options.Json ? PlanJson(plan, request).dump(2) + "\n"
+                                      : PlanTable(plan, request);
+            } else {
+                output = MediaPlanOutput(plan, request, files, options.Json);
+            }
         }
     } catch (const TUsageError& e) {
         err << Program << ": " << OneLine(e.what()) << '\n';
@@ -404,7 +483,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         return 1;
     }
     for (const std::string& notice : notices) {
-        err << Program << ": " << notice << '\n';
+        err << Program << ": " << OneLine(notice) << '\n';
     }
     out << output;
     return 0;

@@ -13,6 +13,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
 #include <cstdio>
 
@@ -20,6 +22,7 @@
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
+#include "ui/tuner_form.h"
 #include "ui/widgets/spin_edit.h"
 
 using namespace vantrel::ui;
@@ -109,6 +112,30 @@ int main(int argc, char** argv) {
     SettingsForm->show();
     ok &= Save(SettingsForm, dir, "settings.png");
     SettingsForm->hide();
+
+    // A real project for the README: two hours and a quarter of video on a
+    // DVD-5, Dolby audio, subtitles in two languages, variable bitrate; then
+    // the fine-tune window for it.
+    ok &= Pick(Form1->DiscType, Dvd5);
+    ok &= Pick(Form1->AudioBitRate, Dolby10);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    Type(Form1->VideoTimeMinutes, QStringLiteral("15"));
+    Type(Form1->SubtitleCount, QStringLiteral("40"));
+    Type(Form1->SubtitleStreamCount, QStringLiteral("2"));
+    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+    Settle();
+    ok &= Save(Form1, dir, "project.png");
+    // The button runs the fine-tune window in a loop of its own until it
+    // closes: the picture is taken from inside that loop.
+    bool tunerShot = false;
+    QTimer::singleShot(0, [&] {
+        tunerShot = QTest::qWaitForWindowExposed(TunerForm);
+        QTest::qWait(200);
+        tunerShot = tunerShot && Save(TunerForm, dir, "fine_tune.png");
+        TunerForm->close();
+    });
+    QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+    ok &= tunerShot;
 
     DestroyAppWindows();
     return ok ? 0 : 1;

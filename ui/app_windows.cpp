@@ -1,5 +1,6 @@
 #include "ui/app_windows.h"
 
+#include "ui/accessibility.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -16,6 +17,7 @@ void CreateAppWindows() {
     Form1 = new TForm1;
     SettingsForm = new TSettingsForm;
     TunerForm = new TTunerForm;
+    NameAppWindows();
 }
 
 void DestroyAppWindows() {

@@ -21,6 +21,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <exception>
 #include <limits>
 #include <string>
 
@@ -32,6 +33,7 @@
 #include "engine/result_texts.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
@@ -216,7 +218,8 @@ QToolButton* SpeedButton(QWidget* parent, std::string_view name, const QIcon& ic
     b->setText(QString::fromUtf8(Row(name).Caption));
     b->setIcon(icon);
     b->setIconSize(b->size() - QSize(6, 6));
-    b->setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, not taken by a click.
+    b->setFocusPolicy(Qt::TabFocus);
     return b;
 }
 
@@ -449,6 +452,7 @@ void TForm1::buildButtons() {
 
     // Tab order: the inputs by their numbers, then the buttons.
     QWidget* order[] = {DiscType,
+                        DiskSizeCalculatorBtn,
                         AudioBitRate,
                         AudioKBR,
                         VTSCount,
@@ -472,6 +476,9 @@ void TForm1::buildButtons() {
                         MenuTransitionCount,
                         Settings,
                         ResetBtn,
+                        ToggleKilobitSize,
+                        ToggleByteWordAlignment,
+                        TunerBtn,
                         HelpButton,
                         CalculateBtn};
     for (std::size_t i = 1; i < std::size(order); ++i)
@@ -597,7 +604,13 @@ void TForm1::Recalculate() {
         return;
 
     TResultTexts rest;
-    BuildUnguardedTexts(CalcState, result, context, rest);
+    try {
+        BuildUnguardedTexts(CalcState, result, context, rest);
+    } catch (const std::exception&) {
+        // A figure beyond what a byte count can show (an allowance typed as
+        // 1e300): the texts built so far are shown, the rest keep their last
+        // values, and the program goes on instead of ending in the handler.
+    }
     showUnguarded(rest);
 }
 
@@ -758,8 +771,7 @@ void TForm1::FormShow() {
     EncodeTypeChange();
     ResetBtn->click();
     placeCalculatorDialog();
-    helpFile_ =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Kestrum.hlp"));
+    helpFile_ = LocateHelpFile(QCoreApplication::applicationDirPath());
     SetApplicationHelpFile(helpFile_);
 }
 
@@ -799,8 +811,12 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     }
     if (watched == ToggleKilobitSize || watched == ToggleByteWordAlignment) {
         // The second press of a double click arrives as a press as well, so
-        // the double-click event itself must not count again.
-        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) {
+        // the double-click event itself must not count again. Space acts as
+        // the mouse button does, once down and once up.
+        const bool space = (type == QEvent::KeyPress || type == QEvent::KeyRelease) &&
+                           static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
+                           !static_cast<QKeyEvent*>(event)->isAutoRepeat();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || space) {
             if (watched == ToggleKilobitSize)
                 ToggleKilobitSizeMouseDownUp();
             else

@@ -24,33 +24,6 @@ TProject BaseProject(int hours = 2, int target = 1) {
     return p;
 }
 
-TEST(QualityBandName, FollowsTheGaugeColourBands) {
-    const struct {
-        double rate;
-        const char* name;
-    } cases[] = {
-        {-0.5, "Below Min. for DVD"}, // truncates to 0
-        {-1, ""},
-        {0, "Below Min. for DVD"},
-        {1499.9, "Below Min. for DVD"},
-        {1500, "Poor"},
-        {2450, "Poor"},
-        {2451, "VHS / S-VHS"},
-        {3999, "VHS / S-VHS"},
-        {4000, "Good Quality DVD"},
-        {4896, "Good Quality DVD"},
-        {5293, "Very Good"},
-        {6468, "Very Good"},
-        {6469, "Exceptional Quality"},
-        {7939, "Superlative Quality"},
-        {9800.9, "Superlative Quality"},
-        {9801, ""},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(QualityBandName(c.rate), c.name) << c.rate;
-    }
-}
-
 TEST(CompareTargets, PlansEveryTargetWithItsOwnDefaults) {
     const auto rows = CompareProject(BaseProject(), false);
     ASSERT_EQ(rows.size(), 43u);

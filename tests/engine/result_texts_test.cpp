@@ -354,11 +354,59 @@ TEST_F(ResultTextsFixture, FailureInsideTheGuardedPartKeepsWhatWasBuilt) {
     EXPECT_EQ(t.GaugeProgress, 0);
 }
 
+// A queued change of the target to "--- Select ---" recalculates inside the
+// display of a plan and leaves no capacity: the usage label of the outer run
+// then has no percentage to show, rather than "(INF%)".
+TEST_F(ResultTextsFixture, TargetClearedDuringTheDisplayShowsNoPercentage) {
+    Run();
+    const TProjectInputs& in = plan.Inputs;
+    const TCalcSettings& set = project.Settings;
+    TCalcState& st = plan.State;
+    const TResultContext ctx = MakeResultContext(in, set, ".", ",");
+    TResultTexts t;
+    const TBudgetResult r = RecalculateDisplay(in, set, st, ctx, t, [&](TDisplayStage s) {
+        if (s == TDisplayStage::Storage) {
+            st.Capacity = 0;
+        }
+    });
+    BuildUnguardedTexts(st, r, ctx, t);
+    ASSERT_EQ(r.Outcome, TBudgetOutcome::Fitted);
+    EXPECT_EQ(t.PULabel, "Predicted Usage:");
+}
+
 TEST(GaugeTextTest, ProgressIsKeptWithinTheScale) {
     EXPECT_EQ(GaugeText(4896, 9800), "49%");
     EXPECT_EQ(GaugeText(-100, 9800), "0%");
     EXPECT_EQ(GaugeText(9800, 9800), "100%");
     EXPECT_EQ(GaugeText(12000, 9800), "100%");
+}
+
+TEST(QualityBandTest, ColourAndNameChangeAtTheSameEdges) {
+    struct Case {
+        double rate;
+        std::optional<TColour> colour;
+        std::string_view name;
+    };
+    const Case cases[] = {
+        {-1, std::nullopt, ""},
+        {0, TColour::Red, "Below Min. for DVD"},
+        {1499.9, TColour::Red, "Below Min. for DVD"},
+        {1500, TColour::Maroon, "Poor"},
+        {2450.9, TColour::Maroon, "Poor"},
+        {2451, TColour::Purple, "VHS"},
+        {4410, TColour::Teal, "S-VHS"},
+        {4411, TColour::MoneyGreen, "Good Quality DVD"},
+        {5293, TColour::Green, "Very Good"},
+        {7938, TColour::Lime, "Exceptional Quality"},
+        {7939, TColour::Aqua, "Superlative Quality"},
+        {9800.5, TColour::Aqua, "Superlative Quality"},
+        {9801, std::nullopt, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        EXPECT_EQ(QualityBandColour(c.rate), c.colour);
+        EXPECT_EQ(QualityBandName(c.rate), c.name);
+    }
 }
 
 } // namespace

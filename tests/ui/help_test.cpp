@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QTreeWidget>
@@ -95,6 +96,7 @@ private slots:
     void realEngineShowsTopicsAndPopups();
     void realEngineReportsMissingFileAndTopic();
 
+    void helpFileIsFoundBesideOrInTheDataFolder();
     void screenshots();
 
 private:
@@ -225,9 +227,11 @@ void HelpTest::contextRulesWalkOutward() {
     QCOMPARE(ControlHelpContext(Form1, map), 0);
     // A label linked to an input takes the input's context.
     auto* label1 = Form1->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label1->buddy(), static_cast<QWidget*>(Form1->DiscType));
+    QCOMPARE(ControlHelpContext(label1, map), 10);
+    label1->setBuddy(nullptr);
     QCOMPARE(ControlHelpContext(label1, map), 0);
     label1->setBuddy(Form1->DiscType);
-    QCOMPARE(ControlHelpContext(label1, map), 10);
     // Its own context comes before the table's.
     SetHelpContext(Form1->DiscType, 55);
     QCOMPARE(ControlHelpContext(label1, map), 55);
@@ -572,6 +576,27 @@ void HelpTest::screenshots() {
     QTest::qWait(50);
     QVERIFY(engine.Popup()->grab().save(QDir(dir).filePath(QStringLiteral("help_about.png"))));
     engine.Popup()->close();
+}
+
+void HelpTest::helpFileIsFoundBesideOrInTheDataFolder() {
+    QTemporaryDir prefix;
+    const QDir root(prefix.path());
+    QVERIFY(root.mkpath(QStringLiteral("bin")) && root.mkpath(QStringLiteral("share/vantrel")));
+    const QString bin = root.filePath(QStringLiteral("bin"));
+    const QString beside = root.filePath(QStringLiteral("bin/Kestrum.hlp"));
+    const QString installed = root.filePath(QStringLiteral("share/vantrel/Kestrum.hlp"));
+    const auto touch = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly);
+    };
+
+    // Neither: the place beside the executable, for the message.
+    QCOMPARE(LocateHelpFile(bin), beside);
+    QVERIFY(touch(installed));
+    QCOMPARE(LocateHelpFile(bin), installed);
+    // A copy beside the executable wins, as in a build or a portable copy.
+    QVERIFY(touch(beside));
+    QCOMPARE(LocateHelpFile(bin), beside);
 }
 
 QTEST_MAIN(HelpTest)

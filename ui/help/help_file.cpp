@@ -1,12 +1,25 @@
 #include "ui/help/help_file.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
 #include <set>
 
 namespace vantrel::ui {
+
+QString LocateHelpFile(const QString& executableFolder) {
+    const QString name = QStringLiteral("Kestrum.hlp");
+    const QDir folder(executableFolder);
+    const QString beside = folder.filePath(name);
+    if (QFileInfo::exists(beside))
+        return beside;
+    const QString installed =
+        QDir::cleanPath(folder.filePath(QStringLiteral("../share/vantrel/") + name));
+    return QFileInfo::exists(installed) ? installed : beside;
+}
 
 const THelpTopic* THelpFile::Find(int context) const {
     for (const THelpTopic& t : Topics)

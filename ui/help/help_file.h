@@ -36,6 +36,12 @@ struct THelpFile {
     static THelpFile Load(const QString& path);
 };
 
+// Where the program's help file is: beside the executable (a build or a
+// portable copy), else in the data folder of an installation
+// (bin/../share/vantrel); when neither holds it, the place beside the
+// executable, so that the message about a missing file names that place.
+QString LocateHelpFile(const QString& executableFolder);
+
 // The context a link target names ("#710"), or 0.
 int LinkContext(const QString& target);
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/arrow_button.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,15 +92,32 @@ void ArrowButton::mousePressEvent(QMouseEvent* event) {
     const bool onStrip = event->position().x() >= width() - ArrowWidth;
     if (event->button() == Qt::LeftButton && onStrip && menu_ && isEnabled()) {
         event->accept();
-        emit menuAboutToDrop();
-        menuShown_ = true;
-        update();
-        menu_->exec(mapToGlobal(rect().bottomLeft()));
-        menuShown_ = false;
-        update();
+        dropMenu();
         return;
     }
     QAbstractButton::mousePressEvent(event);
+}
+
+void ArrowButton::keyPressEvent(QKeyEvent* event) {
+    // The keys that open a drop-down list open the menu too.
+    const bool drop = event->key() == Qt::Key_F4 ||
+                      (event->key() == Qt::Key_Down &&
+                       (event->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier);
+    if (drop && menu_ && isEnabled()) {
+        event->accept();
+        dropMenu();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
+}
+
+void ArrowButton::dropMenu() {
+    emit menuAboutToDrop();
+    menuShown_ = true;
+    update();
+    menu_->exec(mapToGlobal(rect().bottomLeft()));
+    menuShown_ = false;
+    update();
 }
 
 } // namespace vantrel::ui

@@ -1,12 +1,56 @@
 #include "ui/widgets/gauge.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QPainter>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vantrel::ui {
 
+namespace {
+
+class GaugeAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit GaugeAccessible(Gauge* gauge) : QAccessibleWidget(gauge, QAccessible::ProgressBar) {}
+
+    QString text(QAccessible::Text t) const override {
+        // The description repeats the value text for bridges that pass on
+        // only the number of a value.
+        if (t == QAccessible::Value || t == QAccessible::Description)
+            return gauge()->valueText();
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override { return gauge()->progress(); }
+    void setCurrentValue(const QVariant&) override {} // shows a result, takes no input
+    QVariant maximumValue() const override { return gauge()->maxValue(); }
+    QVariant minimumValue() const override { return 0; }
+    QVariant minimumStepSize() const override { return 0; }
+
+private:
+    const Gauge* gauge() const { return static_cast<const Gauge*>(widget()); }
+};
+
+QAccessibleInterface* GaugeAccessibleFactory(const QString&, QObject* object) {
+    if (auto* gauge = qobject_cast<Gauge*>(object))
+        return new GaugeAccessible(gauge);
+    return nullptr;
+}
+
+} // namespace
+
 Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled, [] { QAccessible::installFactory(GaugeAccessibleFactory); });
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
@@ -26,6 +70,10 @@ void Gauge::setProgress(int v) {
         return;
     progress_ = v;
     update();
+    QAccessibleValueChangeEvent changed(this, v);
+    QAccessible::updateAccessibility(&changed);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 int Gauge::progress() const {
@@ -62,6 +110,14 @@ bool Gauge::showText() const {
 QString Gauge::percentText() const {
     const qint64 percent = max_ > 0 ? static_cast<qint64>(progress_) * 100 / max_ : 0;
     return QString::number(percent) + u'%';
+}
+
+void Gauge::setDescriber(Describer describer) {
+    describer_ = std::move(describer);
+}
+
+QString Gauge::valueText() const {
+    return describer_ ? describer_(progress_) : percentText();
 }
 
 void Gauge::paintEvent(QPaintEvent*) {

@@ -2,9 +2,14 @@
 // Horizontal bar gauge: range 0 to maxValue(), progress kept inside it, blue
 // background, bar in the foreground colour, optional centred bold percentage
 // text drawn inverted over the bar, no border.
+// Screen readers see a progress bar with its value, described by the
+// describer when one is set ("4896 kbit/s, Good Quality DVD"), otherwise by
+// the percentage; a changed progress is announced.
 
 #include <QColor>
 #include <QWidget>
+
+#include <functional>
 
 namespace vantrel::ui {
 
@@ -25,6 +30,10 @@ public:
     bool showText() const;
     QString percentText() const; // "49%": progress * 100 / maxValue, truncated
 
+    using Describer = std::function<QString(int progress)>;
+    void setDescriber(Describer describer);
+    QString valueText() const; // what a screen reader says for the value
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -34,6 +43,7 @@ private:
     QColor fore_{255, 0, 0};
     QColor back_{0, 0, 255};
     bool showText_ = false;
+    Describer describer_;
 };
 
 } // namespace vantrel::ui

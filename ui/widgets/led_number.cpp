@@ -1,5 +1,8 @@
 #include "ui/widgets/led_number.h"
 
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,6 +10,7 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <mutex>
 
 namespace vantrel::ui {
 
@@ -84,9 +88,50 @@ void paintDigit(QPainter& p, const QRectF& box, unsigned lit, const QColor& on, 
     }
 }
 
+// A read-only figure: its name carries the number so that a screen reader
+// that reads names only still hears it; the value interface gives it as a
+// number.
+class LedNumberAccessible : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit LedNumberAccessible(LedNumber* led)
+        : QAccessibleWidget(led, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* led = static_cast<const LedNumber*>(widget());
+        if (t == QAccessible::Name)
+            return led->spokenText();
+        if (t == QAccessible::Value)
+            return led->isEnabled() ? QString::number(led->value()) : QString();
+        return QAccessibleWidget::text(t);
+    }
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QVariant currentValue() const override {
+        return static_cast<const LedNumber*>(widget())->value();
+    }
+    void setCurrentValue(const QVariant&) override {} // a display, not an input
+    QVariant maximumValue() const override { return 9999; }
+    QVariant minimumValue() const override { return -999; }
+    QVariant minimumStepSize() const override { return 0; }
+};
+
+QAccessibleInterface* LedNumberAccessibleFactory(const QString&, QObject* object) {
+    if (auto* led = qobject_cast<LedNumber*>(object))
+        return new LedNumberAccessible(led);
+    return nullptr;
+}
+
 } // namespace
 
 LedNumber::LedNumber(QWidget* parent) : QWidget(parent) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled,
+                   [] { QAccessible::installFactory(LedNumberAccessibleFactory); });
     setAttribute(Qt::WA_OpaquePaintEvent);
     resize(84, 35);
 }
@@ -96,6 +141,10 @@ void LedNumber::setValue(int v) {
         return;
     value_ = v;
     update();
+    QAccessibleValueChangeEvent valueChanged(this, v);
+    QAccessible::updateAccessibility(&valueChanged);
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&nameChanged);
 }
 
 int LedNumber::value() const {
@@ -109,6 +158,26 @@ QString LedNumber::displayText() const {
     if (value_ < 0) // the sign takes the first cell, zeros fill the rest
         return u'-' + QString::number(-static_cast<qint64>(value_)).rightJustified(Cells - 1, u'0');
     return plain.rightJustified(Cells, u'0');
+}
+
+void LedNumber::setUnit(const QString& unit) {
+    unit_ = unit;
+}
+
+QString LedNumber::unit() const {
+    return unit_;
+}
+
+QString LedNumber::spokenText() const {
+    const QString meaning = accessibleName();
+    const QString shown = displayText();
+    if (!isEnabled() || shown == QString(Cells, u'-'))
+        return meaning;
+    QString text =
+        meaning.isEmpty() ? QString::number(value_) : meaning + u' ' + QString::number(value_);
+    if (!unit_.isEmpty())
+        text += u' ' + unit_;
+    return text;
 }
 
 void LedNumber::setActiveColor(const QColor& c) {

@@ -4,6 +4,9 @@
 // A negative value keeps its sign in the first cell ("-999", "-005").
 // Lit segments take the active colour (default lime), unlit segments are dark
 // green; a disabled display shows every cell unlit.
+// Screen readers hear the display's meaning (its accessible name), the number
+// and the unit ("Recommended bitrate 4896 kbit/s"); a changed value is
+// announced.
 
 #include <QColor>
 #include <QWidget>
@@ -18,6 +21,13 @@ public:
     void setValue(int v);
     int value() const;
     QString displayText() const; // "0800", "----"
+
+    // The unit spoken after the number ("kbit/s").
+    void setUnit(const QString& unit);
+    QString unit() const;
+    // What a screen reader says: meaning, number and unit; without the
+    // number while the display is off or cannot show it.
+    QString spokenText() const;
 
     void setActiveColor(const QColor& c);
     QColor activeColor() const;
@@ -42,6 +52,7 @@ private:
     QColor active_{0, 255, 0};
     QColor inactive_{0, 128, 0};
     bool sunken_ = false;
+    QString unit_;
 };
 
 } // namespace vantrel::ui

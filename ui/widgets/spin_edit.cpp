@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace vantrel::ui {
 
@@ -26,6 +27,28 @@ QLocale numberLocale() {
     QLocale loc = QLocale();
     loc.setNumberOptions(QLocale::OmitGroupSeparator);
     return loc;
+}
+
+// Reads a number as the user's locale writes it. Some locales put a direction
+// mark before the minus sign ("\u200E-5"), which QLocale does not read back,
+// and a user types a plain "-": both forms are read.
+std::optional<double> readNumber(const QString& typed) {
+    const QLocale loc = QLocale();
+    QString text = typed.trimmed();
+    bool ok = false;
+    double v = loc.toDouble(text, &ok);
+    if (!ok) {
+        static const QString marks = QStringLiteral("\u200E\u200F\u061C");
+        text.removeIf([](QChar c) { return marks.contains(c); });
+        QString sign = loc.negativeSign();
+        sign.removeIf([](QChar c) { return marks.contains(c); });
+        if (text.startsWith(u'-') || text.startsWith(QChar(0x2212)))
+            text.replace(0, 1, sign);
+        v = loc.toDouble(text, &ok);
+    }
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace
@@ -92,11 +115,7 @@ struct SpinEdit::Private {
         return loc.toString(v, 'f', decimals);
     }
 
-    double value() const {
-        bool ok = false;
-        const double v = QLocale().toDouble(edit->text().trimmed(), &ok);
-        return ok && std::isfinite(v) ? v : min;
-    }
+    double value() const { return readNumber(edit->text()).value_or(min); }
 
     void show(double v) {
         if (std::isnan(v))
@@ -220,9 +239,7 @@ void SpinEdit::setDecimals(int places) {
         return;
     d->decimals = places;
     // A number already shown takes the new format; empty or odd text stays.
-    bool ok = false;
-    QLocale().toDouble(d->edit->text().trimmed(), &ok);
-    if (ok)
+    if (readNumber(d->edit->text()))
         d->show(d->value());
 }
 

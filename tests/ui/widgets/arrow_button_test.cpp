@@ -41,6 +41,39 @@ private slots:
         QCOMPARE(clicked.count(), 1);
     }
 
+    void keyboardClicksAndDropsTheMenu() {
+        ArrowButton button;
+        QMenu menu;
+        menu.addAction(QStringLiteral("Contents"));
+        button.setDropDownMenu(&menu);
+        button.resize(42, 25);
+        button.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&button));
+        QSignalSpy clicked(&button, &ArrowButton::clicked);
+        QSignalSpy dropping(&button, &ArrowButton::menuAboutToDrop);
+
+        QTest::keyClick(&button, Qt::Key_Space);
+        QCOMPARE(clicked.count(), 1);
+        QCOMPARE(dropping.count(), 0);
+        // A plain Down is not a drop.
+        QTest::keyClick(&button, Qt::Key_Down);
+        QCOMPARE(dropping.count(), 0);
+
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Down, Qt::KeyboardModifiers(Qt::AltModifier)},
+              std::pair{Qt::Key_F4, Qt::KeyboardModifiers()}}) {
+            bool shown = false;
+            QTimer::singleShot(0, &menu, [&] {
+                shown = menu.isVisible();
+                menu.close();
+            });
+            QTest::keyClick(&button, key, modifiers);
+            QVERIFY(shown);
+        }
+        QCOMPARE(dropping.count(), 2);
+        QCOMPARE(clicked.count(), 1);
+    }
+
     void shownPressedDrawsSunken() {
         ArrowButton button;
         button.resize(42, 25);

@@ -248,6 +248,29 @@ private slots:
         QCOMPARE(spin->value(), 251.0);
     }
 
+    // Some locales write a direction mark before the minus sign ("\u200E-5"
+    // in Hebrew); the edit must read its own text and a typed "-5" alike.
+    void negativeValuesReadBackInEveryLocale_data() {
+        QTest::addColumn<QString>("locale");
+        for (const char* name : {"C", "de_DE", "he_IL", "ar_EG", "fa_IR", "sv_SE", "ps_AF"})
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+
+    void negativeValuesReadBackInEveryLocale() {
+        QFETCH(QString, locale);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(locale));
+        spin->setDecimals(1);
+        spin->setLimits(-50, 50);
+        spin->setValue(-12.5);
+        const double shown = spin->value();
+        spin->lineEdit()->setText(QStringLiteral("-7"));
+        const double typed = spin->value();
+        QLocale::setDefault(saved);
+        QCOMPARE(shown, -12.5);
+        QCOMPARE(typed, -7.0);
+    }
+
     void settingTheMaximumLeavesTheTextAlone() {
         spin->setValue(9000);
         QSignalSpy changed(spin, &SpinEdit::changed);

@@ -1,0 +1,79 @@
+#pragma once
+// Figures from media files: the video time their running times add up to,
+// and the check of already encoded files against a plan.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "engine/calc_state.h"
+
+namespace vantrel {
+
+// The whole seconds the running times need on the disc: their sum, rounded
+// up, so that all of every file fits. Times are in microseconds.
+std::int64_t MediaSeconds(std::span<const std::int64_t> micros);
+
+// Highest hour the video-time hours field takes.
+inline constexpr int MaxVideoHours = 24;
+
+// A number of seconds as the three video-time fields hold it. Hours beyond
+// the field's limit are brought to it (minutes and seconds stay); Clamped
+// tells when that happened.
+struct TVideoTime {
+    int Hours = 0;
+    int Minutes = 0;
+    int Seconds = 0;
+    bool Clamped = false;
+};
+TVideoTime VideoTimeFields(std::int64_t seconds);
+
+// One encoded file: its real size and, when known, its running time.
+struct TEncodedFile {
+    double Bytes = 0;
+    std::optional<double> Seconds;
+    // A bare stream (video or audio alone); false for a file that already
+    // interleaves its streams, such as an MPEG program stream.
+    bool Elementary = true;
+    bool HasVideo = false;
+    bool HasAudio = false;
+};
+
+struct TEncodedFileCheck {
+    // kbit/s the encoder delivered: size over running time; empty when the
+    // running time is unknown.
+    std::optional<double> DeliveredKbps;
+    // kbit/s the plan allots to this kind of file: the recommended video
+    // rate, the audio rate, or for a program stream both with the
+    // multiplexing allowance; empty when the plan has no such rate.
+    std::optional<double> PlannedKbps;
+    std::optional<double> DeviationPercent; // delivered against planned
+};
+
+struct TEncodedCheck {
+    double ElementaryBytes = 0; // real bytes of bare streams
+    double ProgramBytes = 0;    // real bytes of multiplexed files
+    // Predictions kept because no encoded file carries that kind of stream.
+    double KeptVideoBytes = 0;
+    double KeptAudioBytes = 0;
+    double PlannedStreamBytes = 0; // the plan's video and audio bytes
+    // On bare streams (real or kept) and subtitles; multiplexed files
+    // already carry theirs.
+    double MultiplexAllowance = 0;
+    double OtherBytes = 0;              // the plan's allowances besides audio and the reserve
+    double Usage = 0;                   // everything on the disc, the reserve not included
+    double PlannedUsage = 0;            // the plan's usage, the reserve not included
+    std::optional<double> UsagePercent; // of the capacity; empty without one
+    double Room = 0;                    // capacity less reserve less usage; negative when over
+    bool Fits = false;
+    std::vector<TEncodedFileCheck> Files;
+};
+
+// Puts the real sizes in place of the predicted video and audio bytes of the
+// plan in `state` (as the last recalculation left it); every other allowance
+// and the safety reserve stay as planned.
+TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
+                           std::span<const TEncodedFile> files);
+
+} // namespace vantrel

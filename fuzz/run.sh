@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang in build-fuzz and runs each for a
+# given time, starting from the committed seeds.
+#   fuzz/run.sh [SECONDS] [TARGET...]     default 30 s each, every target
+# Targets: ini value_text number_text planner spin_edit. Each run's corpus
+# grows in build-fuzz/corpus/TARGET (the committed seeds stay as they are);
+# a failing input is kept as build-fuzz/artifacts/TARGET-crash-*. Re-run one
+# with: build-fuzz/fuzz/fuzz_TARGET FILE
+# With VANTREL_MONKEY_EVENTS=N and the plain build in build/, the monkey
+# test of the windows also runs for N events.
+# Exits non-zero when a target finds a failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds=${1:-30}
+shift || true
+targets=("$@")
+((${#targets[@]})) || targets=(ini value_text number_text planner spin_edit)
+
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+launcher=()
+command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVANTREL_FUZZ=ON "${launcher[@]}" >/dev/null
+cmake --build build-fuzz -j "$(nproc 2>/dev/null || echo 2)" \
+    --target "${targets[@]/#/fuzz_}"
+
+export QT_QPA_PLATFORM=offscreen
+mkdir -p build-fuzz/artifacts
+status=0
+for t in "${targets[@]}"; do
+    corpus=build-fuzz/corpus/$t
+    mkdir -p "$corpus"
+    cp -n fuzz/corpus/"$t"/* "$corpus"/ 2>/dev/null || true
+    dict=()
+    [[ -f fuzz/$t.dict ]] && dict=(-dict="fuzz/$t.dict")
+    log=build-fuzz/artifacts/$t.log
+    if build-fuzz/fuzz/fuzz_"$t" "$corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$t"- \
+        >"$log" 2>&1; then
+        runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
+        echo "fuzz_$t: ${runs:-?} runs in ${seconds} s, no failure"
+    else
+        echo "fuzz_$t: FAILED (log: $log)"
+        grep -E -A2 "property failed|ERROR:|SUMMARY" "$log" | head -20
+        status=1
+    fi
+done
+
+if [[ -n "${VANTREL_MONKEY_EVENTS:-}" && -x build/tests/ui/monkey_test/monkey_test ]]; then
+    echo "monkey_test: ${VANTREL_MONKEY_EVENTS} events"
+    build/tests/ui/monkey_test/monkey_test || status=1
+fi
+exit $status

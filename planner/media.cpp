@@ -1,0 +1,272 @@
+#include "planner/media.h"
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+
+#include "engine/number_text.h"
+#include "planner/report.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using probe::TMediaInfo;
+
+constexpr std::size_t LabelWidth = 21; // as the plan's table
+
+void Line(std::string& text, std::string_view label, const std::string& value) {
+    text += label;
+    text.append(label.size() < LabelWidth ? LabelWidth - label.size() : 1, ' ');
+    text += value;
+    text += '\n';
+}
+
+std::string Bytes(double bytes, const TSeparators& sep) {
+    return FormatNumber(bytes, "###,###,###,###,##0", sep.Decimal, sep.Group) + " bytes";
+}
+
+std::string Rate(double kbps, const TSeparators& sep) {
+    return FormatNumber(kbps, "##0", sep.Decimal, sep.Group) + " kbit/s";
+}
+
+std::string StreamsText(const TMediaInfo& info) {
+    std::string text;
+    for (const probe::TStreamInfo& s : info.Streams) {
+        if (!text.empty()) {
+            text += ", ";
+        }
+        text += probe::StreamText(s);
+    }
+    return text;
+}
+
+Json StreamsJson(const TMediaInfo& info) {
+    Json streams = Json::array();
+    for (const probe::TStreamInfo& s : info.Streams) {
+        streams.push_back(Json{{"Kind", probe::KindName(s.Kind)},
+                               {"Codec", s.Codec},
+                               {"Channels", s.Channels > 0 ? Json(s.Channels) : Json(nullptr)},
+                               {"BitRate", s.BitRate > 0 ? Json(s.BitRate) : Json(nullptr)}});
+    }
+    return streams;
+}
+
+Json FileJson(const TMediaInfo& info) {
+    return Json{{"File", info.Path},
+                {"Size", info.Size},
+                {"Container", info.Container},
+                {"Duration", info.Duration ? Json(*info.Duration) : Json(nullptr)},
+                {"DurationEstimated", info.DurationEstimated},
+                {"Elementary", info.Elementary},
+                {"Streams", StreamsJson(info)}};
+}
+
+template <typename T> Json OrNull(const std::optional<T>& v) {
+    return v ? Json(*v) : Json(nullptr);
+}
+
+} // namespace
+
+bool MediaAvailable() {
+#if VANTREL_HAVE_PROBE
+    return true;
+#else
+    return false;
+#endif
+}
+
+std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std::string>& paths,
+                                  bool needDuration) {
+    const std::string opt(option);
+    std::vector<TMediaInfo> files;
+#if VANTREL_HAVE_PROBE
+    for (const std::string& path : paths) {
+        TMediaInfo info = probe::ProbeFile(path);
+        if (!info.Ok()) {
+            throw TUsageError(opt + ": " + path + ": " + info.Error);
+        }
+        if (needDuration && !info.Duration) {
+            throw TUsageError(opt + ": " + path + ": its running time is not known");
+        }
+        files.push_back(std::move(info));
+    }
+#else
+    (void)paths;
+    (void)needDuration;
+    throw TUsageError(opt + ": reading media files is not available (this vantrel-plan was built "
+                            "without libavformat)");
+#endif
+    return files;
+}
+
+THms MediaVideoTime(std::string_view option, const std::vector<TMediaInfo>& files,
+                    TNotices& notices) {
+    std::vector<std::int64_t> micros;
+    for (const TMediaInfo& f : files) {
+        micros.push_back(f.DurationMicros);
+    }
+    const std::int64_t seconds = MediaSeconds(micros);
+    // Through the rule of --video, so the hours are limited with its notice.
+    std::array<char, 48> text{};
+    std::snprintf(text.data(), text.size(), "%lld:%02lld:%02lld",
+                  static_cast<long long>(seconds / 3600), static_cast<long long>(seconds / 60 % 60),
+                  static_cast<long long>(seconds % 60));
+    return ParseTime(option, text.data(), notices);
+}
+
+std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files) {
+    std::vector<TEncodedFile> out;
+    for (const TMediaInfo& f : files) {
+        TEncodedFile e;
+        e.Bytes = static_cast<double>(f.Size);
+        e.Seconds = f.Duration;
+        e.Elementary = f.Elementary;
+        e.HasVideo = f.HasVideo();
+        e.HasAudio = f.HasAudio();
+        out.push_back(e);
+    }
+    return out;
+}
+
+std::string RunningTimeText(double seconds) {
+    const auto millis = static_cast<long long>(std::llround(seconds * 1000));
+    std::array<char, 48> buf{};
+    std::snprintf(buf.data(), buf.size(), "%lld:%02lld:%02lld.%03lld", millis / 3600000,
+                  millis / 60000 % 60, millis / 1000 % 60, millis % 1000);
+    return buf.data();
+}
+
+std::string MediaLines(const std::vector<TMediaInfo>& files, const THms& videoTime,
+                       const TSeparators& sep) {
+    std::string text;
+    double total = 0;
+    for (const TMediaInfo& f : files) {
+        total += f.Duration.value_or(0);
+        Line(text, "Media file", f.Path);
+        Line(text, "  Running time",
+             RunningTimeText(f.Duration.value_or(0)) + (f.DurationEstimated ? " (estimated)" : "") +
+                 ", " + Bytes(static_cast<double>(f.Size), sep));
+        Line(text, "  Streams", StreamsText(f));
+    }
+    Line(text, "Media running time",
+         RunningTimeText(total) + " (video time " + TimeText(videoTime) + ")");
+    return text;
+}
+
+std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedCheck& check,
+                         const TSeparators& sep) {
+    std::string text;
+    for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
+        const TMediaInfo& f = files[i];
+        const TEncodedFileCheck& c = check.Files[i];
+        Line(text, "Encoded file", f.Path);
+        std::string size = Bytes(static_cast<double>(f.Size), sep);
+        size += f.Elementary ? ", bare stream" : ", multiplexed";
+        Line(text, "  Size", size);
+        Line(text, "  Running time",
+             !f.Duration           ? std::string("unknown (counted by its size)")
+             : f.DurationEstimated ? RunningTimeText(*f.Duration) + " (estimated from its bit rate)"
+                                   : RunningTimeText(*f.Duration));
+        std::string rate = c.DeliveredKbps ? Rate(*c.DeliveredKbps, sep) : std::string("-");
+        if (c.PlannedKbps) {
+            rate += " (plan " + Rate(*c.PlannedKbps, sep);
+            if (c.DeviationPercent) {
+                rate += ", " + std::string(*c.DeviationPercent >= 0 ? "+" : "") +
+                        FormatNumber(*c.DeviationPercent, "##0.00", sep.Decimal, sep.Group) + "%";
+            }
+            rate += ")";
+        }
+        Line(text, "  Delivered rate", rate);
+    }
+    Line(text, "Encoded streams",
+         Bytes(check.ElementaryBytes + check.ProgramBytes, sep) + " (plan " +
+             Bytes(check.PlannedStreamBytes, sep) + ")");
+    if (check.KeptVideoBytes > 0) {
+        Line(text, "Video still planned", Bytes(check.KeptVideoBytes, sep));
+    }
+    if (check.KeptAudioBytes > 0) {
+        Line(text, "Audio still planned", Bytes(check.KeptAudioBytes, sep));
+    }
+    Line(text, "Multiplexing", Bytes(check.MultiplexAllowance, sep) + " (bare streams, subtitles)");
+    std::string usage = Bytes(check.Usage, sep);
+    if (check.UsagePercent) {
+        usage += " (" + FormatNumber(*check.UsagePercent, "##0.00", sep.Decimal, sep.Group) + "%)";
+    }
+    Line(text, "Real usage", usage);
+    std::string fits;
+    if (!check.UsagePercent) {
+        fits = "- (no target capacity)";
+    } else if (check.Fits) {
+        fits = "yes, " + Bytes(check.Room, sep) + " to spare beside the reserve";
+    } else {
+        fits = "NO, " + Bytes(-check.Room, sep) + " too many";
+    }
+    Line(text, "Fits", fits);
+    return text;
+}
+
+std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
+                            const TMediaFiles& files, bool json) {
+    std::optional<TEncodedCheck> check;
+    if (!files.Encoded.empty()) {
+        const std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
+        check = CheckEncoded(plan.State, plan.Inputs.AudioKBR, encoded);
+    }
+    if (json) {
+        Json out = PlanJson(plan, request);
+        if (!files.Media.empty()) {
+            out["Media"] = MediaJson(files.Media);
+        }
+        if (check) {
+            out["Encoded"] = EncodedJson(files.Encoded, *check);
+        }
+        return out.dump(2) + "\n";
+    }
+    const TSeparators sep{request.DecimalSeparator, request.GroupSeparator};
+    std::string text;
+    if (!files.Media.empty() && request.VideoTime) {
+        text = MediaLines(files.Media, *request.VideoTime, sep);
+    }
+    text += PlanTable(plan, request);
+    if (check) {
+        text += EncodedLines(files.Encoded, *check, sep);
+    }
+    return text;
+}
+
+Json MediaJson(const std::vector<TMediaInfo>& files) {
+    Json out = Json::array();
+    for (const TMediaInfo& f : files) {
+        out.push_back(FileJson(f));
+    }
+    return out;
+}
+
+Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& check) {
+    Json list = Json::array();
+    for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
+        Json f = FileJson(files[i]);
+        f["DeliveredKbps"] = OrNull(check.Files[i].DeliveredKbps);
+        f["PlannedKbps"] = OrNull(check.Files[i].PlannedKbps);
+        f["DeviationPercent"] = OrNull(check.Files[i].DeviationPercent);
+        list.push_back(std::move(f));
+    }
+    return Json{{"Files", std::move(list)},
+                {"ElementaryBytes", check.ElementaryBytes},
+                {"ProgramBytes", check.ProgramBytes},
+                {"KeptVideoBytes", check.KeptVideoBytes},
+                {"KeptAudioBytes", check.KeptAudioBytes},
+                {"PlannedStreamBytes", check.PlannedStreamBytes},
+                {"MultiplexAllowance", check.MultiplexAllowance},
+                {"OtherBytes", check.OtherBytes},
+                {"Usage", check.Usage},
+                {"PlannedUsage", check.PlannedUsage},
+                {"UsagePercent", OrNull(check.UsagePercent)},
+                {"Room", check.Room},
+                {"Fits", check.Fits}};
+}
+
+} // namespace vantrel::plan

@@ -1,0 +1,71 @@
+#pragma once
+// Media files on the planner's command line: --media sets the video time
+// from the files' running times, --encoded checks encoded files against the
+// plan.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/calc_state.h"
+#include "engine/media_budget.h"
+#include "planner/parse.h"
+#include "planner/plan.h"
+#include "probe/media_probe.h"
+
+namespace vantrel::plan {
+
+// Media files read for --media and --encoded.
+struct TMediaFiles {
+    std::vector<probe::TMediaInfo> Media, Encoded;
+};
+
+// Whether this build can read media files.
+bool MediaAvailable();
+
+// Reads every file. A file that cannot be read, or (with `needDuration`)
+// whose running time is unknown, is a TUsageError naming the option, the
+// file and the reason; so is a build without the probe.
+std::vector<probe::TMediaInfo> ReadMedia(std::string_view option,
+                                         const std::vector<std::string>& paths, bool needDuration);
+
+// The video time the files fill: their running times added and rounded up
+// to the whole second, the hours limited as the hours field limits them
+// (with a notice).
+THms MediaVideoTime(std::string_view option, const std::vector<probe::TMediaInfo>& files,
+                    TNotices& notices);
+
+// The encoded files as the engine's check takes them.
+std::vector<TEncodedFile> EncodedFiles(const std::vector<probe::TMediaInfo>& files);
+
+// "0:01:01.500"
+std::string RunningTimeText(double seconds);
+
+struct TSeparators {
+    std::string Decimal = ".";
+    std::string Group = ",";
+};
+
+// Lines for the human output: each file with its running time and streams,
+// and their total, before the table.
+std::string MediaLines(const std::vector<probe::TMediaInfo>& files, const THms& videoTime,
+                       const TSeparators& sep);
+
+// Lines after the table: each encoded file with its size, running time and
+// delivered rate against the plan's, then the real usage and whether it fits.
+std::string EncodedLines(const std::vector<probe::TMediaInfo>& files, const TEncodedCheck& check,
+                         const TSeparators& sep);
+
+// The whole output of a plan with media files: the table with the media
+// lines before it and the encoded files' check after it, or the JSON object
+// with "Media" and "Encoded" added.
+std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
+                            const TMediaFiles& files, bool json);
+
+nlohmann::ordered_json MediaJson(const std::vector<probe::TMediaInfo>& files);
+nlohmann::ordered_json EncodedJson(const std::vector<probe::TMediaInfo>& files,
+                                   const TEncodedCheck& check);
+
+} // namespace vantrel::plan

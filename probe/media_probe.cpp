@@ -1,0 +1,207 @@
+#include "probe/media_probe.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <string_view>
+#include <system_error>
+
+extern "C" {
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/dict.h>
+#include <libavutil/error.h>
+}
+
+namespace vantrel::probe {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Demuxers that read one bare stream; everything else is a container that
+// already carries its streams multiplexed.
+constexpr std::array<std::string_view, 18> ElementaryDemuxers = {
+    "mpegvideo", "m4v", "h261", "h263",  "h264", "hevc",   "vc1", "cavsvideo", "ac3",
+    "eac3",      "mp3", "dts",  "dtshd", "aac",  "truehd", "mlp", "s337m",     "loas"};
+
+struct TDeadline {
+    Clock::time_point End;
+};
+
+int Interrupt(void* opaque) {
+    return Clock::now() > static_cast<TDeadline*>(opaque)->End ? 1 : 0;
+}
+
+void QuietLibrary() {
+    // The library's own messages would go to the user's terminal.
+    static std::once_flag once;
+    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+
+TMediaInfo Failed(TMediaInfo info, TProbeStatus status, std::string why) {
+    info.Status = status;
+    info.Error = std::move(why);
+    info.Duration.reset();
+    info.DurationMicros = -1;
+    info.Streams.clear();
+    return info;
+}
+
+TStreamKind KindOf(AVMediaType type) {
+    switch (type) {
+    case AVMEDIA_TYPE_VIDEO:
+        return TStreamKind::Video;
+    case AVMEDIA_TYPE_AUDIO:
+        return TStreamKind::Audio;
+    case AVMEDIA_TYPE_SUBTITLE:
+        return TStreamKind::Subtitle;
+    case AVMEDIA_TYPE_DATA:
+        return TStreamKind::Data;
+    default:
+        return TStreamKind::Other;
+    }
+}
+
+std::string LibraryError(int code) {
+    std::array<char, AV_ERROR_MAX_STRING_SIZE> buf{};
+    av_strerror(code, buf.data(), buf.size());
+    return buf.data();
+}
+
+struct TContextCloser {
+    void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
+};
+
+} // namespace
+
+TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
+    QuietLibrary();
+    TMediaInfo info;
+    info.Path = path;
+
+    // Only regular files: a pipe or a device would block the read, and a
+    // folder is no media.
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) {
+        if (ec && ec != std::errc::no_such_file_or_directory) {
+            return Failed(info, TProbeStatus::Unreadable, ec.message());
+        }
+        return Failed(info, TProbeStatus::Missing, "no such file");
+    }
+    if (!fs::is_regular_file(status)) {
+        return Failed(info, TProbeStatus::NotAFile,
+                      fs::is_directory(status) ? "a folder, not a file" : "not a regular file");
+    }
+    const auto size = fs::file_size(path, ec);
+    if (!ec) {
+        info.Size = static_cast<std::int64_t>(size);
+    }
+    {
+        std::ifstream in(path, std::ios::binary);
+        char byte = 0;
+        if (!in || (!in.read(&byte, 1) && info.Size > 0)) {
+            return Failed(info, TProbeStatus::Unreadable, "cannot be read (permission denied?)");
+        }
+    }
+    if (info.Size == 0) {
+        return Failed(info, TProbeStatus::NotMedia, "empty file");
+    }
+
+    TDeadline deadline{Clock::now() + std::chrono::milliseconds(limits.TimeoutMillis)};
+    AVFormatContext* raw = avformat_alloc_context();
+    if (raw == nullptr) {
+        return Failed(info, TProbeStatus::Unreadable, "out of memory");
+    }
+    raw->interrupt_callback.callback = &Interrupt;
+    raw->interrupt_callback.opaque = &deadline;
+    raw->max_streams = 100;
+
+    AVDictionary* options = nullptr;
+    // Local files only: a playlist must not make the library open network
+    // addresses or other protocols.
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av_dict_set_int(&options, "probesize", limits.ProbeBytes, 0);
+    av_dict_set_int(&options, "formatprobesize", std::min<std::int64_t>(limits.ProbeBytes, 1 << 20),
+                    0);
+    av_dict_set_int(&options, "analyzeduration", limits.AnalyzeMicros, 0);
+    // "file:" keeps a name with a colon from being read as a protocol.
+    const std::string url = "file:" + path;
+    int rc = avformat_open_input(&raw, url.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (rc < 0) {
+        // avformat_open_input frees the context on failure.
+        if (Clock::now() > deadline.End || rc == AVERROR_EXIT) {
+            return Failed(info, TProbeStatus::TimedOut, "reading took too long");
+        }
+        if (rc == AVERROR(EACCES) || rc == AVERROR(EIO)) {
+            return Failed(info, TProbeStatus::Unreadable, LibraryError(rc));
+        }
+        if (rc == AVERROR(ENOENT)) {
+            return Failed(info, TProbeStatus::Missing, "no such file");
+        }
+        return Failed(info, TProbeStatus::NotMedia, "not a media file, or damaged");
+    }
+    std::unique_ptr<AVFormatContext, TContextCloser> ctx(raw);
+    ctx->probesize = limits.ProbeBytes;
+    ctx->max_analyze_duration = limits.AnalyzeMicros;
+
+    rc = avformat_find_stream_info(ctx.get(), nullptr);
+    if (Clock::now() > deadline.End) {
+        return Failed(info, TProbeStatus::TimedOut, "reading took too long");
+    }
+    if (rc < 0) {
+        return Failed(info, TProbeStatus::NotMedia, "not a media file, or damaged");
+    }
+
+    info.Container =
+        ctx->iformat != nullptr && ctx->iformat->name != nullptr ? ctx->iformat->name : "";
+    std::int64_t longest = -1;
+    for (unsigned i = 0; i < ctx->nb_streams; ++i) {
+        const AVStream* st = ctx->streams[i];
+        const AVCodecParameters* par = st->codecpar;
+        TStreamInfo s;
+        s.Kind = KindOf(par->codec_type);
+        const char* name = avcodec_get_name(par->codec_id);
+        s.Codec = name != nullptr && par->codec_id != AV_CODEC_ID_NONE ? name : "unknown";
+        if (s.Kind == TStreamKind::Audio) {
+            s.Channels = std::max(0, par->ch_layout.nb_channels);
+        }
+        s.BitRate = std::max<std::int64_t>(0, par->bit_rate);
+        info.Streams.push_back(s);
+        if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && st->time_base.den > 0) {
+            longest = std::max(longest, av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q));
+        }
+    }
+    const bool anyAudioVideo = std::any_of(info.Streams.begin(), info.Streams.end(), [](auto& s) {
+        return s.Kind == TStreamKind::Video || s.Kind == TStreamKind::Audio;
+    });
+    if (!anyAudioVideo) {
+        return Failed(info, TProbeStatus::NotMedia, "no video or audio in it");
+    }
+    info.Elementary = info.Streams.size() == 1 &&
+                      std::find(ElementaryDemuxers.begin(), ElementaryDemuxers.end(),
+                                std::string_view(info.Container)) != ElementaryDemuxers.end();
+
+    std::int64_t micros = -1;
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0) {
+        micros = ctx->duration;
+    } else if (longest > 0) {
+        micros = longest;
+    }
+    if (micros > 0) {
+        info.DurationMicros = micros;
+        info.Duration = static_cast<double>(micros) / AV_TIME_BASE;
+        info.DurationEstimated = ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+    }
+    return info;
+}
+
+} // namespace vantrel::probe

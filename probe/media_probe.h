@@ -1,0 +1,101 @@
+#pragma once
+// What a media file holds: its running time, its streams and its size, read
+// with the system's demuxing library. Qt-free; the desktop program reaches
+// it through a module loaded on first use (probe_module.h), the planner links
+// it directly.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vantrel::probe {
+
+enum class TStreamKind { Video, Audio, Subtitle, Data, Other };
+
+struct TStreamInfo {
+    TStreamKind Kind = TStreamKind::Other;
+    std::string Codec;        // "mpeg2video", "ac3"; "unknown" when not named
+    int Channels = 0;         // audio channels, 0 when unknown or not audio
+    std::int64_t BitRate = 0; // bits per second, 0 when unknown
+};
+
+enum class TProbeStatus {
+    Ok,
+    Missing,    // no such file
+    NotAFile,   // a folder, a device, a pipe
+    Unreadable, // exists but cannot be read (permissions, I/O error)
+    NotMedia,   // read, but not a media file the library knows, or damaged
+    TimedOut,   // reading took longer than allowed
+};
+
+struct TMediaInfo {
+    std::string Path;
+    TProbeStatus Status = TProbeStatus::Ok;
+    std::string Error;                // a short reason when Status is not Ok
+    std::int64_t Size = 0;            // bytes; 0 when unknown
+    std::string Container;            // the demuxer's name: "mpeg", "matroska,webm"
+    std::optional<double> Duration;   // seconds; empty when the file does not tell
+    std::int64_t DurationMicros = -1; // the same in microseconds, -1 when unknown
+    bool DurationEstimated = false;   // guessed from the bit rate, not read from timestamps
+    // True when the file is a bare stream (an .m2v, an .ac3) rather than a
+    // container that already interleaves its streams.
+    bool Elementary = false;
+    std::vector<TStreamInfo> Streams;
+
+    bool Ok() const { return Status == TProbeStatus::Ok; }
+    bool Has(TStreamKind kind) const {
+        for (const TStreamInfo& s : Streams) {
+            if (s.Kind == kind) {
+                return true;
+            }
+        }
+        return false;
+    }
+    bool HasVideo() const { return Has(TStreamKind::Video); }
+    bool HasAudio() const { return Has(TStreamKind::Audio); }
+};
+
+// Limits on how much of a file is read and for how long, so that a damaged
+// or hostile file ends in an error rather than a hang.
+struct TProbeLimits {
+    std::int64_t ProbeBytes = 8 * 1024 * 1024; // bytes read to find the streams
+    std::int64_t AnalyzeMicros = 10'000'000;   // media time read to find the streams
+    std::int64_t TimeoutMillis = 5000;         // wall-clock time per file
+};
+
+TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits = {});
+
+// "video", "audio", "subtitle", "data", "other".
+// One line per stream: "video mpeg2video", "audio ac3 2 ch 192 kbit/s".
+// Both inline, for programs that show what a probe found without linking it.
+inline const char* KindName(TStreamKind kind) {
+    switch (kind) {
+    case TStreamKind::Video:
+        return "video";
+    case TStreamKind::Audio:
+        return "audio";
+    case TStreamKind::Subtitle:
+        return "subtitle";
+    case TStreamKind::Data:
+        return "data";
+    case TStreamKind::Other:
+        break;
+    }
+    return "other";
+}
+
+inline std::string StreamText(const TStreamInfo& stream) {
+    std::string text = KindName(stream.Kind);
+    text += ' ';
+    text += stream.Codec;
+    if (stream.Channels > 0) {
+        text += ' ' + std::to_string(stream.Channels) + " ch";
+    }
+    if (stream.BitRate > 0) {
+        text += ' ' + std::to_string((stream.BitRate + 500) / 1000) + " kbit/s";
+    }
+    return text;
+}
+
+} // namespace vantrel::probe

@@ -1,0 +1,218 @@
+// vantrel-plan with media files: --media for the video time, --encoded for
+// the check of encoded files, and the files it refuses.
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "planner/media.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs the planner in the C locale; arguments must not need quoting.
+TRun Plan(const std::vector<std::string>& args) {
+    const fs::path errFile =
+        fs::temp_directory_path() / ("vantrel-media-err-" + std::to_string(::getpid()));
+    std::string command = "LC_ALL=C " + std::string(VANTREL_PLAN_EXE);
+    for (const std::string& a : args)
+        command += " '" + a + "'";
+    command += " 2>" + errFile.string();
+    TRun run;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
+        run.out.append(buf.data(), n);
+    const int status = ::pclose(pipe);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(in), {});
+    fs::remove(errFile);
+    return run;
+}
+
+TEST(MediaOption, VideoTimeBeyondTheHoursFieldIsLimitedWithANotice) {
+    using vantrel::probe::TMediaInfo;
+    TMediaInfo first;
+    first.DurationMicros = 20LL * 3600 * 1000000;
+    TMediaInfo second;
+    second.DurationMicros = (5LL * 3600 + 60) * 1000000 + 1; // a microsecond past 5:01:00
+    vantrel::plan::TNotices notices;
+    const vantrel::THms t = vantrel::plan::MediaVideoTime("--media", {first, second}, notices);
+    EXPECT_EQ(t.Hours, 24);
+    EXPECT_EQ(t.Minutes, 1);
+    EXPECT_EQ(t.Seconds, 1);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "--media 25:01:01 has more than 24 hours; using 24:01:01");
+}
+
+#ifdef VANTREL_TEST_MEDIA
+
+const fs::path Media = VANTREL_TEST_MEDIA;
+
+std::string M(const char* name) {
+    return (Media / name).string();
+}
+
+TEST(MediaOption, SumOfRunningTimesIsTheVideoTimeRoundedUp) {
+    const TRun r = Plan({"--target", "DVD-5", "--media", M("three.mkv"), M("long.mp4"), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const json j = json::parse(r.out);
+    // 3.0 s and 61.5 s make 64.5 s: the disc must hold 0:01:05.
+    EXPECT_EQ(j["Inputs"]["VideoTimeMinutes"], 1);
+    EXPECT_EQ(j["Inputs"]["VideoTimeSeconds"], 5);
+    EXPECT_EQ(j["Inputs"]["AudioTimeSeconds"], 5);
+    EXPECT_EQ(j["State"]["VideoSeconds"], 65);
+    ASSERT_EQ(j["Media"].size(), 2u);
+    EXPECT_EQ(j["Media"][0]["Duration"], 3.0);
+    EXPECT_EQ(j["Media"][1]["Duration"], 61.5);
+    EXPECT_EQ(j["Media"][1]["Streams"][0]["Kind"], "video");
+    EXPECT_EQ(j["Media"][1]["Size"], fs::file_size(Media / "long.mp4"));
+}
+
+TEST(MediaOption, HumanOutputListsTheFilesBeforeTheTable) {
+    const TRun r = Plan({"--target", "DVD-5", "--media", M("program.mpg"), M("audio.ac3")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string expectedStart = "Media file           " + M("program.mpg") +
+                                      "\n"
+                                      "  Running time       0:00:02.016, 110,592 bytes\n"
+                                      "  Streams            video mpeg2video, audio mp2 1 ch "
+                                      "384 kbit/s\n";
+    EXPECT_EQ(r.out.substr(0, expectedStart.size()), expectedStart);
+    EXPECT_NE(r.out.find("Media running time   0:00:06.016 (video time 0:00:07)\n"
+                         "Target               DVD-5"),
+              std::string::npos)
+        << r.out;
+}
+
+TEST(MediaOption, AudioTimeStillOverridesTheCopiedTime) {
+    const TRun r = Plan({"--media", M("long.mp4"), "--audio-time", "0:30", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j["Inputs"]["VideoTimeSeconds"], 2);
+    EXPECT_EQ(j["Inputs"]["AudioTimeSeconds"], 30);
+}
+
+class BadMediaFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("vantrel-plan-media-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        std::ifstream in(Media / "long.mp4", std::ios::binary);
+        std::vector<char> head(3000);
+        in.read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(dir_ / "cut.mp4", std::ios::binary).write(head.data(), in.gcount());
+        std::mt19937 random(7);
+        std::ofstream noise(dir_ / "noise.mpg", std::ios::binary);
+        for (int i = 0; i < 32768; ++i)
+            noise.put(static_cast<char>(random() & 0xFF));
+        std::ofstream(dir_ / "readme.txt") << "Burn at 4x.\n";
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+    static inline fs::path dir_;
+};
+
+TEST_F(BadMediaFiles, AnUnreadableFileStopsThePlanWithItsNameAndReason) {
+    const struct {
+        std::string option;
+        fs::path file;
+        std::string why;
+    } cases[] = {
+        {"--media", dir_ / "cut.mp4", "not a media file, or damaged"},
+        {"--media", dir_ / "noise.mpg", "not a media file, or damaged"},
+        {"--media", dir_ / "readme.txt", "not a media file, or damaged"},
+        {"--media", dir_ / "gone.mkv", "no such file"},
+        {"--media", dir_, "a folder, not a file"},
+        // A bare video stream tells no running time to plan with.
+        {"--media", Media / "video.m2v", "its running time is not known"},
+        {"--encoded", dir_ / "noise.mpg", "not a media file, or damaged"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const TRun r = Plan({"--target", "DVD-5", c.option, M("three.mkv"), c.file.string()});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err,
+                  "vantrel-plan: " + c.option + ": " + c.file.string() + ": " + c.why + "\n");
+    }
+}
+
+TEST(MediaOption, VideoTimeComesFromOneOptionOnly) {
+    const TRun r = Plan({"--video", "1:00:00", "--media", M("three.mkv")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err,
+              "vantrel-plan: --media: the video time comes from --video or --media, not both\n");
+}
+
+TEST(EncodedOption, ProgramStreamIsCheckedWithoutMultiplexingAllowance) {
+    const TRun r =
+        Plan({"--target", "DVD-5", "--audio", "192", "--encoded", M("program.mpg"), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json j = json::parse(r.out);
+    // With no time given, the encoded video's running time (2.016 s) is planned.
+    EXPECT_EQ(j["State"]["VideoSeconds"], 3);
+    const json& e = j["Encoded"];
+    const double size = static_cast<double>(fs::file_size(Media / "program.mpg"));
+    EXPECT_EQ(e["ProgramBytes"], size);
+    EXPECT_EQ(e["ElementaryBytes"], 0);
+    EXPECT_EQ(e["MultiplexAllowance"], 0);
+    // DVD-5 defaults: one title set and one fixed menu, 356,000 bytes.
+    EXPECT_EQ(e["OtherBytes"], 356000);
+    EXPECT_EQ(e["Usage"], size + 356000);
+    EXPECT_EQ(e["Fits"], true);
+    EXPECT_EQ(e["Files"][0]["Elementary"], false);
+    EXPECT_NEAR(e["Files"][0]["DeliveredKbps"].get<double>(), size * 8 / 1000 / 2.016, 1e-9);
+}
+
+TEST(EncodedOption, BareStreamsCarryTheMultiplexingAndUnknownTimesCountBySize) {
+    const TRun r = Plan({"--target", "DVD-5", "--audio", "192", "--video", "0:04", "--encoded",
+                         M("video.m2v"), M("audio.ac3")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string expected = "Encoded file         " + M("video.m2v") +
+                                 "\n"
+                                 "  Size               " +
+                                 "10,705 bytes, bare stream\n"
+                                 "  Running time       unknown (counted by its size)\n"
+                                 "  Delivered rate     - (plan 9608 kbit/s)\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  Delivered rate     192 kbit/s (plan 192 kbit/s, +0.00%)\n"),
+              std::string::npos)
+        << r.out;
+    // (10,705 + 96,000) x 1.5 %.
+    EXPECT_NE(r.out.find("Multiplexing         1,601 bytes"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Fits                 yes, "), std::string::npos) << r.out;
+}
+
+#else
+
+TEST(MediaOption, SaysReadingIsNotAvailable) {
+    const TRun r = Plan({"--media", "film.mkv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("not available"), std::string::npos);
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,168 @@
+// The probe on media made by ffmpeg at build time, and on files that are
+// missing, damaged or not media at all.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "probe/media_probe.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vantrel::probe;
+
+const fs::path Media = VANTREL_TEST_MEDIA;
+
+// Files the test damages or invents, in a folder of its own.
+class ProbeFiles : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = fs::temp_directory_path() / ("vantrel-probe-" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        CopyHead(Media / "long.mp4", dir_ / "truncated.mp4", 3000);
+        CopyHead(Media / "program.mpg", dir_ / "truncated.mpg", 20000);
+        std::mt19937 random(19);
+        std::ofstream noise(dir_ / "noise.mpg", std::ios::binary);
+        for (int i = 0; i < 65536; ++i)
+            noise.put(static_cast<char>(random() & 0xFF));
+        std::ofstream(dir_ / "notes.txt") << "Shopping list: milk, eggs, a blank DVD.\n";
+        std::ofstream(dir_ / "empty.mpg");
+        fs::create_directories(dir_ / "folder.mpg");
+        ::mkfifo((dir_ / "pipe.mpg").c_str(), 0600);
+    }
+    static void TearDownTestSuite() { fs::remove_all(dir_); }
+
+    static void CopyHead(const fs::path& from, const fs::path& to, std::size_t bytes) {
+        std::ifstream in(from, std::ios::binary);
+        std::vector<char> buf(bytes);
+        in.read(buf.data(), static_cast<std::streamsize>(bytes));
+        std::ofstream(to, std::ios::binary).write(buf.data(), in.gcount());
+    }
+
+    static inline fs::path dir_;
+};
+
+std::vector<TStreamKind> Kinds(const TMediaInfo& info) {
+    std::vector<TStreamKind> kinds;
+    for (const TStreamInfo& s : info.Streams)
+        kinds.push_back(s.Kind);
+    return kinds;
+}
+
+TEST(Probe, ReadsDurationsStreamsAndSizes) {
+    using K = TStreamKind;
+    struct Case {
+        const char* file;
+        double seconds;
+        double tolerance;
+        std::vector<TStreamKind> kinds;
+        const char* firstCodec;
+        bool elementary;
+    };
+    const Case cases[] = {
+        // The program stream runs to the end of its last audio frame.
+        {"program.mpg", 2.0, 0.05, {K::Video, K::Audio}, "mpeg2video", false},
+        {"three.mkv", 3.0, 1e-9, {K::Video}, "mpeg4", false},
+        {"long.mp4", 61.5, 1e-9, {K::Video}, "mpeg4", false},
+        {"audio.ac3", 4.0, 0.05, {K::Audio}, "ac3", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const TMediaInfo info = ProbeFile(Media / c.file);
+        ASSERT_TRUE(info.Ok()) << info.Error;
+        ASSERT_TRUE(info.Duration.has_value());
+        EXPECT_NEAR(*info.Duration, c.seconds, c.tolerance);
+        EXPECT_EQ(info.DurationMicros, static_cast<std::int64_t>(*info.Duration * 1e6 + 0.5));
+        EXPECT_EQ(Kinds(info), c.kinds);
+        EXPECT_EQ(info.Streams.front().Codec, c.firstCodec);
+        EXPECT_EQ(info.Elementary, c.elementary);
+        EXPECT_EQ(info.Size, static_cast<std::int64_t>(fs::file_size(Media / c.file)));
+    }
+}
+
+TEST(Probe, AudioStreamCarriesChannelsAndRate) {
+    const TMediaInfo info = ProbeFile(Media / "audio.ac3");
+    ASSERT_TRUE(info.Ok());
+    EXPECT_EQ(info.Streams[0].Channels, 2);
+    EXPECT_EQ(info.Streams[0].BitRate, 192000);
+    EXPECT_EQ(StreamText(info.Streams[0]), "audio ac3 2 ch 192 kbit/s");
+    EXPECT_TRUE(info.HasAudio());
+    EXPECT_FALSE(info.HasVideo());
+
+    const TMediaInfo program = ProbeFile(Media / "program.mpg");
+    EXPECT_EQ(program.Container, "mpeg");
+    EXPECT_EQ(program.Streams[1].Channels, 1);
+    EXPECT_EQ(StreamText(program.Streams[0]), "video mpeg2video");
+}
+
+TEST(Probe, BareVideoStreamIsElementaryWithoutATimestampDuration) {
+    // A raw MPEG-2 video stream has no container to give its running time;
+    // whatever the library offers is at best a guess from the bit rate.
+    const TMediaInfo info = ProbeFile(Media / "video.m2v");
+    ASSERT_TRUE(info.Ok()) << info.Error;
+    EXPECT_TRUE(info.Elementary);
+    EXPECT_TRUE(info.HasVideo());
+    EXPECT_TRUE(!info.Duration || info.DurationEstimated);
+    EXPECT_GT(info.Size, 0);
+}
+
+TEST_F(ProbeFiles, DamagedMissingAndForeignFilesGiveAClearError) {
+    struct Case {
+        fs::path path;
+        TProbeStatus status;
+        const char* error;
+    };
+    const Case cases[] = {
+        {dir_ / "truncated.mp4", TProbeStatus::NotMedia, "not a media file, or damaged"},
+        {dir_ / "noise.mpg", TProbeStatus::NotMedia, "not a media file, or damaged"},
+        {dir_ / "notes.txt", TProbeStatus::NotMedia, "not a media file, or damaged"},
+        {dir_ / "empty.mpg", TProbeStatus::NotMedia, "empty file"},
+        {dir_ / "absent.mkv", TProbeStatus::Missing, "no such file"},
+        {dir_ / "folder.mpg", TProbeStatus::NotAFile, "a folder, not a file"},
+        // Opening a pipe would wait for a writer forever.
+        {dir_ / "pipe.mpg", TProbeStatus::NotAFile, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        const TMediaInfo info = ProbeFile(c.path);
+        EXPECT_EQ(info.Status, c.status);
+        EXPECT_EQ(info.Error, c.error);
+        EXPECT_FALSE(info.Duration.has_value());
+        EXPECT_TRUE(info.Streams.empty());
+    }
+}
+
+TEST_F(ProbeFiles, TruncatedProgramStreamReadsAsTheShorterPart) {
+    const TMediaInfo info = ProbeFile(dir_ / "truncated.mpg");
+    ASSERT_TRUE(info.Ok()) << info.Error;
+    ASSERT_TRUE(info.Duration.has_value());
+    EXPECT_GT(*info.Duration, 0.0);
+    EXPECT_LT(*info.Duration, 2.0);
+    EXPECT_EQ(info.Size, 20000);
+}
+
+TEST(Probe, TimeLimitEndsTheRead) {
+    TProbeLimits limits;
+    limits.TimeoutMillis = 0;
+    const TMediaInfo info = ProbeFile(Media / "program.mpg", limits);
+    EXPECT_EQ(info.Status, TProbeStatus::TimedOut);
+    EXPECT_EQ(info.Error, "reading took too long");
+}
+
+TEST_F(ProbeFiles, UnreadableFileIsNamedSo) {
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    const fs::path locked = dir_ / "locked.mkv";
+    fs::copy_file(Media / "three.mkv", locked, fs::copy_options::overwrite_existing);
+    fs::permissions(locked, fs::perms::none);
+    EXPECT_EQ(ProbeFile(locked).Status, TProbeStatus::Unreadable);
+}
+
+} // namespace

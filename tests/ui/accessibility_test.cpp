@@ -1,0 +1,348 @@
+// The windows as a screen reader sees them through QAccessible: names of the
+// controls, the LEDs and the gauge following a recalculation, the change
+// announcements, and the keyboard path through the main window.
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QAccessibleValueInterface>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
+
+#include <memory>
+#include <vector>
+
+#include "ui/accessibility.h"
+#include "ui/app_windows.h"
+#include "ui/controls.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/tuner_form.h"
+#include "ui/widgets/arrow_button.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel::ui;
+
+namespace {
+
+constexpr int Dvd5 = 1;
+constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
+
+void Pick(DropDownList* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void Type(SpinEdit* spin, const QString& text) {
+    QLineEdit* edit = spin->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+QString Name(QObject* object) {
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);
+    return iface ? iface->text(QAccessible::Name) : QString();
+}
+
+QAccessibleInterface* Iface(QObject* object) {
+    return QAccessible::queryAccessibleInterface(object);
+}
+
+// The text of the label that names a control, as a screen reader finds it.
+QString LabelOf(QObject* object) {
+    const auto relations = Iface(object)->relations(QAccessible::Label);
+    return relations.isEmpty() ? QString() : relations.first().first->text(QAccessible::Name);
+}
+
+// The announcements raised since the recorder started, by object and kind.
+struct TAnnouncement {
+    QObject* Object;
+    QAccessible::Event Type;
+};
+std::vector<TAnnouncement> Announcements;
+
+void Record(QAccessibleEvent* event) {
+    Announcements.push_back({event->object(), event->type()});
+}
+
+int CountFor(QObject* object, QAccessible::Event type) {
+    int n = 0;
+    for (const TAnnouncement& a : Announcements)
+        n += a.Object == object && a.Type == type;
+    return n;
+}
+
+// Every control of `window` that Tab can reach, by the widget that takes the
+// focus.
+QList<QWidget*> FocusableControls(QWidget* window) {
+    QList<QWidget*> out;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->window() != window || w->focusProxy() || !(w->focusPolicy() & Qt::TabFocus))
+            continue;
+        out << w;
+    }
+    return out;
+}
+
+} // namespace
+
+class AccessibilityTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void everyFocusableControlHasAName();
+    void inputsAndButtonsSayWhatTheyAreFor();
+    void ledsGaugeAndResultBoxesFollowARecalculation();
+    void aRecalculationAnnouncesOnlyWhatChanged();
+    void tabVisitsEveryControlInTheDesignedOrder();
+    void spaceWorksTheToggleButtonsAsTheMouseDoes();
+
+private:
+    std::unique_ptr<QTemporaryDir> settingsDir_;
+};
+
+void AccessibilityTest::initTestCase() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+void AccessibilityTest::init() {
+    CreateAppWindows();
+    settingsDir_ = std::make_unique<QTemporaryDir>();
+    SettingsForm->SetSettingsFileName(settingsDir_->filePath(QStringLiteral("Kestrum.Dat")));
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+void AccessibilityTest::cleanup() {
+    QAccessible::installUpdateHandler(nullptr);
+    Announcements.clear();
+    DestroyAppWindows();
+}
+
+void AccessibilityTest::everyFocusableControlHasAName() {
+    for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(SettingsForm),
+                            static_cast<QWidget*>(TunerForm)}) {
+        const QList<QWidget*> controls = FocusableControls(window);
+        QVERIFY(controls.size() >= 5);
+        for (QWidget* w : controls) {
+            const QString where = window->objectName() + u'/' + w->parentWidget()->objectName() +
+                                  u'/' + w->objectName() + u' ' + w->metaObject()->className();
+            QVERIFY2(!Name(w).trimmed().isEmpty(), qPrintable(where));
+            // A list's name is its entry; its caption comes from its label.
+            if (qobject_cast<QComboBox*>(w))
+                QVERIFY2(!LabelOf(w).isEmpty(), qPrintable(where));
+        }
+    }
+}
+
+void AccessibilityTest::inputsAndButtonsSayWhatTheyAreFor() {
+    const struct {
+        QWidget* control;
+        const char* name;
+    } cases[] = {
+        {Form1->VideoTimeHours->lineEdit(), "Total Video Time: hours"},
+        {Form1->AudioTimeSeconds->lineEdit(), "Total Audio Time: seconds"},
+        {Form1->SafetyFactor->lineEdit(), "Safety Margin: %"},
+        {Form1->ToggleKilobitSize, "Toggle 1000 / 1024 bits per kilobit"},
+        {Form1->ToggleByteWordAlignment, "Toggle 8 / 16 kbit/s alignment"},
+        {Form1->HelpButton, "Help"},
+        {SettingsForm->DefaultSafetyFactor->lineEdit(), "Safety Margin: %"},
+        {TunerForm->VideoBitRate->lineEdit(), "Video bitrate: kbit/s"},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(Name(c.control), QString::fromUtf8(c.name));
+    QCOMPARE(LabelOf(Form1->DiscType), QStringLiteral("Disk Type:"));
+    QCOMPARE(LabelOf(Form1->AudioBitRate), QStringLiteral("Audio Encoding:"));
+    QCOMPARE(Iface(Form1->Gauge1)->role(), QAccessible::ProgressBar);
+    QCOMPARE(Iface(Form1->ToggleKilobitSize)->role(), QAccessible::Button);
+    // Before the first plan the LEDs say only what they stand for.
+    QCOMPARE(Name(Form1->ConstantBitrate), QStringLiteral("Recommended bitrate"));
+    QCOMPARE(Name(Form1->SEdit1), QStringLiteral("Capacity"));
+}
+
+void AccessibilityTest::ledsGaugeAndResultBoxesFollowARecalculation() {
+    Pick(Form1->DiscType, Dvd5);
+    Pick(Form1->AudioBitRate, Dolby10);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+
+    QCOMPARE(Name(Form1->ConstantBitrate), QStringLiteral("Recommended bitrate 4896 kbit/s"));
+    QCOMPARE(Iface(Form1->ConstantBitrate)->valueInterface()->currentValue().toInt(), 4896);
+    QCOMPARE(Name(Form1->MaximumBitrate), QStringLiteral("Maximum bitrate 8568 kbit/s"));
+    QAccessibleInterface* gauge = Iface(Form1->Gauge1);
+    QCOMPARE(gauge->valueInterface()->currentValue().toInt(), 4896);
+    QCOMPARE(gauge->valueInterface()->maximumValue().toInt(), 9800);
+    QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("4896 kbit/s, Good Quality DVD"));
+    QCOMPARE(gauge->text(QAccessible::Description), gauge->text(QAccessible::Value));
+    QCOMPARE(Name(Form1->SEdit1), QStringLiteral("Capacity: 4,700,000,000 bytes"));
+    QCOMPARE(Name(Form1->SEdit5), QStringLiteral("Video at Recommended Rate: 4,406,400,000 bytes"));
+
+    // Nine hours cannot reach DVD quality: the rate and the band both follow.
+    Type(Form1->VideoTimeHours, QStringLiteral("9"));
+    const int rate = Form1->ConstantBitrate->value();
+    QVERIFY(rate < 1500);
+    QCOMPARE(Name(Form1->ConstantBitrate),
+             QStringLiteral("Recommended bitrate %1 kbit/s").arg(rate));
+    QCOMPARE(gauge->text(QAccessible::Value),
+             QStringLiteral("%1 kbit/s, Below Min. for DVD").arg(rate));
+}
+
+void AccessibilityTest::aRecalculationAnnouncesOnlyWhatChanged() {
+    Pick(Form1->DiscType, Dvd5);
+    Pick(Form1->AudioBitRate, Dolby10);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+
+    // Events reach the handler only while the platform's accessibility is
+    // on, as it is when a screen reader listens.
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+    QAccessible::installUpdateHandler(Record);
+    Type(Form1->VideoTimeHours, QStringLiteral("3"));
+    QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::ValueChanged) >= 1);
+    QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::NameChanged) >= 1);
+    QVERIFY(CountFor(Form1->Gauge1, QAccessible::ValueChanged) >= 1);
+    QVERIFY(CountFor(Form1->SEdit5, QAccessible::NameChanged) >= 1);
+    // The capacity is the same, so nothing is said about it.
+    QCOMPARE(CountFor(Form1->SEdit1, QAccessible::NameChanged), 0);
+
+    // A recalculation that changes nothing says nothing about the results.
+    Announcements.clear();
+    Form1->Recalculate();
+    for (QObject* result : std::initializer_list<QObject*>{
+             Form1->ConstantBitrate, Form1->MinimumBitrate, Form1->AverageBitrate,
+             Form1->MaximumBitrate, Form1->Gauge1, Form1->SEdit1, Form1->SEdit3, Form1->SEdit4,
+             Form1->SEdit5, Form1->StaticText1}) {
+        QCOMPARE(CountFor(result, QAccessible::ValueChanged), 0);
+        QCOMPARE(CountFor(result, QAccessible::NameChanged), 0);
+    }
+}
+
+void AccessibilityTest::tabVisitsEveryControlInTheDesignedOrder() {
+    // A project, so that the fine-tune button is on.
+    Pick(Form1->DiscType, Dvd5);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    QVERIFY(Form1->TunerBtn->isEnabled());
+    QVERIFY(!Form1->DiskSizeCalculatorBtn->isEnabled());
+
+    const QList<QWidget*> expected = {
+        Form1->DiscType,
+        Form1->AudioBitRate,
+        Form1->AudioKBR->lineEdit(),
+        Form1->VTSCount->lineEdit(),
+        Form1->MotionMenuMinutes->lineEdit(),
+        Form1->MotionMenuSeconds->lineEdit(),
+        Form1->MenuCount->lineEdit(),
+        Form1->SubtitleCount->lineEdit(),
+        Form1->SubtitleStreamCount->lineEdit(),
+        Form1->SlideCount->lineEdit(),
+        Form1->SlideDuration->lineEdit(),
+        Form1->SafetyFactor->lineEdit(),
+        Form1->DVDRomData->lineEdit(),
+        Form1->VideoTimeHours->lineEdit(),
+        Form1->VideoTimeMinutes->lineEdit(),
+        Form1->VideoTimeSeconds->lineEdit(),
+        Form1->AudioTimeHours->lineEdit(),
+        Form1->AudioTimeMinutes->lineEdit(),
+        Form1->AudioTimeSeconds->lineEdit(),
+        Form1->EncodeType->button(0),
+        Form1->MenuTransitionCount->lineEdit(),
+        Form1->Settings,
+        Form1->ResetBtn,
+        Form1->ToggleKilobitSize,
+        Form1->ToggleByteWordAlignment,
+        Form1->TunerBtn,
+        Form1->HelpButton,
+        Form1->CalculateBtn,
+    };
+    Form1->DiscType->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> visited = {QApplication::focusWidget()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited << QApplication::focusWidget();
+    }
+    for (qsizetype i = 0; i < expected.size(); ++i)
+        QVERIFY2(visited[i] == expected[i],
+                 qPrintable(QStringLiteral("step %1: %2 instead of %3")
+                                .arg(i)
+                                .arg(visited[i] ? visited[i]->objectName() : QString())
+                                .arg(expected[i]->objectName())));
+    // All round: back to the first.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Form1->DiscType));
+}
+
+void AccessibilityTest::spaceWorksTheToggleButtonsAsTheMouseDoes() {
+    Pick(Form1->DiscType, Dvd5);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    const int byteAligned = Form1->ConstantBitrate->value();
+
+    Form1->ToggleKilobitSize->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(Form1->ToggleKilobitSize, Qt::Key_Space);
+    QCOMPARE(SettingsForm->KilobitSize->index(), 1);
+    QTest::keyRelease(Form1->ToggleKilobitSize, Qt::Key_Space);
+    QCOMPARE(SettingsForm->KilobitSize->index(), 0);
+
+    Form1->ToggleByteWordAlignment->setFocus(Qt::TabFocusReason);
+    QTest::keyPress(Form1->ToggleByteWordAlignment, Qt::Key_Space);
+    QVERIFY(SettingsForm->WordAlign->isChecked());
+    QCOMPARE(Form1->ConstantBitrate->value() % 16, 0);
+    QTest::keyRelease(Form1->ToggleByteWordAlignment, Qt::Key_Space);
+    QVERIFY(!SettingsForm->WordAlign->isChecked());
+    QCOMPARE(Form1->ConstantBitrate->value(), byteAligned);
+
+    // The fine-tune button opens its window from the keyboard as well.
+    Form1->TunerBtn->setFocus(Qt::TabFocusReason);
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(5);
+    connect(&closer, &QTimer::timeout, [&opened] {
+        if (TunerForm->isVisible()) {
+            opened = true;
+            TunerForm->close();
+        }
+    });
+    closer.start();
+    QTest::keyClick(Form1->TunerBtn, Qt::Key_Space);
+    QTRY_VERIFY(opened);
+    QTRY_VERIFY(!TunerForm->isVisible());
+}
+
+QTEST_MAIN(AccessibilityTest)
+#include "accessibility_test.moc"

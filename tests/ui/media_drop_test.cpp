@@ -1,0 +1,244 @@
+// Media files dropped on the main window: a real drop event with file URLs,
+// the video time it sets, the audio time that follows, and drops that change
+// nothing.
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include "engine/catalogues.h"
+#include "ui/app_windows.h"
+#include "ui/main_window.h"
+#include "ui/media_drop.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+// A build without the probe has neither the module nor the test media; only
+// the tests that need neither run there.
+#ifdef VANTREL_TEST_MEDIA
+constexpr bool HaveMedia = true;
+const QDir Media(QStringLiteral(VANTREL_TEST_MEDIA));
+const QString Module = QStringLiteral(VANTREL_PROBE_MODULE);
+#else
+constexpr bool HaveMedia = false;
+const QDir Media;
+const QString Module;
+#endif
+
+#define REQUIRE_MEDIA()                                                                            \
+    if (!HaveMedia)                                                                                \
+    QSKIP("built without the media probe")
+
+QUrl MediaUrl(const char* name) {
+    return QUrl::fromLocalFile(Media.filePath(QString::fromLatin1(name)));
+}
+
+// Drags the URLs over `target` and drops them there, as the window system
+// delivers a drop; returns whether the drop was taken.
+bool DropOn(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+}
+
+QString Time(SpinEdit* h, SpinEdit* m, SpinEdit* s) {
+    return QStringLiteral("%1:%2:%3").arg(h->text(), m->text(), s->text());
+}
+
+QString VideoTime() {
+    return Time(Form1->VideoTimeHours, Form1->VideoTimeMinutes, Form1->VideoTimeSeconds);
+}
+
+QString AudioTime() {
+    return Time(Form1->AudioTimeHours, Form1->AudioTimeMinutes, Form1->AudioTimeSeconds);
+}
+
+} // namespace
+
+class MediaDropTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void droppedFilesSetTheVideoTimeAndTheAudioTimeFollows();
+    void dropOnAControlCountsAsADropOnTheWindow();
+    void unreadableFilesAreNamedInANoteThatDoesNotBlock();
+    void foldersAndOtherThingsChangeNothing();
+    void fieldsStayEditableAfterADrop();
+    void missingModuleSaysReadingIsNotAvailable();
+    void hintMentionsTheDrop();
+
+private:
+    MediaDrop* drop_ = nullptr;
+    QTemporaryDir dir_;
+};
+
+void MediaDropTest::initTestCase() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QVERIFY(dir_.isValid());
+    QFile text(dir_.filePath(QStringLiteral("notes.txt")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("Not a film.\n");
+}
+
+void MediaDropTest::init() {
+    CreateAppWindows();
+    drop_ = InstallMediaDrop(Form1, Module);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    // A DVD-5 target, so that every drop recalculates a real plan.
+    Form1->DiscType->setCurrentIndex(1);
+    Form1->DiscTypeChange();
+}
+
+void MediaDropTest::cleanup() {
+    DestroyAppWindows();
+    drop_ = nullptr;
+}
+
+void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
+    REQUIRE_MEDIA();
+    // Start-up leaves the probe and its libraries unloaded.
+    QVERIFY(!drop_->ProbeLoaded());
+    const long before = TForm1::RecalculationCount;
+    // 3.0 s and 61.5 s: 64.5 s, which needs 65 whole seconds on the disc.
+    QVERIFY(DropOn(Form1, {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:1:5"));
+    QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
+    QVERIFY(TForm1::RecalculationCount > before);
+    QCOMPARE(CalcState.VideoSeconds, 65.0);
+    QCOMPARE(CalcState.AudioSeconds, 65.0);
+    QVERIFY(CalcState.RecommendedBitrate > 0);
+    QVERIFY(!drop_->Note());
+    QVERIFY(drop_->ProbeLoaded());
+
+    // An audio time the user set apart follows a new drop again, even when
+    // the video time comes out the same.
+    Form1->AudioTimeMinutes->setValue(0);
+    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4"), MediaUrl("three.mkv")}));
+    QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
+    QCOMPARE(CalcState.AudioSeconds, 65.0);
+
+    // A program stream and an audio file: 2.016 s and 4 s.
+    QVERIFY(DropOn(Form1, {MediaUrl("program.mpg"), MediaUrl("audio.ac3")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:7"));
+    QCOMPARE(CalcState.VideoSeconds, 7.0);
+}
+
+void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
+    REQUIRE_MEDIA();
+    // A line edit would take the file name as text; the drop belongs to the window.
+    QLineEdit* edit = Form1->VideoTimeMinutes->lineEdit();
+    QVERIFY(DropOn(edit, {MediaUrl("long.mp4")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+}
+
+void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
+    REQUIRE_MEDIA();
+    const QUrl missing = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("absent.mkv")));
+    const QUrl text = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")));
+    // The missing file is no file at all, so only the text file is read.
+    QVERIFY(DropOn(Form1, {MediaUrl("three.mkv"), text, missing}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
+    QMessageBox* note = drop_->Note();
+    QVERIFY(note);
+    QVERIFY(note->isVisible());
+    QCOMPARE(note->windowModality(), Qt::NonModal);
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(note->text().contains(QStringLiteral("notes.txt: not a media file, or damaged")),
+             qPrintable(note->text()));
+    QVERIFY2(note->text().contains(QStringLiteral("absent.mkv: no such file")),
+             qPrintable(note->text()));
+    QVERIFY(note->text().startsWith(QStringLiteral("The video time counts 1 of 2 files.")));
+
+    // Only unreadable files: the note says so, the time stays.
+    QVERIFY(DropOn(Form1, {text}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
+    QVERIFY(drop_->Note());
+    QVERIFY(drop_->Note()->text().startsWith(QStringLiteral("The video time is unchanged.")));
+
+    // A good drop closes the old note.
+    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4")}));
+    QTRY_VERIFY(!drop_->Note());
+}
+
+void MediaDropTest::foldersAndOtherThingsChangeNothing() {
+    REQUIRE_MEDIA();
+    Form1->VideoTimeHours->setValue(1);
+    const double seconds = CalcState.VideoSeconds;
+    const long before = TForm1::RecalculationCount;
+    QVERIFY(!DropOn(Form1, {QUrl::fromLocalFile(Media.absolutePath())}));
+    QVERIFY(!DropOn(Form1, {QUrl(QStringLiteral("https://example.org/film.mpg"))}));
+    QMimeData textOnly;
+    textOnly.setText(Media.filePath(QStringLiteral("long.mp4")));
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &textOnly, Qt::LeftButton, {});
+    QApplication::sendEvent(Form1, &enter);
+    QVERIFY(!enter.isAccepted());
+    QCOMPARE(VideoTime(), QStringLiteral("1:0:0"));
+    QCOMPARE(CalcState.VideoSeconds, seconds);
+    QCOMPARE(TForm1::RecalculationCount, before);
+    QVERIFY(!drop_->Note());
+    QVERIFY(!drop_->ProbeLoaded());
+}
+
+void MediaDropTest::fieldsStayEditableAfterADrop() {
+    REQUIRE_MEDIA();
+    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
+    // The user corrects the seconds; the correction wins.
+    QLineEdit* seconds = Form1->VideoTimeSeconds->lineEdit();
+    QTest::mouseClick(seconds, Qt::LeftButton, {}, QPoint(4, seconds->height() / 2));
+    QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(seconds, QStringLiteral("30"));
+    QCOMPARE(VideoTime(), QStringLiteral("0:1:30"));
+    QCOMPARE(CalcState.VideoSeconds, 90.0);
+    QCOMPARE(AudioTime(), QStringLiteral("0:1:30"));
+}
+
+void MediaDropTest::missingModuleSaysReadingIsNotAvailable() {
+    auto* absent = new MediaDrop(Form1, dir_.filePath(QStringLiteral("no-such-module")));
+    QVERIFY(!absent->DropUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")))}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:0"));
+    QVERIFY(absent->Note());
+    QVERIFY(absent->Note()->text().startsWith(
+        QStringLiteral("Reading media files is not available here")));
+}
+
+void MediaDropTest::hintMentionsTheDrop() {
+    for (SpinEdit* field :
+         {Form1->VideoTimeHours, Form1->VideoTimeMinutes, Form1->VideoTimeSeconds}) {
+        QVERIFY(field->toolTip().contains(QStringLiteral("drop video files")));
+        QCOMPARE(TForm1::HintOf(field), field->toolTip());
+    }
+}
+
+QTEST_MAIN(MediaDropTest)
+#include "media_drop_test.moc"

@@ -1,0 +1,481 @@
+// A seeded random user on the three windows: typing, pastes, arrows, list
+// picks, toggles held and released, Tweak, Reset, Settings opened and
+// closed. After every event the working figures keep their sums and
+// alignments, no figure or shown text is NaN or infinite, and the settings
+// file still reads. VANTREL_MONKEY_EVENTS sets the number of events (a few
+// thousand by default) and VANTREL_MONKEY_SEED the seed; VANTREL_MONKEY_LOG=1
+// lists the events.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <thread>
+
+#include "engine/calc_state.h"
+#include "settings/ini_file.h"
+#include "ui/app_windows.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/tuner_form.h"
+#include "ui/widgets/arrow_button.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+long EnvNumber(const char* name, long fallback) {
+    const char* text = std::getenv(name);
+    return text && *text ? std::strtol(text, nullptr, 10) : fallback;
+}
+
+// Texts a user might type or paste: digits, letters, signs, separators,
+// and numbers far beyond any limit. Not yet near the largest double: an
+// allowance of 1e300 times a count, or a typed DVD-ROM size of 1e308, still
+// overflows the storage sums to infinity (the settings window does not limit
+// the allowances, and typed values are limited only when the box is left).
+const QStringList Pastes = {
+    QStringLiteral("1e30"),
+    QStringLiteral("99999999999999999999"),
+    QStringLiteral("-0"),
+    QStringLiteral("nan"),
+    QStringLiteral("inf"),
+    QStringLiteral("-1"),
+    QStringLiteral("0.0000001"),
+    QStringLiteral("4.7E9"),
+    QStringLiteral("  12  "),
+    QStringLiteral("1,5"),
+    QStringLiteral("1.5"),
+    QStringLiteral("DVD"),
+    QStringLiteral("Dolby"),
+    QStringLiteral("\u2212"
+                   "5"),
+    QStringLiteral("2147483648"),
+    QString(40, u'9'),
+};
+const QString Keys = QStringLiteral("0123456789012345678901234567890123456789.,-+eEaZ :");
+
+class Monkey : public QObject {
+public:
+    Monkey(long events, unsigned seed, QString settingsFile)
+        : events_(events), random_(seed), settingsFile_(std::move(settingsFile)) {}
+
+    // Runs the events from the application's event loop, so that the modal
+    // settings window and the fine-tune window's own loop keep them coming.
+    // Returns the first broken invariant, or an empty text.
+    QString Run() {
+        std::atomic<bool> finished = false;
+        std::thread watchdog([this, &finished] {
+            long seen = -1;
+            int still = 0;
+            while (!finished) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(250));
+                const long now = done_.load();
+                still = now == seen ? still + 1 : 0;
+                seen = now;
+                if (still > 120) { // 30 s without an event
+                    std::fprintf(stderr, "monkey: hung after event %ld\n", now);
+                    std::abort();
+                }
+            }
+        });
+        QTimer::singleShot(0, this, [this] { Step(); });
+        QCoreApplication::exec();
+        finished = true;
+        watchdog.join();
+        return failure_;
+    }
+
+private:
+    int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    bool Chance(int percent) { return Below(100) < percent; }
+
+    template <class T> QList<T*> Usable(QWidget* root) {
+        QList<T*> out;
+        for (T* w : root->findChildren<T*>()) {
+            if (w->isVisible() && w->isEnabled())
+                out << w;
+        }
+        return out;
+    }
+
+    void Step() {
+        ++done_;
+        if (!failure_.isEmpty()) {
+            WindDown();
+            return;
+        }
+        // The next event comes from whichever loop is running by then.
+        QTimer::singleShot(0, this, [this] { Step(); });
+        if (done_ > events_) {
+            WindDown();
+            return;
+        }
+        Check();
+        if (!failure_.isEmpty())
+            return;
+        Act();
+        if (log_)
+            std::fprintf(stderr, "%ld %s\n", done_.load(), qPrintable(last_));
+    }
+
+    // Closes what is open, then ends the run from the outermost loop.
+    void WindDown() {
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != SettingsForm) {
+            static_cast<QDialog*>(modal)->reject();
+        } else if (SettingsForm->isVisible()) {
+            QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
+        } else if (TunerForm->isVisible()) {
+            TunerForm->close();
+        } else if (!stopped_) {
+            stopped_ = true;
+            QCoreApplication::exit(0);
+        }
+        if (!stopped_)
+            QTimer::singleShot(0, this, [this] { WindDown(); });
+    }
+
+    void Act() {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            last_ = QStringLiteral("close a pop-up");
+            popup->close();
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal != SettingsForm) {
+            // A message or the capacity calculator: a few keys, then an answer.
+            last_ = QStringLiteral("answer ") + modal->metaObject()->className();
+            if (qobject_cast<QMessageBox*>(modal) || Chance(60)) {
+                QTest::keyClick(modal, Chance(50) ? Qt::Key_Return : Qt::Key_Escape);
+                if (modal->isVisible())
+                    static_cast<QDialog*>(modal)->reject();
+            } else {
+                QTest::keyClicks(modal, RandomText(4));
+            }
+            return;
+        }
+        QWidget* root = Form1;
+        if (SettingsForm->isVisible())
+            root = SettingsForm;
+        else if (TunerForm->isVisible() && Chance(50))
+            root = TunerForm;
+        if (!root->isActiveWindow())
+            root->activateWindow();
+
+        if (root == SettingsForm && Chance(8)) {
+            last_ = QStringLiteral("click OKBtn");
+            QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
+            return;
+        }
+        switch (Below(10)) {
+        case 0:
+        case 1:
+        case 2:
+            TypeInto(root, false);
+            break;
+        case 3:
+            TypeInto(root, true);
+            break;
+        case 4:
+            Arrows(root);
+            break;
+        case 5:
+            PickInList(root);
+            break;
+        case 6:
+        case 7:
+            ClickButton(root);
+            break;
+        case 8:
+            PressLed(root);
+            break;
+        default:
+            if (QWidget* focus = QApplication::focusWidget())
+                QTest::keyClick(focus, Qt::Key_Tab,
+                                Chance(30) ? Qt::ShiftModifier : Qt::NoModifier);
+            last_ = QStringLiteral("tab");
+            break;
+        }
+    }
+
+    QString RandomText(int maxLength) {
+        QString text;
+        const int length = 1 + Below(maxLength);
+        for (int i = 0; i < length; ++i)
+            text += Keys.at(Below(static_cast<int>(Keys.size())));
+        return text;
+    }
+
+    void TypeInto(QWidget* root, bool paste) {
+        const QList<QLineEdit*> edits = Usable<QLineEdit>(root);
+        if (edits.isEmpty())
+            return;
+        QLineEdit* edit = edits.at(Below(static_cast<int>(edits.size())));
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        if (Chance(70))
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        if (paste) {
+            const QString text = Pastes.at(Below(static_cast<int>(Pastes.size())));
+            QGuiApplication::clipboard()->setText(text);
+            QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+            last_ = QStringLiteral("paste \"%1\" into %2").arg(text, Name(edit));
+        } else {
+            const QString text = RandomText(8);
+            QTest::keyClicks(edit, text);
+            last_ = QStringLiteral("type \"%1\" into %2").arg(text, Name(edit));
+        }
+    }
+
+    void Arrows(QWidget* root) {
+        const QList<SpinEdit*> spins = Usable<SpinEdit>(root);
+        if (spins.isEmpty())
+            return;
+        SpinEdit* spin = spins.at(Below(static_cast<int>(spins.size())));
+        const bool up = Chance(50);
+        const int times = 1 + Below(5);
+        if (Chance(50)) {
+            for (int i = 0; i < times; ++i)
+                QTest::keyClick(spin->lineEdit(), up ? Qt::Key_Up : Qt::Key_Down);
+        } else {
+            auto* button = spin->findChild<QAbstractButton*>(up ? QStringLiteral("upButton")
+                                                                : QStringLiteral("downButton"));
+            for (int i = 0; i < times && button; ++i)
+                QTest::mouseClick(button, Qt::LeftButton);
+        }
+        last_ = QStringLiteral("%1 x%2 on %3").arg(up ? "up" : "down").arg(times).arg(Name(spin));
+    }
+
+    void PickInList(QWidget* root) {
+        const QList<QComboBox*> lists = Usable<QComboBox>(root);
+        if (lists.isEmpty())
+            return;
+        QComboBox* list = lists.at(Below(static_cast<int>(lists.size())));
+        list->setFocus(Qt::OtherFocusReason);
+        static const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End,
+                                       Qt::Key_PageDown};
+        const Qt::Key key = keys[Below(5)];
+        const int times = 1 + Below(8);
+        for (int i = 0; i < times; ++i)
+            QTest::keyClick(list, key);
+        last_ = QStringLiteral("key %1 x%2 in %3").arg(key).arg(times).arg(Name(list));
+    }
+
+    void ClickButton(QWidget* root) {
+        QList<QAbstractButton*> buttons;
+        for (QAbstractButton* b : Usable<QAbstractButton>(root)) {
+            // Exit ends the program and Help leaves it; the arrows of the
+            // number boxes have their own event.
+            if (b == Form1->CalculateBtn || b == Form1->HelpButton ||
+                b->objectName() == QLatin1String("upButton") ||
+                b->objectName() == QLatin1String("downButton"))
+                continue;
+            buttons << b;
+        }
+        if (buttons.isEmpty())
+            return;
+        QAbstractButton* button = buttons.at(Below(static_cast<int>(buttons.size())));
+        last_ = QStringLiteral("click %1").arg(Name(button));
+        const QPoint centre = button->rect().center();
+        if (button == Form1->ToggleKilobitSize || button == Form1->ToggleByteWordAlignment) {
+            // Held for a moment, then released.
+            QPointer<QAbstractButton> held = button;
+            QTest::mousePress(button, Qt::LeftButton, {}, centre);
+            QTest::qWait(Below(3));
+            if (held)
+                QTest::mouseRelease(held, Qt::LeftButton, {}, centre);
+            return;
+        }
+        // A click that opens a window returns when that window closes, with
+        // later events run inside.
+        QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+    }
+
+    void PressLed(QWidget* root) {
+        const QList<LedNumber*> leds = Usable<LedNumber>(root);
+        if (leds.isEmpty())
+            return;
+        LedNumber* led = leds.at(Below(static_cast<int>(leds.size())));
+        last_ = QStringLiteral("hold %1").arg(Name(led));
+        QTest::mousePress(led, Qt::LeftButton);
+        QTest::qWait(Below(3));
+        QTest::mouseRelease(led, Qt::LeftButton);
+    }
+
+    static QString Name(const QWidget* w) {
+        for (const QObject* o = w; o; o = o->parent()) {
+            if (!o->objectName().isEmpty())
+                return o->objectName();
+        }
+        return QString::fromLatin1(w->metaObject()->className());
+    }
+
+    void Fail(const QString& what) {
+        if (failure_.isEmpty())
+            failure_ = QStringLiteral("after event %1 (%2): %3; target %4, capacity %5, "
+                                      "usage %6")
+                           .arg(done_ - 1)
+                           .arg(last_, what)
+                           .arg(Form1->DiscType->currentIndex())
+                           .arg(CalcState.Capacity, 0, 'f')
+                           .arg(CalcState.PredictedUsage, 0, 'f');
+    }
+
+    void Check() {
+        const TCalcState& s = CalcState;
+        const double figures[] = {
+            s.Capacity,           s.VTSStorage,      s.StaticMenuStorage, s.MotionMenuStorage,
+            s.AudioStorage,       s.AudioSeconds,    s.VideoSeconds,      s.AudioBytesPerSecond,
+            s.VideoSpace,         s.PredictedUsage,  s.VideoBitrate,      s.SafetyFraction,
+            s.SubtitleStorage,    s.NonVideoStorage, s.SlideStorage,      s.MaxVideoBitrate,
+            s.RecommendedBitrate, s.SafetyReserve,   s.BitrateStep,       s.BitsPerKilobit,
+            s.MultiplexFraction,  s.TunerVideoBytes, s.TunerUsage};
+        for (std::size_t i = 0; i < std::size(figures); ++i) {
+            if (!std::isfinite(figures[i]))
+                return Fail(QStringLiteral("working figure %1 is %2").arg(i).arg(figures[i]));
+        }
+        // The fault state (a typed value far beyond a control's limits, or no
+        // video time) keeps its own figures: the sums hold only without it.
+        const bool faulted = s.VideoBitrate == 0 && s.RecommendedBitrate == 0 &&
+                             s.PredictedUsage == s.NonVideoStorage;
+        if (s.Capacity > 0 && s.BitrateStep > 0 && !faulted) {
+            const double parts = s.MotionMenuStorage + s.StaticMenuStorage + s.AudioStorage +
+                                 s.VTSStorage + s.SubtitleStorage + s.SlideStorage +
+                                 s.SafetyReserve;
+            const double dvdRom = s.NonVideoStorage - parts;
+            if (dvdRom < -1e-6 * std::max(1.0, s.NonVideoStorage))
+                return Fail(QStringLiteral("NonVideoStorage %1 is below its parts %2")
+                                .arg(s.NonVideoStorage, 0, 'f')
+                                .arg(parts, 0, 'f'));
+            if (std::fabs(s.VideoSpace - (s.Capacity - s.NonVideoStorage)) >
+                1e-9 * std::max(1.0, s.Capacity))
+                return Fail(QStringLiteral("VideoSpace %1 is not Capacity %2 less %3")
+                                .arg(s.VideoSpace, 0, 'f')
+                                .arg(s.Capacity, 0, 'f')
+                                .arg(s.NonVideoStorage, 0, 'f'));
+            if (std::fmod(s.RecommendedBitrate, s.BitrateStep) != 0)
+                return Fail(QStringLiteral("RecommendedBitrate %1 is not a multiple of %2")
+                                .arg(s.RecommendedBitrate)
+                                .arg(s.BitrateStep));
+            if (std::fmod(s.MaxVideoBitrate, s.BitrateStep) != 0)
+                return Fail(QStringLiteral("MaxVideoBitrate %1 is not a multiple of %2")
+                                .arg(s.MaxVideoBitrate)
+                                .arg(s.BitrateStep));
+        }
+        static const QRegularExpression notANumber(QStringLiteral("\\b(nan|inf|infinity)\\b"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+        for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(TunerForm),
+                                static_cast<QWidget*>(SettingsForm)}) {
+            for (const QLabel* label : window->findChildren<QLabel*>()) {
+                if (notANumber.match(label->text()).hasMatch())
+                    return Fail(Name(label) + QStringLiteral(" shows ") + label->text());
+            }
+            for (const QLineEdit* edit : window->findChildren<QLineEdit*>()) {
+                // What the user typed may say "inf"; what a value put in shows may not.
+                if (edit->hasFocus())
+                    continue;
+                if (notANumber.match(edit->text()).hasMatch() && !edit->isModified())
+                    return Fail(Name(edit) + QStringLiteral(" shows ") + edit->text());
+            }
+        }
+        if (done_ % 25 == 0) {
+            const auto load = settings::LoadIniFile(settingsFile_.toStdString());
+            if (load.Status != settings::TLoadStatus::Loaded &&
+                load.Status != settings::TLoadStatus::Missing)
+                return Fail(QStringLiteral("the settings file no longer reads"));
+        }
+    }
+
+    const long events_;
+    std::mt19937 random_;
+    const QString settingsFile_;
+    std::atomic<long> done_ = 0;
+    QString last_ = QStringLiteral("start");
+    QString failure_;
+    bool stopped_ = false;
+    const bool log_ = EnvNumber("VANTREL_MONKEY_LOG", 0) != 0;
+};
+
+} // namespace
+
+class MonkeyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        // The offscreen platform reports every opacity step of the fades.
+        static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+        qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+                if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                    previous(type, context, message);
+            });
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+
+    // Found by the monkey: a pasted allowance of 1e300 made a byte count too
+    // large for the usage hint, and the error left the event handler.
+    void hugeAllowanceLeavesTheWindowWorking() {
+        QTemporaryDir folder;
+        CreateAppWindows();
+        SettingsForm->SetSettingsFileName(folder.filePath(QStringLiteral("Kestrum.Dat")));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        SettingsForm->SecondVTSAllowance->setValue(1e300);
+        Form1->VTSCount->setValue(3);
+        Form1->VideoTimeHours->setValue(1);
+        Form1->DiscType->setFocus();
+        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5
+        const QString usage = Form1->SEdit4->text();
+        const QString label = Form1->PULabel->text();
+        DestroyAppWindows();
+        QVERIFY2(usage.endsWith(QStringLiteral(" bytes ")), qPrintable(usage));
+        QVERIFY2(!label.contains(QStringLiteral("INF")), qPrintable(label));
+    }
+
+    void randomUserKeepsTheFiguresSound() {
+        const long events = EnvNumber("VANTREL_MONKEY_EVENTS", 2000);
+        const auto seed = static_cast<unsigned>(EnvNumber("VANTREL_MONKEY_SEED", 20261216));
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("Kestrum.Dat"));
+        CreateAppWindows();
+        SettingsForm->SetSettingsFileName(file);
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->activateWindow();
+
+        Monkey monkey(events, seed, file);
+        const QString failure = monkey.Run();
+        DestroyAppWindows();
+        QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("seed %1, ").arg(seed) + failure));
+        const auto load = settings::LoadIniFile(file.toStdString());
+        QVERIFY(load.Status == settings::TLoadStatus::Loaded ||
+                load.Status == settings::TLoadStatus::Missing);
+    }
+};
+
+QTEST_MAIN(MonkeyTest)
+#include "monkey_test.moc"

@@ -1,0 +1,218 @@
+#include "ui/accessibility.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+#include "engine/result_texts.h"
+#include "ui/app_windows.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/tuner_form.h"
+#include "ui/widgets/calc_edit.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+constexpr TSpoken Caption = TSpoken::Caption;
+constexpr TSpoken Led = TSpoken::Led;
+
+// clang-format off
+constexpr TAccessibleRow MainNames[] = {
+    // Inputs
+    {"DiscType",                "Disk Type",                            TSpoken::Name, "Label1"},
+    {"DiskSizeCalculatorBtn",   "User-defined capacity calculator"},
+    {"AudioBitRate",            "Audio Encoding",                       TSpoken::Name, "Label5"},
+    {"AudioKBR",                "Audio Encoding: Kb/s"},
+    {"VTSCount",                "VTS"},
+    {"MotionMenuMinutes",       "Motion Menus Running Time: minutes"},
+    {"MotionMenuSeconds",       "Motion Menus Running Time: seconds"},
+    {"MenuCount",               "Fixed Menus"},
+    {"MenuTransitionCount",     "Menu Transitions"},
+    {"SubtitleCount",           "Nr of Subtitles"},
+    {"SubtitleStreamCount",     "Subtitle Streams per VTS"},
+    {"SlideCount",              "Total Slides"},
+    {"SlideDuration",           "Duration of each slide: seconds"},
+    {"SafetyFactor",            "Safety Margin: %"},
+    {"DVDRomData",              "DVD-Rom Data: MB"},
+    {"VideoTimeHours",          "Total Video Time: hours"},
+    {"VideoTimeMinutes",        "Total Video Time: minutes"},
+    {"VideoTimeSeconds",        "Total Video Time: seconds"},
+    {"AudioTimeHours",          "Total Audio Time: hours"},
+    {"AudioTimeMinutes",        "Total Audio Time: minutes"},
+    {"AudioTimeSeconds",        "Total Audio Time: seconds"},
+    {"EncodeType",              "Encoding"},
+
+    // Results
+    {"SEdit1",                  "Capacity",                             Caption},
+    {"SEdit4",                  "Predicted Usage",                      Caption},
+    {"SEdit5",                  "Video at Recommended Rate",            Caption},
+    {"SEdit3",                  "Audio at Recommended Rate",            Caption},
+    {"StaticText1",             "Safety Margin",                        Caption},
+    {"ConstantBitrate",         "Recommended bitrate",                  Led},
+    {"MinimumBitrate",          "Minimum bitrate",                      Led},
+    {"AverageBitrate",          "Average bitrate",                      Led},
+    {"MaximumBitrate",          "Maximum bitrate",                      Led},
+    {"Gauge1",                  "Quality of the recommended bitrate"},
+
+    // Buttons
+    {"Settings",                "Settings"},
+    {"ResetBtn",                "Reset"},
+    {"ToggleKilobitSize",       "Toggle 1000 / 1024 bits per kilobit"},
+    {"ToggleByteWordAlignment", "Toggle 8 / 16 kbit/s alignment"},
+    {"TunerBtn",                "Tweak: fine-tune bitrate or video storage"},
+    {"HelpButton",              "Help"},
+    {"CalculateBtn",            "Exit"},
+};
+
+constexpr TAccessibleRow SettingsNames[] = {
+    {"FirstVTSAllowance",       "VMG & 1st VTS: KB"},
+    {"SecondVTSAllowance",      "Extra VTSs: KB"},
+    {"MotionMenuAllowance",     "Motion Menus: KB per minute"},
+    {"StaticMenuAllowance",     "Static Menus: KB each"},
+    {"MenuTransitionStorage",   "Per Static Menu Transition: KB"},
+    {"SlideAllowance",          "Slideshow Slides: KB each"},
+    {"SubtitleAllowance",       "Subtitles: KB each"},
+    {"KilobitSize",             "Kilobit Size"},
+    {"WordAlign",               "Word-Align Bitrates"},
+    {"AudioBitRate",            "Default Audio Encoding",               TSpoken::Name, "Label10"},
+    {"AudioKBR",                "Default Audio Encoding: Kb/s"},
+    {"DefaultMenuCount",        "Number of Fixed Menus"},
+    {"DefaultSafetyFactor",     "Safety Margin: %"},
+    {"MultiplexOverhead",       "Multiplex Overhead: %"},
+    {"QualityReference",        "Quality Reference"},
+    {"QualityIndex",            "Quality Reference: relative to kbit/s"},
+    {"DefaultsBtn",             "Defaults"},
+    {"OKBtn",                   "OK"},
+};
+
+constexpr TAccessibleRow TunerNames[] = {
+    {"CVButton",                "Toggle constant / variable bitrate"},
+    {"VideoBitRate",            "Video bitrate: kbit/s"},
+    {"VideoBytes",              "Video storage: bytes"},
+    {"VideoKBytes",             "Video storage: KB"},
+    {"VideoMBytes",             "Video storage: MB"},
+    {"ConstantBitRate",         "Average/constant bitrate",             Led},
+    {"MinimumBitRate",          "Minimum bitrate",                      Led},
+    {"MaximumBitRate",          "Maximum bitrate",                      Led},
+};
+// clang-format on
+
+// The property that marks a label as a result box and holds its caption.
+constexpr char CaptionProperty[] = "spokenCaption";
+
+// A result box: static text whose name is its caption and current figure.
+// QLabel announces a name change whenever its text changes, so a new figure
+// is announced and an unchanged one is not.
+class ResultBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ResultBoxAccessible(QLabel* label)
+        : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        const auto* label = static_cast<const QLabel*>(widget());
+        if (t == QAccessible::Name) {
+            const QString caption = label->property(CaptionProperty).toString();
+            const QString figure = label->text().trimmed();
+            return figure.isEmpty() ? caption : caption + QStringLiteral(": ") + figure;
+        }
+        if (t == QAccessible::Value)
+            return label->text().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* ResultBoxFactory(const QString&, QObject* object) {
+    auto* label = qobject_cast<QLabel*>(object);
+    if (label && label->property(CaptionProperty).isValid())
+        return new ResultBoxAccessible(label);
+    return nullptr;
+}
+
+QWidget* Find(QWidget* window, std::string_view name) {
+    const QString key = QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+    if (window->objectName() == key)
+        return window;
+    if (auto* w = window->findChild<QWidget*>(key))
+        return w;
+    throw std::out_of_range("no control named " + std::string(name));
+}
+
+} // namespace
+
+std::span<const TAccessibleRow> MainWindowNames() {
+    return MainNames;
+}
+
+std::span<const TAccessibleRow> SettingsFormNames() {
+    return SettingsNames;
+}
+
+std::span<const TAccessibleRow> TunerFormNames() {
+    return TunerNames;
+}
+
+void NameControls(QWidget* window, std::span<const TAccessibleRow> rows) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled, [] { QAccessible::installFactory(ResultBoxFactory); });
+
+    for (const TAccessibleRow& row : rows) {
+        QWidget* w = Find(window, row.Control);
+        if (!row.Label.empty()) {
+            if (auto* label = qobject_cast<QLabel*>(Find(window, row.Label)))
+                label->setBuddy(w);
+        }
+        const QString text = QString::fromUtf8(row.Text);
+        switch (row.Kind) {
+        case TSpoken::Caption:
+            w->setProperty(CaptionProperty, text);
+            break;
+        case TSpoken::Led:
+            w->setAccessibleName(text);
+            if (auto* led = qobject_cast<LedNumber*>(w))
+                led->setUnit(QStringLiteral("kbit/s"));
+            break;
+        case TSpoken::Name:
+            w->setAccessibleName(text);
+            // The focus lands on the text field inside a spin edit, a
+            // calculator edit or an editable list: it carries the name too.
+            QLineEdit* inner = nullptr;
+            if (auto* spin = qobject_cast<SpinEdit*>(w))
+                inner = spin->lineEdit();
+            else if (auto* combo = qobject_cast<QComboBox*>(w))
+                inner = combo->lineEdit();
+            else if (auto* calc = qobject_cast<CalcEdit*>(w))
+                inner = calc->lineEdit();
+            if (inner)
+                inner->setAccessibleName(text);
+            break;
+        }
+    }
+}
+
+void NameAppWindows() {
+    NameControls(Form1, MainNames);
+    NameControls(SettingsForm, SettingsNames);
+    NameControls(TunerForm, TunerNames);
+    Form1->Gauge1->setDescriber([](int progress) {
+        const std::string_view band = QualityBandName(progress);
+        QString text = QString::number(progress) + QStringLiteral(" kbit/s");
+        if (!band.empty())
+            text += QStringLiteral(", ") +
+                    QString::fromUtf8(band.data(), static_cast<qsizetype>(band.size()));
+        return text;
+    });
+}
+
+} // namespace vantrel::ui

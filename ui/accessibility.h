@@ -1,0 +1,43 @@
+#pragma once
+// What screen readers hear for the controls of the three windows: every
+// input and button by what it is for, every LED by its meaning, number and
+// unit, the gauge as a progress bar with its quality band, and each result
+// box by its caption and figure. The names live in one table per window.
+
+#include <span>
+#include <string_view>
+
+class QWidget;
+
+namespace vantrel::ui {
+
+// How a row's text is used.
+enum class TSpoken {
+    Name,    // the control's accessible name ("Total Video Time: hours")
+    Caption, // a result box: said before its current text ("Capacity: 4,700,000,000 bytes")
+    Led,     // an LED's meaning, said before its number and "kbit/s"
+};
+
+struct TAccessibleRow {
+    std::string_view Control; // object name within the window
+    const char* Text;
+    TSpoken Kind = TSpoken::Name;
+    // A list's caption label, made its buddy: on Linux a list's name is its
+    // current entry and screen readers take the caption from the label.
+    std::string_view Label = {};
+};
+
+std::span<const TAccessibleRow> MainWindowNames();
+std::span<const TAccessibleRow> SettingsFormNames();
+std::span<const TAccessibleRow> TunerFormNames();
+
+// Gives the controls of `window` their names from `rows`; a row whose
+// control the window does not hold is a programming error and throws
+// std::out_of_range.
+void NameControls(QWidget* window, std::span<const TAccessibleRow> rows);
+
+// Names the three application windows (Form1, SettingsForm, TunerForm) and
+// describes the main window's gauge by its quality band.
+void NameAppWindows();
+
+} // namespace vantrel::ui

@@ -1,0 +1,218 @@
+#include "ui/media_drop.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLibrary>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/media_budget.h"
+#include "probe/probe_module.h"
+#include "ui/main_window.h"
+#include "ui/widgets/spin_edit.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+const char* const VideoTimeHint =
+    "Total video time: type it, or drop video files on the window to add up their running times";
+
+QString TimeText(const TVideoTime& t) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(t.Hours)
+        .arg(t.Minutes, 2, 10, QLatin1Char('0'))
+        .arg(t.Seconds, 2, 10, QLatin1Char('0'));
+}
+
+// Assigns a field as the program assigns its own spin edits; when the value
+// is already shown (so no change fires) the field's handler still runs, as
+// typing the value would make it run, and the audio time follows.
+void Assign(TForm1* window, SpinEdit* field, int value, void (TForm1::*handler)()) {
+    const QString before = field->text();
+    field->setValue(value);
+    if (field->text() == before)
+        (window->*handler)();
+}
+
+} // namespace
+
+MediaDrop::MediaDrop(TForm1* window, QString modulePath)
+    : QObject(window), window_(window),
+      modulePath_(modulePath.isEmpty() ? DefaultModulePath() : std::move(modulePath)) {}
+
+MediaDrop::~MediaDrop() = default;
+
+QMessageBox* MediaDrop::Note() const {
+    return note_;
+}
+
+QString MediaDrop::DefaultModulePath() {
+    // Beside the executable in a build tree; the library folder once installed.
+    const QString name = QString::fromLatin1(probe::ModuleBaseName);
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
+    if (QFileInfo::exists(beside + QStringLiteral(".so")))
+        return beside;
+#ifdef VANTREL_PROBE_INSTALL_DIR
+    const QString installed = QDir(QStringLiteral(VANTREL_PROBE_INSTALL_DIR)).filePath(name);
+    if (QFileInfo::exists(installed + QStringLiteral(".so")))
+        return installed;
+#endif
+    return beside;
+}
+
+bool MediaDrop::CarriesFiles(const QMimeData* mime) {
+    if (mime == nullptr || !mime->hasUrls())
+        return false;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile())
+            return true;
+    }
+    return false;
+}
+
+bool MediaDrop::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDragMoveEvent*>(event);
+        if (!CarriesFiles(drag->mimeData()))
+            return false; // a control may still take text
+        drag->setDropAction(Qt::CopyAction);
+        drag->accept();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        if (!CarriesFiles(drop->mimeData()))
+            return false;
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        DropUrls(drop->mimeData()->urls());
+        return true;
+    }
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+QString MediaDrop::loadProbe() {
+    if (probe_ != nullptr)
+        return {};
+    library_ = std::make_unique<QLibrary>(modulePath_);
+    if (!library_->load())
+        return library_->errorString();
+    auto version =
+        reinterpret_cast<probe::TModuleVersionFn>(library_->resolve(probe::ModuleVersionSymbol));
+    if (version == nullptr || version() != probe::ModuleVersion) {
+        library_->unload();
+        return QStringLiteral("%1 is from another build").arg(library_->fileName());
+    }
+    probe_ = reinterpret_cast<void*>(library_->resolve(probe::ModuleProbeSymbol));
+    return probe_ != nullptr ? QString() : library_->errorString();
+}
+
+bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
+    QStringList files;
+    QStringList problems;
+    for (const QUrl& url : urls) {
+        const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (!path.isEmpty() && QFileInfo(path).isFile())
+            files << path;
+        else if (!path.isEmpty())
+            problems << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
+                                                     QFileInfo(path).isDir()
+                                                         ? QStringLiteral("a folder, not a file")
+                                                         : QStringLiteral("no such file"));
+    }
+    if (files.isEmpty())
+        return false;
+
+    const QString why = loadProbe();
+    if (!why.isEmpty()) {
+        showNote(QStringLiteral("Reading media files is not available here (%1).").arg(why));
+        return false;
+    }
+    const auto probe = reinterpret_cast<probe::TModuleProbeFn>(probe_);
+
+    std::vector<std::int64_t> micros;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    for (const QString& path : files) {
+        probe::TMediaInfo info;
+        probe(QFile::encodeName(path).constData(), &info);
+        const QString name = QFileInfo(path).fileName();
+        if (!info.Ok())
+            problems << QStringLiteral("%1: %2").arg(name, QString::fromStdString(info.Error));
+        else if (!info.Duration)
+            problems << QStringLiteral("%1: its running time is not known").arg(name);
+        else
+            micros.push_back(info.DurationMicros);
+    }
+    QApplication::restoreOverrideCursor();
+
+    bool set = false;
+    if (!micros.empty()) {
+        const TVideoTime t = VideoTimeFields(MediaSeconds(micros));
+        Assign(window_, window_->VideoTimeHours, t.Hours, &TForm1::VideoTimeHoursClick);
+        Assign(window_, window_->VideoTimeMinutes, t.Minutes, &TForm1::VideoTimeMinutesClick);
+        Assign(window_, window_->VideoTimeSeconds, t.Seconds, &TForm1::VideoTimeSecondsClick);
+        set = true;
+        if (t.Clamped)
+            problems.prepend(
+                QStringLiteral("The files run longer than %1 hours; the video time is %2.")
+                    .arg(MaxVideoHours)
+                    .arg(TimeText(t)));
+    }
+    if (!problems.isEmpty()) {
+        QString text = set ? QStringLiteral("The video time counts %1 of %2 files.\n\n")
+                                 .arg(micros.size())
+                                 .arg(files.size())
+                           : QStringLiteral("The video time is unchanged.\n\n");
+        if (set && micros.size() == static_cast<std::size_t>(files.size()))
+            text.clear();
+        showNote(text + problems.join(QLatin1Char('\n')));
+    } else if (note_) {
+        note_->close();
+    }
+    return set;
+}
+
+void MediaDrop::showNote(const QString& text) {
+    if (note_)
+        note_->close();
+    auto* box = new QMessageBox(QMessageBox::Information, QStringLiteral("Dropped files"), text,
+                                QMessageBox::Ok, window_);
+    box->setObjectName(QStringLiteral("MediaDropNote"));
+    // The window stays usable while the note is open.
+    box->setWindowModality(Qt::NonModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    note_ = box;
+    box->show();
+}
+
+MediaDrop* InstallMediaDrop(TForm1* window, const QString& modulePath) {
+    auto* drop = new MediaDrop(window, modulePath);
+    window->setAcceptDrops(true);
+    window->installEventFilter(drop);
+    // Line edits take dropped text themselves; file drops go to the probe.
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (child->acceptDrops())
+            child->installEventFilter(drop);
+    }
+    for (SpinEdit* field :
+         {window->VideoTimeHours, window->VideoTimeMinutes, window->VideoTimeSeconds}) {
+        field->setProperty("Hint", QString::fromLatin1(VideoTimeHint));
+        field->setToolTip(QString::fromLatin1(VideoTimeHint));
+    }
+    return drop;
+}
+
+} // namespace vantrel::ui
