@@ -12,6 +12,7 @@
 #include "engine/constants.h"
 #include "engine/media_budget.h"
 #include "engine/version.h"
+#include "planner/disc_options.h"
 #include "planner/media.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
@@ -444,6 +445,8 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
                  Program};
     TOptionTexts options;
     AddOptions(app, options);
+    TDiscOptionTexts discOptions;
+    AddDiscOptions(app, discOptions);
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -461,12 +464,16 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
         // Files are read last, so a bad option is reported before any file is read.
         TMediaFiles files;
         ReadMediaOptions(app, options, request, files, notices);
-        const TPlan plan = RunPlan(request, notices);
-        if (files.Media.empty() && files.Encoded.empty()) {
-            output =
-                options.Json ? PlanJson(plan, request).dump(2) + "\n" : PlanTable(plan, request);
+        if (auto disc = RunDiscOption(app, discOptions, request, options.Json, notices)) {
+            output = std::move(*disc);
         } else {
-            output = MediaPlanOutput(plan, request, files, options.Json);
+            const TPlan plan = RunPlan(request, notices);
+            if (files.Media.empty() && files.Encoded.empty()) {
+                output = options.Json ? PlanJson(plan, request).dump(2) + "\n"
+                                      : PlanTable(plan, request);
+            } else {
+                output = MediaPlanOutput(plan, request, files, options.Json);
+            }
         }
     } catch (const TUsageError& e) {
         err << Program << ": " << OneLine(e.what()) << '\n';

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
 #include <QEvent>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QMouseEvent>
@@ -26,6 +28,7 @@
 #include "engine/catalogues.h"
 #include "engine/colours.h"
 #include "engine/constants.h"
+#include "engine/disc_plans.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
 #include "ui/app_windows.h"
@@ -423,6 +426,22 @@ void TForm1::buildButtons() {
     About1 = HelpMenu->addAction(QStringLiteral("About"));
     About1->setObjectName(QStringLiteral("About1"));
 
+    // Ctrl+C anywhere in the window copies the itemised plan; a text box with
+    // a selection keeps the key for its own copy (see eventFilter).
+    auto* copyPlan = new QAction(this);
+    copyPlan->setObjectName(QStringLiteral("CopyPlan"));
+    copyPlan->setShortcut(QKeySequence::Copy);
+    copyPlan->setShortcutContext(Qt::WindowShortcut);
+    addAction(copyPlan);
+    for (QLineEdit* edit : findChildren<QLineEdit*>())
+        edit->installEventFilter(this);
+    connect(copyPlan, &QAction::triggered, this, [this] {
+        const QLocale locale;
+        QApplication::clipboard()->setText(FromStd(ItemisedPlanText(
+            Inputs(), SettingsForm->Settings(), CalcState, locale.decimalPoint().toStdString(),
+            locale.groupSeparator().toStdString())));
+    });
+
     HelpButton = Placed(new ArrowButton(this), "HelpButton");
     HelpButton->setIcon(HelpPicture());
     HelpButton->setIconSize(QSize(16, 16));
@@ -782,6 +801,14 @@ void TForm1::FormMouseMove() {
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A text box claims Ctrl+C even with nothing selected; then the key is
+    // left to the window, which copies the plan.
+    if (type == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        const auto* edit = qobject_cast<QLineEdit*>(watched);
+        if (edit && !edit->hasSelectedText())
+            return true;
+    }
     if (watched == ToggleKilobitSize || watched == ToggleByteWordAlignment) {
         // The second press of a double click arrives as a press as well, so
         // the double-click event itself must not count again. Space acts as

@@ -1,0 +1,234 @@
+#include "engine/encoder_args.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <stdexcept>
+
+#include "engine/budget.h"
+#include "engine/constants.h"
+#include "engine/disc_plans.h"
+#include "engine/precision.h"
+
+namespace vantrel {
+
+namespace {
+
+// The DVD video ceiling, which the budget also keeps video, audio and
+// subtitles under.
+constexpr auto DvdVideoMaxKbps = static_cast<std::int64_t>(TotalMuxRateKbps);
+
+// Rates the encoders have at 48 kHz that a DVD player takes.
+constexpr std::array<std::int64_t, 14> MpegAudioRates = {32,  48,  56,  64,  80,  96,  112,
+                                                         128, 160, 192, 224, 256, 320, 384};
+constexpr std::array<std::int64_t, 16> Ac3Rates = {32,  40,  48,  56,  64,  80,  96,  112,
+                                                   128, 160, 192, 224, 256, 320, 384, 448};
+constexpr std::int64_t PcmChannelKbps = 768; // 16 bits at 48 kHz
+constexpr std::int64_t DtsLowKbps = 768;
+constexpr std::int64_t DtsHighKbps = 1536;
+// Below this an MPEG audio stream can only be mono.
+constexpr std::int64_t MpegStereoMinimumKbps = 64;
+
+bool Contains(const std::string& text, std::string_view piece) {
+    return text.find(piece) != std::string::npos;
+}
+
+// The highest rate of `rates` not above `kbps`; the lowest when all are.
+template <std::size_t N>
+std::int64_t NearestBelow(const std::array<std::int64_t, N>& rates, std::int64_t kbps) {
+    std::int64_t best = rates.front();
+    for (const std::int64_t r : rates) {
+        if (r <= kbps) {
+            best = r;
+        }
+    }
+    return best;
+}
+
+// Channels of a "Dolby a.b" text: the main and the low-frequency channels.
+int DolbyChannels(const std::string& text) {
+    const std::size_t at = text.find("Dolby ");
+    const auto digit = [&](std::size_t i) {
+        return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
+    };
+    if (at == std::string::npos || !digit(at + 6)) {
+        return 2;
+    }
+    const int main = text[at + 6] - '0';
+    const int lfe = digit(at + 8) && text[at + 7] == '.' ? text[at + 8] - '0' : 0;
+    return std::clamp(main + lfe, 1, 6);
+}
+
+std::string Kilobits(std::int64_t kbps) {
+    return std::to_string(kbps) + "k";
+}
+
+// A plan's rate in ffmpeg's kilobits of 1000 bits, rounded down.
+std::int64_t ToFfmpegKbps(double kbps, double bitsPerKilobit) {
+    return Trunc64(static_cast<Ext>(kbps) * bitsPerKilobit / 1000);
+}
+
+} // namespace
+
+TEncoderAudio EncoderAudio(const std::string& text, double audioKbps, double bitsPerKilobit) {
+    TEncoderAudio a;
+    const std::int64_t planned = ToFfmpegKbps(audioKbps, bitsPerKilobit);
+    if (planned <= 0) {
+        return a;
+    }
+    if (Contains(text, "Dolby")) {
+        a.Codec = TAudioCodec::Ac3;
+        a.Encoder = "ac3";
+        a.Probed = "ac3";
+        a.Kbps = NearestBelow(Ac3Rates, planned);
+        a.Channels = DolbyChannels(text);
+    } else if (Contains(text, "PCM")) {
+        a.Codec = TAudioCodec::Pcm;
+        a.Encoder = "pcm_s16be";
+        a.Probed = "pcm_dvd";
+        a.Channels = planned >= 2 * PcmChannelKbps ? 2 : 1;
+        a.Kbps = a.Channels * PcmChannelKbps;
+    } else if (Contains(text, "DTS")) {
+        a.Codec = TAudioCodec::Dts;
+        a.Encoder = "dca";
+        a.Probed = "dts";
+        a.Kbps = planned >= DtsHighKbps ? DtsHighKbps : DtsLowKbps;
+        a.Channels = 2;
+    } else {
+        a.Codec = TAudioCodec::MpegAudio;
+        a.Encoder = "mp2";
+        a.Probed = "mp2";
+        a.Kbps = NearestBelow(MpegAudioRates, planned);
+        a.Channels = Contains(text, "Mono") || a.Kbps < MpegStereoMinimumKbps ? 1 : 2;
+    }
+    return a;
+}
+
+TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr) {
+    if (plan.Calc.Result.Outcome != TBudgetOutcome::Fitted) {
+        throw std::invalid_argument("the plan has no fitted rate to encode at");
+    }
+    TEncoderRequest req;
+    req.RecommendedBitrate = plan.State.RecommendedBitrate;
+    req.Vbr = vbr;
+    if (plan.Vbr) {
+        req.VbrMinimum = plan.Vbr->Minimum;
+        req.VbrMaximum = plan.Vbr->Maximum;
+    }
+    req.BitsPerKilobit = plan.State.BitsPerKilobit;
+    req.AudioText = plan.Inputs.AudioBitRateText;
+    req.AudioKbps = plan.Inputs.AudioKBR;
+    return req;
+}
+
+TEncoderRates EncoderRates(const TEncoderRequest& req) {
+    const double bpk = req.BitsPerKilobit;
+    TEncoderRates r;
+    r.Average = std::min(ToFfmpegKbps(req.RecommendedBitrate, bpk), DvdVideoMaxKbps);
+    if (!req.Vbr) {
+        r.Minimum = r.Maximum = r.Average;
+        return r;
+    }
+    // The range follows the unaligned working rate, so its minimum can lie
+    // just above the aligned average; an encoder cannot keep both.
+    r.Minimum = std::min(ToFfmpegKbps(req.VbrMinimum, bpk), r.Average);
+    r.Maximum = std::clamp(ToFfmpegKbps(req.VbrMaximum, bpk), r.Average, DvdVideoMaxKbps);
+    return r;
+}
+
+TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
+    TEncoderCommand cmd;
+    cmd.Rates = EncoderRates(req);
+    cmd.Audio = EncoderAudio(req.AudioText, req.AudioKbps, req.BitsPerKilobit);
+
+    std::vector<std::string> video = {"-target",
+                                      req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd"};
+    // After -target, which sets rates of its own: the later option wins, but
+    // only under the same name. -target sets them for the video stream
+    // ("maxrate:v"), and a plain -maxrate would lose to that silently.
+    const std::vector<std::string> rates = {
+        "-b:v",       Kilobits(cmd.Rates.Average), "-minrate:v", Kilobits(cmd.Rates.Minimum),
+        "-maxrate:v", Kilobits(cmd.Rates.Maximum), "-bufsize:v", Kilobits(cmd.Rates.Buffer)};
+    video.insert(video.end(), rates.begin(), rates.end());
+
+    std::vector<std::string> audio;
+    if (cmd.Audio.Codec == TAudioCodec::None) {
+        audio = {"-an"};
+    } else {
+        audio = {"-c:a", cmd.Audio.Encoder};
+        if (cmd.Audio.Codec != TAudioCodec::Pcm) {
+            audio.insert(audio.end(), {"-b:a", Kilobits(cmd.Audio.Kbps)});
+        }
+        if (cmd.Audio.Codec == TAudioCodec::Dts) {
+            // ffmpeg's DTS encoder is marked experimental.
+            audio.insert(audio.end(), {"-strict", "-2"});
+        }
+        audio.insert(audio.end(), {"-ar", std::to_string(DvdAudioSampleRate), "-ac",
+                                   std::to_string(cmd.Audio.Channels)});
+    }
+    const std::vector<std::string> mux = {"-muxrate", Kilobits(DvdMuxRateKbps), "-packetsize",
+                                          std::to_string(DvdSectorBytes)};
+
+    const auto pass = [&](int n) {
+        std::vector<std::string> args = {"ffmpeg"};
+        if (n == 1) {
+            args.push_back("-y"); // the output is discarded
+        }
+        args.insert(args.end(), req.Input.begin(), req.Input.end());
+        args.insert(args.end(), video.begin(), video.end());
+        if (n == 1) {
+            args.insert(args.end(), {"-pass", "1", "-passlogfile", req.PassLog, "-an", "-f", "null",
+                                     "/dev/null"});
+        } else {
+            args.insert(args.end(), audio.begin(), audio.end());
+            args.insert(args.end(), mux.begin(), mux.end());
+            args.insert(args.end(), {"-pass", "2", "-passlogfile", req.PassLog, req.Output});
+        }
+        return args;
+    };
+    cmd.Pass1 = pass(1);
+    cmd.Pass2 = pass(2);
+
+    const std::int64_t plannedAudio = ToFfmpegKbps(req.AudioKbps, req.BitsPerKilobit);
+    if (cmd.Audio.Codec != TAudioCodec::None && cmd.Audio.Kbps != plannedAudio) {
+        cmd.Notes.push_back("audio at " + std::to_string(cmd.Audio.Kbps) + " kbit/s, the " +
+                            cmd.Audio.Encoder + " rate nearest the planned " +
+                            std::to_string(plannedAudio) + " kbit/s");
+    }
+    const std::int64_t plannedVideo = ToFfmpegKbps(req.RecommendedBitrate, req.BitsPerKilobit);
+    if (cmd.Rates.Average != plannedVideo) {
+        cmd.Notes.push_back("video at " + std::to_string(cmd.Rates.Average) +
+                            " kbit/s, the DVD ceiling, instead of the planned " +
+                            std::to_string(plannedVideo) + " kbit/s");
+    }
+    return cmd;
+}
+
+std::string ShellCommand(const std::vector<std::string>& args) {
+    std::string line;
+    for (const std::string& arg : args) {
+        if (!line.empty()) {
+            line += ' ';
+        }
+        const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) ||
+                   std::string_view("_./:=,+-%@").find(c) != std::string_view::npos;
+        });
+        if (plain) {
+            line += arg;
+            continue;
+        }
+        line += '\'';
+        for (const char c : arg) {
+            if (c == '\'') {
+                line += "'\\''";
+            } else {
+                line += c;
+            }
+        }
+        line += '\'';
+    }
+    return line;
+}
+
+} // namespace vantrel

@@ -1,0 +1,84 @@
+#pragma once
+// Arguments for a DVD-compliant two-pass encode with ffmpeg at a plan's rates.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/project.h"
+
+namespace vantrel {
+
+enum class TTvSystem { Pal, Ntsc };
+
+enum class TAudioCodec { None, MpegAudio, Ac3, Pcm, Dts };
+
+// DVD limits, in ffmpeg's kilobits of 1000 bits.
+inline constexpr std::int64_t DvdVideoBufferKbits = 1835; // VBV buffer: 224 KiB is 1835.008
+inline constexpr std::int64_t DvdMuxRateKbps = 10080;
+inline constexpr int DvdAudioSampleRate = 48000;
+
+// The audio encoding a plan's audio text and rate stand for.
+struct TEncoderAudio {
+    TAudioCodec Codec = TAudioCodec::None;
+    std::string Encoder;   // ffmpeg's encoder name: "ac3", "mp2", "pcm_s16be", "dca"
+    std::string Probed;    // the codec ffprobe names in a DVD program stream
+    std::int64_t Kbps = 0; // 1000-bit kilobits; 0 for none
+    int Channels = 0;
+};
+
+// The codec follows the preset the text names (also a preset's text with
+// another rate typed in front: "200 Kb/s - Dolby 2.0" is AC-3); the rate is
+// the plan's, converted to 1000-bit kilobits and lowered to the nearest rate
+// the codec has (AC-3 has no 288 kbit/s: 256 is used).
+TEncoderAudio EncoderAudio(const std::string& audioText, double audioKbps, double bitsPerKilobit);
+
+struct TEncoderRequest {
+    double RecommendedBitrate = 0; // the plan's kilobits
+    bool Vbr = false;
+    double VbrMinimum = 0; // the main window's range, the plan's kilobits
+    double VbrMaximum = 0;
+    double BitsPerKilobit = 1000;
+    std::string AudioText;
+    double AudioKbps = 0;
+    TTvSystem System = TTvSystem::Pal;
+    std::vector<std::string> Input = {"-i", "INPUT"};
+    std::string Output = "OUTPUT.mpg";
+    std::string PassLog = "vantrel-pass";
+};
+
+// The request for a planned project at its recommended rate, over the main
+// window's VBR range when `vbr`. Throws std::invalid_argument when the plan
+// has no fitted rate.
+TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr);
+
+// Video rates in 1000-bit kilobits, inside the DVD limits.
+struct TEncoderRates {
+    std::int64_t Average = 0;
+    std::int64_t Minimum = 0;
+    std::int64_t Maximum = 0;
+    std::int64_t Buffer = DvdVideoBufferKbits;
+};
+
+// Rates of the plan converted to ffmpeg's kilobits (rounded down, so nothing
+// grows past the plan): constant bitrate gives one rate for all three;
+// variable bitrate keeps the minimum at most the average and the maximum at
+// least the average; every rate stays at most the DVD video ceiling.
+TEncoderRates EncoderRates(const TEncoderRequest& request);
+
+struct TEncoderCommand {
+    TEncoderRates Rates;
+    TEncoderAudio Audio;
+    std::vector<std::string> Pass1; // analysis pass: no audio, output discarded
+    std::vector<std::string> Pass2; // the encode
+    std::vector<std::string> Notes; // where the encode departs from the plan
+};
+
+// Both passes, program name first. The rate options follow -target, which
+// would otherwise set its own.
+TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& request);
+
+// One argument list as a shell command line, quoting what needs it.
+std::string ShellCommand(const std::vector<std::string>& args);
+
+} // namespace vantrel

@@ -1,0 +1,176 @@
+#include "planner/disc_options.h"
+
+#include <stdexcept>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/disc_plans.h"
+#include "engine/encoder_args.h"
+#include "planner/disc_report.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+bool Given(const CLI::App& app, const char* name) {
+    return app.get_option(name)->count() > 0;
+}
+
+// Rates as kbit/s: 0 and up, a whole or decimal number.
+double RateOption(const char* option, const std::string& text) {
+    const double rate = ParseNumber(option, text);
+    if (rate < 0) {
+        throw TUsageError(std::string(option) + ": \"" + text + "\" is below 0");
+    }
+    return rate;
+}
+
+std::string TargetText(int target) {
+    const bool listed = target >= 0 && target < TargetCount;
+    return std::string(TargetCatalogue[listed ? static_cast<std::size_t>(target) : 0].Text);
+}
+
+TSeparatorPair Separators(const TPlanRequest& req) {
+    return {req.DecimalSeparator, req.GroupSeparator};
+}
+
+std::string Dump(const nlohmann::ordered_json& json) {
+    return json.dump(2) + "\n";
+}
+
+std::string Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req,
+                    bool json) {
+    std::optional<double> atLeast;
+    if (Given(app, "--at-least")) {
+        atLeast = RateOption("--at-least", o.AtLeast);
+    }
+    // Every target with its own defaults; the user-defined one only with a
+    // capacity to plan it on.
+    const auto rows = CompareProject(req, req.Target == UserDefinedTarget);
+    return json ? Dump(CompareJson(rows, atLeast)) : CompareText(rows, atLeast, Separators(req));
+}
+
+std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
+    const TPlan p = RunPlan(req, notices);
+    if (!json) {
+        return ItemisedPlanText(p.Inputs, req.Settings, p.State, req.DecimalSeparator,
+                                req.GroupSeparator);
+    }
+    nlohmann::ordered_json out;
+    out["Target"] = p.Inputs.DiscType;
+    out["TargetText"] = TargetText(p.Inputs.DiscType);
+    out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
+    out["Budget"] = BudgetJson(ItemisePlan(req, p));
+    return Dump(out);
+}
+
+std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {
+    const double kbps = RateOption("--split", o.Split);
+    if (!req.Target) {
+        throw TUsageError("--split: give the target to split onto with --target or --capacity");
+    }
+    const TSplitResult split = SplitProject(req, kbps);
+    return json ? Dump(SplitJson(split, *req.Target, kbps)) : SplitText(split, *req.Target, kbps);
+}
+
+std::string Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req,
+                    bool json, TNotices& notices) {
+    if (o.Encoder != "ffmpeg") {
+        throw TUsageError("--encoder: \"" + o.Encoder + "\" is not an encoder known here (ffmpeg)");
+    }
+    const TEncoderRequest defaults;
+    TTvSystem system = defaults.System;
+    std::vector<std::string> input = defaults.Input;
+    std::string output = defaults.Output;
+    if (Given(app, "--tv")) {
+        if (o.Tv != "pal" && o.Tv != "ntsc") {
+            throw TUsageError("--tv: \"" + o.Tv + "\" is neither pal nor ntsc");
+        }
+        system = o.Tv == "pal" ? TTvSystem::Pal : TTvSystem::Ntsc;
+    }
+    if (Given(app, "--input")) {
+        input = {"-i", o.Input};
+    }
+    if (Given(app, "--output")) {
+        output = o.Output;
+    }
+
+    const TPlan p = RunPlan(req, notices);
+    TEncoderRequest enc = EncoderRequestFor(p, o.Vbr);
+    enc.System = system;
+    enc.Input = input;
+    enc.Output = output;
+    const TEncoderCommand cmd = FfmpegDvdCommand(enc);
+    return json ? Dump(EncoderJson(cmd, o.Vbr)) : EncoderText(cmd);
+}
+
+} // namespace
+
+void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
+    auto* compare = app.add_flag("--compare", o.Compare,
+                                 "Plan the project on every target (1 to 43, and 44 with "
+                                 "--capacity), each with its own defaults, one row each, "
+                                 "e.g. --compare");
+    app.add_option("--at-least", o.AtLeast,
+                   "With --compare: name the smallest target whose rate reaches this, "
+                   "e.g. --at-least 4000")
+        ->type_name("KBPS")
+        ->needs(compare);
+    auto* budget = app.add_flag("--budget", o.Budget,
+                                "Itemise the predicted usage in bytes, sectors, MB and MiB, "
+                                "e.g. --budget");
+    auto* split = app.add_option("--split", o.Split,
+                                 "The fewest discs of the target, each with an equal share of "
+                                 "the running times, whose rate reaches this, e.g. --split 4000")
+                      ->type_name("KBPS");
+    auto* encoder = app.add_option("--encoder", o.Encoder,
+                                   "Print the arguments of a two-pass DVD encode at the plan's "
+                                   "rates, e.g. --encoder ffmpeg")
+                        ->type_name("ffmpeg");
+    app.add_flag("--vbr", o.Vbr,
+                 "With --encoder: variable bitrate over the VBR range instead of a constant "
+                 "rate, e.g. --vbr")
+        ->needs(encoder);
+    app.add_option("--tv", o.Tv, "With --encoder: pal (the default) or ntsc, e.g. --tv ntsc")
+        ->type_name("pal|ntsc")
+        ->needs(encoder);
+    app.add_option("--input", o.Input,
+                   "With --encoder: the file to encode, e.g. --input film.mkv (default INPUT)")
+        ->type_name("FILE")
+        ->needs(encoder);
+    app.add_option("--output", o.Output,
+                   "With --encoder: the program stream to write, e.g. --output film.mpg "
+                   "(default OUTPUT.mpg)")
+        ->type_name("FILE")
+        ->needs(encoder);
+    compare->excludes(budget)->excludes(split)->excludes(encoder);
+    budget->excludes(split)->excludes(encoder);
+    split->excludes(encoder);
+    // The fine-tune figures belong to the one plan's table.
+    for (const char* tune : {"--tune-rate", "--tune-bytes"}) {
+        if (CLI::Option* option = app.get_option_no_throw(tune)) {
+            for (CLI::Option* disc : {compare, budget, split, encoder}) {
+                disc->excludes(option);
+            }
+        }
+    }
+}
+
+std::optional<std::string> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& o,
+                                         const TPlanRequest& req, bool json, TNotices& notices) {
+    if (o.Compare) {
+        return Compare(app, o, req, json);
+    }
+    if (o.Budget) {
+        return Budget(req, json, notices);
+    }
+    if (Given(app, "--split")) {
+        return Split(o, req, json);
+    }
+    if (Given(app, "--encoder")) {
+        return Encoder(app, o, req, json, notices);
+    }
+    return std::nullopt;
+}
+
+} // namespace vantrel::plan

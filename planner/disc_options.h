@@ -1,0 +1,36 @@
+#pragma once
+// The planner's options that answer more than one plan: --compare (with
+// --at-least), --budget, --split and --encoder (with --vbr, --tv, --input and
+// --output).
+
+#include <optional>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "planner/parse.h"
+#include "planner/plan.h"
+
+namespace vantrel::plan {
+
+struct TDiscOptionTexts {
+    bool Compare = false;
+    std::string AtLeast;
+    bool Budget = false;
+    std::string Split;
+    std::string Encoder;
+    bool Vbr = false;
+    std::string Tv;
+    std::string Input;
+    std::string Output;
+};
+
+void AddDiscOptions(CLI::App& app, TDiscOptionTexts& options);
+
+// The output of the disc option given, as text or JSON; empty when none was
+// given. Throws TUsageError for a bad value, std::runtime_error when the plan
+// gives no answer to show (no fitted rate for an encoder).
+std::optional<std::string> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& options,
+                                         const TPlanRequest& request, bool json, TNotices& notices);
+
+} // namespace vantrel::plan

@@ -1,0 +1,172 @@
+#include "engine/encoder_args.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/catalogues.h"
+
+namespace vantrel {
+namespace {
+
+TEST(EncoderAudio, CodecAndRateFromThePreset) {
+    const struct {
+        int preset; // -1: text and rate given below
+        const char* text;
+        double rate;
+        double bitsPerKilobit;
+        TAudioCodec codec;
+        const char* encoder;
+        std::int64_t kbps;
+        int channels;
+    } cases[] = {
+        {0, "", 0, 1000, TAudioCodec::None, "", 0, 0},
+        {1, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 32, 1},
+        {2, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 64, 1},
+        {4, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 128, 2},
+        {5, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 160, 2},
+        {6, "", 0, 1000, TAudioCodec::Ac3, "ac3", 192, 1},
+        {7, "", 0, 1000, TAudioCodec::Ac3, "ac3", 224, 2},
+        {8, "", 0, 1000, TAudioCodec::Ac3, "ac3", 256, 3}, // AC-3 has no 288
+        {9, "", 0, 1000, TAudioCodec::Ac3, "ac3", 384, 4},
+        {10, "", 0, 1000, TAudioCodec::Ac3, "ac3", 448, 6},
+        {11, "", 0, 1000, TAudioCodec::Dts, "dca", 768, 2},
+        {12, "", 0, 1000, TAudioCodec::Pcm, "pcm_s16be", 1536, 2},
+        // 192 kilobits of 1024 bits are 196.6 of 1000: AC-3's 192 below it.
+        {6, "", 0, 1024, TAudioCodec::Ac3, "ac3", 192, 1},
+        // A typed rate keeps the preset's codec.
+        {-1, "200 Kb/s - Dolby 2.0", 200, 1000, TAudioCodec::Ac3, "ac3", 192, 2},
+        {-1, "1000 Kb/s - Dolby 5.1", 1000, 1000, TAudioCodec::Ac3, "ac3", 448, 6},
+        {-1, "100 Kb/s - No audio", 100, 1000, TAudioCodec::MpegAudio, "mp2", 96, 2},
+        {-1, "20 Kb/s - Mono", 20, 1000, TAudioCodec::MpegAudio, "mp2", 32, 1},
+        {-1, "800 Kb/s - PCM Audio", 800, 1000, TAudioCodec::Pcm, "pcm_s16be", 768, 1},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            c.preset >= 0 ? std::string(AudioCatalogue[static_cast<std::size_t>(c.preset)].Text)
+                          : c.text;
+        const double rate = c.preset >= 0 ? AudioPresetRate(c.preset) : c.rate;
+        const TEncoderAudio a = EncoderAudio(text, rate, c.bitsPerKilobit);
+        SCOPED_TRACE(text);
+        EXPECT_EQ(a.Codec, c.codec);
+        EXPECT_EQ(a.Encoder, c.encoder);
+        EXPECT_EQ(a.Kbps, c.kbps);
+        EXPECT_EQ(a.Channels, c.channels);
+    }
+}
+
+TEST(EncoderRates, ConvertedToThousandBitKilobitsInsideTheDvdLimits) {
+    const struct {
+        bool vbr;
+        double avg, min, max, bitsPerKilobit;
+        std::int64_t average, minimum, maximum;
+    } cases[] = {
+        {false, 4896, 0, 0, 1000, 4896, 4896, 4896},
+        {true, 4896, 2936, 8568, 1000, 4896, 2936, 8568},
+        {false, 4896, 0, 0, 1024, 5013, 5013, 5013}, // 5013.504 rounded down
+        {true, 4896, 2936, 8568, 1024, 5013, 3006, 8773},
+        // The range of a working rate just above the aligned average.
+        {true, 1024, 1028.3, 4112, 1000, 1024, 1024, 4112},
+        // 9600 kilobits of 1024 bits pass the DVD's 9800 of 1000 bits.
+        {true, 9600, 4800, 9600, 1024, 9800, 4915, 9800},
+        {false, 9600, 0, 0, 1024, 9800, 9800, 9800},
+    };
+    for (const auto& c : cases) {
+        TEncoderRequest req;
+        req.Vbr = c.vbr;
+        req.RecommendedBitrate = c.avg;
+        req.VbrMinimum = c.min;
+        req.VbrMaximum = c.max;
+        req.BitsPerKilobit = c.bitsPerKilobit;
+        const TEncoderRates r = EncoderRates(req);
+        SCOPED_TRACE(std::to_string(c.avg) + (c.vbr ? " VBR" : " CBR"));
+        EXPECT_EQ(r.Average, c.average);
+        EXPECT_EQ(r.Minimum, c.minimum);
+        EXPECT_EQ(r.Maximum, c.maximum);
+        EXPECT_EQ(r.Buffer, 1835);
+    }
+}
+
+std::ptrdiff_t IndexOf(const std::vector<std::string>& args, const std::string& arg) {
+    const auto at = std::find(args.begin(), args.end(), arg);
+    return at == args.end() ? -1 : at - args.begin();
+}
+
+TEST(FfmpegDvdCommand, TwoPassesWithTheRatesAfterTheTarget) {
+    TEncoderRequest req;
+    req.RecommendedBitrate = 4896;
+    req.Vbr = true;
+    req.VbrMinimum = 2936;
+    req.VbrMaximum = 8568;
+    req.AudioText = "192 Kb/s - Dolby 1.0";
+    req.AudioKbps = 192;
+    const TEncoderCommand cmd = FfmpegDvdCommand(req);
+
+    const std::vector<std::string> pass2 = {
+        "ffmpeg", "-i",         "INPUT", "-target",      "pal-dvd",      "-b:v",
+        "4896k",  "-minrate:v", "2936k", "-maxrate:v",   "8568k",        "-bufsize:v",
+        "1835k",  "-c:a",       "ac3",   "-b:a",         "192k",         "-ar",
+        "48000",  "-ac",        "1",     "-muxrate",     "10080k",       "-packetsize",
+        "2048",   "-pass",      "2",     "-passlogfile", "vantrel-pass", "OUTPUT.mpg"};
+    EXPECT_EQ(cmd.Pass2, pass2);
+    const std::vector<std::string> pass1 = {
+        "ffmpeg",     "-y",    "-i",         "INPUT",    "-target",      "pal-dvd",
+        "-b:v",       "4896k", "-minrate:v", "2936k",    "-maxrate:v",   "8568k",
+        "-bufsize:v", "1835k", "-pass",      "1",        "-passlogfile", "vantrel-pass",
+        "-an",        "-f",    "null",       "/dev/null"};
+    EXPECT_EQ(cmd.Pass1, pass1);
+    EXPECT_TRUE(cmd.Notes.empty());
+
+    // Every rate option comes after -target in both passes, under the name
+    // -target gives it.
+    for (const auto* pass : {&cmd.Pass1, &cmd.Pass2}) {
+        const auto target = IndexOf(*pass, "-target");
+        for (const char* opt : {"-b:v", "-minrate:v", "-maxrate:v", "-bufsize:v"}) {
+            EXPECT_GT(IndexOf(*pass, opt), target) << opt;
+        }
+    }
+}
+
+TEST(FfmpegDvdCommand, NtscNoAudioAndNotes) {
+    TEncoderRequest req;
+    req.RecommendedBitrate = 9600;
+    req.BitsPerKilobit = 1024;
+    req.System = TTvSystem::Ntsc;
+    req.AudioText = "0 Kb/s - No audio";
+    TEncoderCommand cmd = FfmpegDvdCommand(req);
+    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-target") + 1], "ntsc-dvd");
+    EXPECT_GE(IndexOf(cmd.Pass2, "-an"), 0);
+    EXPECT_EQ(IndexOf(cmd.Pass2, "-c:a"), -1);
+    ASSERT_EQ(cmd.Notes.size(), 1u);
+    EXPECT_EQ(cmd.Notes[0], "video at 9800 kbit/s, the DVD ceiling, instead of the planned "
+                            "9830 kbit/s");
+
+    req.BitsPerKilobit = 1000;
+    req.RecommendedBitrate = 4000;
+    req.AudioText = "288 Kb/s - Dolby 2.1 or 3.0";
+    req.AudioKbps = 288;
+    cmd = FfmpegDvdCommand(req);
+    ASSERT_EQ(cmd.Notes.size(), 1u);
+    EXPECT_EQ(cmd.Notes[0], "audio at 256 kbit/s, the ac3 rate nearest the planned 288 kbit/s");
+
+    // PCM has no rate option; DTS needs ffmpeg's experimental switch.
+    req.AudioText = "1536 Kb/s - PCM Audio";
+    req.AudioKbps = 1536;
+    cmd = FfmpegDvdCommand(req);
+    EXPECT_EQ(IndexOf(cmd.Pass2, "-b:a"), -1);
+    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-c:a") + 1], "pcm_s16be");
+    req.AudioText = "768 Kb/s - DTS Surround";
+    req.AudioKbps = 768;
+    cmd = FfmpegDvdCommand(req);
+    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-strict") + 1], "-2");
+}
+
+TEST(ShellCommand, QuotesWhatTheShellWouldSplit) {
+    EXPECT_EQ(ShellCommand({"ffmpeg", "-i", "my film.mkv", "-b:v", "4896k", "it's.mpg", ""}),
+              "ffmpeg -i 'my film.mkv' -b:v 4896k 'it'\\''s.mpg' ''");
+}
+
+} // namespace
+} // namespace vantrel

@@ -1,0 +1,209 @@
+// The planner's disc options in-process: --compare, --budget, --split and
+// --encoder, as text and JSON, and their command-line errors.
+
+#include <cmath>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "planner/command.h"
+
+namespace vantrel::plan {
+namespace {
+
+using nlohmann::json;
+
+struct TRunResult {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+
+// Runs the planner with the C separators.
+TRunResult RunPlanner(std::vector<std::string> args) {
+    args.insert(args.begin(), std::string(Program));
+    args.insert(args.end(), {"--separators", ".,"});
+    std::vector<const char*> argv;
+    for (const std::string& a : args) {
+        argv.push_back(a.c_str());
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    TRunResult r;
+    r.Status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    r.Out = out.str();
+    r.Err = err.str();
+    return r;
+}
+
+json RunJson(std::vector<std::string> args) {
+    args.push_back("--json");
+    const TRunResult r = RunPlanner(args);
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    return r.Status == 0 ? json::parse(r.Out) : json();
+}
+
+std::vector<std::string> Base(std::vector<std::string> more, const char* video = "2:00:00") {
+    std::vector<std::string> args = {"--target", "DVD-5", "--video", video, "--audio", "Dolby 1.0"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(DiscOptions, JsonAnswers) {
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::pair<const char*, json>> expected;
+    } cases[] = {
+        {"compare",
+         Base({"--compare", "--at-least", "4000"}),
+         {{"/Rows/0/Target", 1},
+          {"/Rows/0/Outcome", "Fitted"},
+          {"/Rows/0/RecommendedBitrate", 4896},
+          {"/Rows/0/Usage", 4648244000.0},
+          {"/Rows/0/Band", "Good Quality DVD"},
+          {"/Rows/42/Target", 43},
+          {"/AtLeast", 4000},
+          {"/Smallest/Target", 10},
+          {"/Smallest/RecommendedBitrate", 4088}}},
+        {"compare above every ceiling",
+         Base({"--compare", "--at-least", "9700"}),
+         {{"/Smallest", nullptr}}},
+        {"compare with the user-defined target",
+         {"--capacity", "9000000000", "--video", "2:00:00", "--compare"},
+         {{"/Rows/43/Target", 44}, {"/Rows/43/Capacity", 9e9}, {"/Rows/43/Outcome", "Fitted"}}},
+        {"budget",
+         Base({"--budget"}),
+         {{"/Target", 1},
+          {"/Budget/Items/0/Key", "TitleSets"},
+          {"/Budget/Items/0/Bytes", 256000},
+          {"/Budget/Items/0/Sectors", 125},
+          {"/Budget/Items/8/Key", "Video"},
+          {"/Budget/Items/8/Bytes", 4406400000},
+          {"/Budget/Items/10/Key", "SafetyReserve"},
+          {"/Budget/PredictedUsage/Bytes", 4695244000},
+          {"/Budget/Free/Bytes", 4756000},
+          {"/Budget/Capacity/MB", 4700.0}}},
+        {"split",
+         Base({"--split", "4000"}, "6:00:00"),
+         {{"/Outcome", "Reached"},
+          {"/Discs", 3},
+          {"/VideoTimeEach", "2:00:00"},
+          {"/RecommendedBitrate", 4896}}},
+        {"split gives up",
+         Base({"--split", "4000", "--dvdrom", "4400"}, "24:00:00"),
+         {{"/Outcome", "GaveUp"}, {"/Discs", nullptr}, {"/DiscsTried", 99}}},
+        {"encoder",
+         Base({"--encoder", "ffmpeg"}),
+         {{"/Mode", "CBR"},
+          {"/Video/Average", 4896},
+          {"/Video/Maximum", 4896},
+          {"/Audio/Codec", "ac3"},
+          {"/Audio/Kbps", 192},
+          {"/Passes/1/0", "ffmpeg"},
+          {"/Passes/1/5", "-b:v"},
+          {"/Passes/1/6", "4896k"}}},
+        {"encoder vbr ntsc",
+         Base({"--encoder", "ffmpeg", "--vbr", "--tv", "ntsc", "--input", "a b.mkv"}),
+         {{"/Mode", "VBR"},
+          {"/Video/Minimum", 2936},
+          {"/Video/Maximum", 8568},
+          {"/Passes/1/2", "a b.mkv"},
+          {"/Passes/1/4", "ntsc-dvd"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const json j = RunJson(c.args);
+        for (const auto& [pointer, value] : c.expected) {
+            EXPECT_EQ(j.value(json::json_pointer(pointer), json()), value) << pointer;
+        }
+    }
+}
+
+TEST(DiscOptions, BudgetItemsAddUpToThePlansUsage) {
+    for (const auto& extra : std::vector<std::vector<std::string>>{
+             {},
+             {"--safety", "1.35", "--multiplex", "1.55", "--motion", "0:07"},
+             {"--kilobit", "1024", "--subtitles", "800", "--slides", "40", "--dvdrom", "300"}}) {
+        const json plan = RunJson(Base(extra));
+        std::vector<std::string> withBudget = extra;
+        withBudget.push_back("--budget");
+        const json budget = RunJson(Base(withBudget));
+        std::int64_t sum = 0;
+        for (const json& item : budget["Budget"]["Items"]) {
+            sum += item["Bytes"].get<std::int64_t>();
+        }
+        EXPECT_EQ(sum, budget["Budget"]["PredictedUsage"]["Bytes"].get<std::int64_t>());
+        EXPECT_EQ(sum, std::llround(plan["State"]["PredictedUsage"].get<double>()));
+    }
+}
+
+TEST(DiscOptions, TextAnswers) {
+    TRunResult r = RunPlanner(Base({"--split", "4000"}, "6:00:00"));
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Out, "Discs needed: 3 of DVD-5  (4.700 Gb) (SS/SL), 2:00:00 each, 4896 kbit/s\n");
+
+    r = RunPlanner(Base({"--split", "9700"}, "6:00:00"));
+    EXPECT_EQ(r.Out, "Discs needed: no number of discs reaches 9700 kbit/s: the video rate "
+                     "stops at 9608 kbit/s beside this audio and these subtitle streams\n");
+
+    r = RunPlanner(Base({"--split", "4000", "--dvdrom", "4400"}, "24:00:00"));
+    EXPECT_EQ(r.Out, "Discs needed: more than 99 of DVD-5  (4.700 Gb) (SS/SL); 99 discs of "
+                     "0:14:33 reach 152 kbit/s, not 4000 kbit/s\n");
+
+    r = RunPlanner(Base({"--compare", "--at-least", "4000"}));
+    EXPECT_NE(r.Out.find(" 1  DVD-5  (4.700 Gb) (SS/SL)  "), std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("4896 kbit/s  4,648,244,000 bytes  98.90%  Good Quality DVD\n"),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("\nSmallest target reaching 4000 kbit/s: 10 \"DVD-R  (3.950 Gb)\", "
+                         "4088 kbit/s\n"),
+              std::string::npos)
+        << r.Out;
+
+    r = RunPlanner(Base({"--budget"}));
+    EXPECT_NE(r.Out.find("Video                   4,406,400,000             2,151,563  "),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("MiB (2^20 bytes)"), std::string::npos);
+
+    r = RunPlanner(Base({"--encoder", "ffmpeg"}));
+    EXPECT_NE(r.Out.find("\nffmpeg -i INPUT -target pal-dvd -b:v 4896k -minrate:v 4896k "
+                         "-maxrate:v 4896k -bufsize:v 1835k -c:a ac3 -b:a 192k -ar 48000 -ac 1 "
+                         "-muxrate 10080k -packetsize 2048 -pass 2 -passlogfile vantrel-pass "
+                         "OUTPUT.mpg\n"),
+              std::string::npos)
+        << r.Out;
+}
+
+TEST(DiscOptions, Errors) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* message;
+    } cases[] = {
+        {Base({"--at-least", "4000"}), 2, "--at-least requires --compare"},
+        {Base({"--compare", "--budget"}), 2, "excludes"},
+        {Base({"--vbr"}), 2, "--vbr requires --encoder"},
+        {Base({"--split", "4000", "--tune-rate", "5000"}), 2, "excludes"},
+        {Base({"--encoder", "x264"}), 2, "--encoder: \"x264\" is not an encoder known here"},
+        {Base({"--encoder", "ffmpeg", "--tv", "secam"}), 2, "--tv: \"secam\" is neither"},
+        {Base({"--split", "-5"}), 2, "--split: \"-5\" is below 0"},
+        {{"--video", "1:00:00", "--split", "4000"}, 2, "--split: give the target"},
+        {{"--target", "DVD-5", "--encoder", "ffmpeg"}, 1, "no fitted rate to encode at"},
+    };
+    for (const auto& c : cases) {
+        const TRunResult r = RunPlanner(c.args);
+        SCOPED_TRACE(c.message);
+        EXPECT_EQ(r.Status, c.status);
+        EXPECT_TRUE(r.Out.empty()) << r.Out;
+        EXPECT_NE(r.Err.find(c.message), std::string::npos) << r.Err;
+    }
+}
+
+} // namespace
+} // namespace vantrel::plan

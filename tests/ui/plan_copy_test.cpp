@@ -1,0 +1,102 @@
+// Ctrl+C on the main window copies the itemised plan as text.
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QLocale>
+#include <QPushButton>
+#include <QtTest>
+
+#include "engine/disc_plans.h"
+#include "ui/app_windows.h"
+#include "ui/main_window.h"
+#include "ui/settings_form.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+
+namespace {
+
+// Opens the list and picks an entry with the keyboard, as a user would.
+void Pick(QComboBox* list, int index) {
+    list->setFocus(Qt::OtherFocusReason);
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    QTRY_VERIFY(view->isVisible());
+    QTest::keyClick(view, Qt::Key_Home);
+    for (int i = 0; i < index; ++i)
+        QTest::keyClick(view, Qt::Key_Down);
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+    Form1->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Form1));
+}
+
+// Clicks into the box, selects what it shows and types over it.
+void Type(SpinEdit* spin, const QString& text) {
+    QLineEdit* edit = spin->lineEdit();
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+} // namespace
+
+class PlanCopyTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        CreateAppWindows();
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+    }
+    void cleanupTestCase() { DestroyAppWindows(); }
+
+    void ctrlCCopiesTheItemisedPlan() {
+        Pick(Form1->DiscType, 1);     // DVD-5
+        Pick(Form1->AudioBitRate, 6); // 192 Kb/s - Dolby 1.0
+        Type(Form1->VideoTimeHours, QStringLiteral("2"));
+        Form1->CalculateBtn->setFocus(Qt::OtherFocusReason);
+        QApplication::clipboard()->clear();
+
+        QTest::keyClick(Form1->CalculateBtn, Qt::Key_C, Qt::ControlModifier);
+
+        const QString copied = QApplication::clipboard()->text();
+        QVERIFY2(copied.startsWith(QStringLiteral("Target   DVD-5  (4.700 Gb) (SS/SL)\n"
+                                                  "Outcome  Fitted at 4896 kbit/s\n")),
+                 qPrintable(copied));
+        QVERIFY2(copied.contains(QStringLiteral("\nVideo                   4,406,400,000")),
+                 qPrintable(copied));
+        QVERIFY2(copied.contains(QStringLiteral("\nPredicted usage         4,695,244,000")),
+                 qPrintable(copied));
+        // The same text the engine gives for the window's figures.
+        QCOMPARE(copied, QString::fromStdString(ItemisedPlanText(
+                             Form1->Inputs(), SettingsForm->Settings(), CalcState, ".", ",")));
+    }
+
+    void aBoxCopiesItsSelectionOtherwiseThePlan() {
+        Type(Form1->VideoTimeMinutes, QStringLiteral("30"));
+        QLineEdit* edit = Form1->VideoTimeMinutes->lineEdit();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("30"));
+
+        // Without a selection the box has nothing to copy: the plan is copied.
+        QTest::keyClick(edit, Qt::Key_End);
+        QVERIFY(!edit->hasSelectedText());
+        QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+        QVERIFY(QApplication::clipboard()->text().startsWith(QStringLiteral("Target   DVD-5")));
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("\nVideo  ")));
+        QVERIFY(QApplication::clipboard()->text().contains(QStringLiteral("  2:30:00 at ")));
+    }
+};
+
+QTEST_MAIN(PlanCopyTest)
+#include "plan_copy_test.moc"
