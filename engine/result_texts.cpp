@@ -93,31 +93,54 @@ std::string ResultCaption(const TCalcState& state) {
 
 namespace {
 
-// The quality bands from the bottom up: the highest whole rate of each band,
-// its gauge colour and the name the scale above the gauge gives it.
-struct TQualityBand {
+// The gauge's colour bands from the bottom up: the highest whole rate of
+// each band and its colour.
+struct TColourBand {
     std::int64_t Top;
     TColour Colour;
+};
+
+constexpr TColourBand ColourBands[] = {
+    {static_cast<std::int64_t>(LowRateKbps) - 1, TColour::Red},
+    {2450, TColour::Maroon},
+    {3999, TColour::Purple},
+    {4410, TColour::Teal},
+    {5292, TColour::MoneyGreen},
+    {6468, TColour::Green},
+    {7938, TColour::Lime},
+    {FullScaleKbps, TColour::Aqua},
+};
+
+// The names of the scale row above the gauge, with the highest whole rate
+// each covers. Its separators stand at the colour edges but for two: "VHS"
+// and "S-VHS" share the purple band (split at about 2900 kbit/s, where the
+// row's "|" after "VHS" stands), and "Good Quality DVD" spans teal and money
+// green. The help topics give the same ranges.
+struct TScaleName {
+    std::int64_t Top;
     std::string_view Name;
 };
 
-constexpr TQualityBand QualityBands[] = {
-    {static_cast<std::int64_t>(LowRateKbps) - 1, TColour::Red, "Below Min. for DVD"},
-    {2450, TColour::Maroon, "Poor"},
-    {3999, TColour::Purple, "VHS"},
-    {4410, TColour::Teal, "S-VHS"},
-    {5292, TColour::MoneyGreen, "Good Quality DVD"},
-    {6468, TColour::Green, "Very Good"},
-    {7938, TColour::Lime, "Exceptional Quality"},
-    {FullScaleKbps, TColour::Aqua, "Superlative Quality"},
+constexpr TScaleName ScaleNames[] = {
+    {static_cast<std::int64_t>(LowRateKbps) - 1, "Below Min. for DVD"},
+    {2450, "Poor"},
+    {2900, "VHS"},
+    {3999, "S-VHS"},
+    {5292, "Good Quality DVD"},
+    {6468, "Very Good"},
+    {7938, "Exceptional Quality"},
+    {FullScaleKbps, "Superlative Quality"},
 };
 
-const TQualityBand* QualityBandOf(double recommendedBitrate) {
+// The entry of a table whose range holds the truncated rate; none outside
+// 0 to the full scale.
+template <typename Band, std::size_t N>
+const Band* BandOf(const Band (&bands)[N], double recommendedBitrate) {
     const std::int64_t rate = Trunc64(recommendedBitrate);
     if (rate < 0 || rate > FullScaleKbps) {
         return nullptr;
     }
-    for (const TQualityBand& band : QualityBands) {
+    for (const Band& band : bands) {
         if (rate <= band.Top) {
             return &band;
         }
@@ -128,7 +151,7 @@ const TQualityBand* QualityBandOf(double recommendedBitrate) {
 } // namespace
 
 std::optional<TColour> QualityBandColour(double recommendedBitrate) {
-    const TQualityBand* band = QualityBandOf(recommendedBitrate);
+    const TColourBand* band = BandOf(ColourBands, recommendedBitrate);
     if (!band) {
         return std::nullopt;
     }
@@ -136,7 +159,7 @@ std::optional<TColour> QualityBandColour(double recommendedBitrate) {
 }
 
 std::string_view QualityBandName(double recommendedBitrate) {
-    const TQualityBand* band = QualityBandOf(recommendedBitrate);
+    const TScaleName* band = BandOf(ScaleNames, recommendedBitrate);
     return band ? band->Name : std::string_view{};
 }
 

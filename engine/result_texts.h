@@ -124,8 +124,9 @@ std::string ResultCaption(const TCalcState& state);
 // 0 to 9800 kbit/s, where the gauge keeps its colour.
 std::optional<TColour> QualityBandColour(double recommendedBitrate);
 
-// The name of that band as the scale above the gauge writes it ("Good
-// Quality DVD"); empty outside 0 to 9800 kbit/s.
+// The name the scale row above the gauge gives the rate ("Good Quality
+// DVD"); empty outside 0 to 9800 kbit/s. The row's ranges are not quite the
+// colour bands: VHS and S-VHS share purple, Good Quality DVD spans two.
 std::string_view QualityBandName(double recommendedBitrate);
 
 // The text the gauge centres on its bar: the whole percentage of a progress,
