@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "engine/catalogues.h"
+#include "engine/disc_plans.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
 
@@ -12,20 +13,6 @@ namespace vantrel::plan {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string OutcomeName(TBudgetOutcome outcome) {
-    switch (outcome) {
-    case TBudgetOutcome::NoTarget:
-        return "NoTarget";
-    case TBudgetOutcome::TimeFault:
-        return "TimeFault";
-    case TBudgetOutcome::NoFit:
-        return "NoFit";
-    case TBudgetOutcome::Fitted:
-        return "Fitted";
-    }
-    return "";
-}
 
 std::string TunerActionName(TTunerAction action) {
     switch (action) {
@@ -304,7 +291,7 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
 Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     Json out;
     out["TargetText"] = TargetText(p.Inputs.DiscType);
-    out["Outcome"] = OutcomeName(p.Calc.Result.Outcome);
+    out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
     out["SubtitleStreamCount"] = p.Calc.Result.SubtitleStreamCount;
     out["SubtitleStreamCountRaised"] = p.SubtitleStreamsRaised;
     out["MultiplexAllowance"] = p.Calc.Result.MultiplexAllowance;
