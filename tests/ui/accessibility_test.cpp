@@ -24,6 +24,7 @@
 #include <memory>
 #include <vector>
 
+#include "tests/ui/ui_driver.h"
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
@@ -42,26 +43,9 @@ namespace {
 constexpr int Dvd5 = 1;
 constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
 
-void Pick(DropDownList* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
+using vantrel::ui::test_driver::Pick;
 
-void Type(SpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->lineEdit();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using vantrel::ui::test_driver::Type;
 
 QString Name(QObject* object) {
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(object);

@@ -21,6 +21,7 @@
 #include "engine/catalogues.h"
 #include "engine/project.h"
 #include "tests/base_project.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -44,29 +45,9 @@ QString Q(const std::string& s) {
     return QString::fromStdString(s);
 }
 
-// Opens the list and picks an entry with the keyboard.
-void Pick(DropDownList* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    // The offscreen platform does not hand the activation back by itself.
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
+using vantrel::ui::test_driver::Pick;
 
-// Clicks into the box, selects what it shows and types over it.
-void Type(SpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->lineEdit();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using vantrel::ui::test_driver::Type;
 
 void Type(SpinEdit* spin, double value) {
     Type(spin, QString::number(value, 'g', 17));

@@ -20,6 +20,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/version.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -50,30 +51,9 @@ constexpr int Dolby10 = 6;   // "192 Kb/s - Dolby 1.0"
 constexpr int Dolby51 = 10;  // "448 Kb/s - Dolby 5.1"
 constexpr int PcmAudio = 12; // "1536 Kb/s - PCM Audio"
 
-// Opens the list and picks an entry with the keyboard, as a user would.
-void Pick(DropDownList* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    // The offscreen platform does not hand the activation back from the
-    // closed list by itself, as a desktop does.
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
+using vantrel::ui::test_driver::Pick;
 
-// Clicks into the box, selects what it shows and types over it.
-void Type(SpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->lineEdit();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using vantrel::ui::test_driver::Type;
 
 // Moves the mouse over an empty part of the input frame.
 void MoveOverEmptyFrame() {

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include "engine/disc_plans.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
@@ -19,28 +20,9 @@ using namespace vantrel::ui;
 
 namespace {
 
-// Opens the list and picks an entry with the keyboard, as a user would.
-void Pick(QComboBox* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
+using vantrel::ui::test_driver::Pick;
 
-// Clicks into the box, selects what it shows and types over it.
-void Type(SpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->lineEdit();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using vantrel::ui::test_driver::Type;
 
 } // namespace
 

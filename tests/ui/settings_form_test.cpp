@@ -28,6 +28,7 @@
 
 #include "engine/calc_state.h"
 #include "settings/settings_values.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -95,20 +96,7 @@ private:
     int openings_ = 0;
 };
 
-// Opens the list and picks an entry with the keyboard, as a user would.
-void Pick(DropDownList* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
-}
+using vantrel::ui::test_driver::Pick;
 
 void ClickOk(QWidget*) {
     QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);

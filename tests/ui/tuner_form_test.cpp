@@ -18,6 +18,7 @@
 
 #include <functional>
 
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -43,25 +44,9 @@ constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
 const QString BaseTitle =
     QStringLiteral("Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free.");
 
-void Pick(DropDownList* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-}
+using vantrel::ui::test_driver::Pick;
 
-// Clicks into the box, selects what it shows and types over it.
-void Type(SpinEdit* spin, const QString& text) {
-    QLineEdit* edit = spin->lineEdit();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
+using vantrel::ui::test_driver::Type;
 
 void ClickArrow(SpinEdit* spin, bool up) {
     auto* button = spin->findChild<QToolButton*>(up ? QStringLiteral("upButton")
