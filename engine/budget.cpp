@@ -1,5 +1,6 @@
 #include "engine/budget.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <stdexcept>
@@ -13,6 +14,26 @@ namespace {
 // Raised inside the guarded section when there is no video time to divide by.
 struct ZeroVideoTime : std::runtime_error {
     ZeroVideoTime() : std::runtime_error("video time is zero") {}
+};
+
+// Raised when a storage figure is too large to count in whole bytes: an
+// allowance of 1e300 bytes times a count, say, or 1e16 MB of DVD-ROM data.
+struct TooLargeToCount : std::runtime_error {
+    TooLargeToCount() : std::runtime_error("a storage figure is too large to count") {}
+};
+
+// A byte count the display can show: a signed 64-bit whole number of bytes.
+// NaN and infinity are not held either.
+bool Held(double figure) {
+    return std::fabs(static_cast<Ext>(figure)) < WholeNumberLimit;
+}
+
+// The storage figures the budget computes from the inputs. Those that cannot
+// be held are zeroed after the fault; the next budget recomputes them.
+constexpr double TCalcState::*StorageFigures[] = {
+    &TCalcState::AudioBytesPerSecond, &TCalcState::VTSStorage,      &TCalcState::MotionMenuStorage,
+    &TCalcState::StaticMenuStorage,   &TCalcState::AudioStorage,    &TCalcState::SubtitleStorage,
+    &TCalcState::SafetyReserve,       &TCalcState::NonVideoStorage,
 };
 
 Ext DvdRomBytes(const TProjectInputs& in) {
@@ -205,6 +226,11 @@ TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& s
             DvdRomBytes(in) + st.MotionMenuStorage + st.StaticMenuStorage + st.AudioStorage +
             st.VTSStorage + st.SubtitleStorage + st.SlideStorage + st.SafetyReserve);
         st.VideoSpace = static_cast<double>(static_cast<Ext>(st.Capacity) - st.NonVideoStorage);
+        if (!Held(st.SlideStorage) ||
+            !std::all_of(std::begin(StorageFigures), std::end(StorageFigures),
+                         [&st](double TCalcState::*figure) { return Held(st.*figure); })) {
+            throw TooLargeToCount();
+        }
         st.VideoSeconds =
             static_cast<double>(static_cast<Ext>(in.VideoTimeHours) * 3600 +
                                 static_cast<Ext>(in.VideoTimeMinutes) * 60 + in.VideoTimeSeconds);
@@ -234,6 +260,17 @@ TBudgetResult RecalculateBudget(const TProjectInputs& in, const TCalcSettings& s
         if (tail) {
             tail(result);
         }
+    } catch (const TooLargeToCount&) {
+        SetFaultState(st, result);
+        for (double TCalcState::*figure : StorageFigures) {
+            if (!Held(st.*figure)) {
+                st.*figure = 0;
+            }
+        }
+        st.NonVideoStorage = 0;
+        st.VideoSpace = 0;
+        st.PredictedUsage = 0;
+        result.StorageOverflow = true;
     } catch (const std::exception&) {
         SetFaultState(st, result);
     }
@@ -256,7 +293,11 @@ int UpdateSlideStorage(const TProjectInputs& in, const TCalcSettings& set, TCalc
     const Ext perSlide =
         duration == 255 ? static_cast<Ext>(set.SlideAllowance) + 2896
                         : static_cast<Ext>(set.SlideAllowance) + static_cast<Ext>(duration) * 4096;
-    st.SlideStorage = static_cast<double>(static_cast<Ext>(in.SlideCount) * perSlide);
+    // A product too large for a double is held as the largest one, which the
+    // budget reports as too large to count instead of carrying infinity.
+    const double slides = static_cast<double>(static_cast<Ext>(in.SlideCount) * perSlide);
+    st.SlideStorage =
+        std::isfinite(slides) ? slides : std::copysign(std::numeric_limits<double>::max(), slides);
     return duration;
 }
 

@@ -15,6 +15,9 @@ struct TBudgetResult {
     int SubtitleStreamCount = 0;      // the count used; raised to 1 for subtitles without a stream
     double MultiplexAllowance = 0;    // bytes at the recommended rate; 0 unless Fitted
     double RecommendedVideoBytes = 0; // bytes of the video stream at the recommended rate
+    // A fault because a storage figure was too large to hold; those figures
+    // and the usage are 0 and the display shows no usage.
+    bool StorageOverflow = false;
 };
 
 // Work that runs inside the recalculation's guarded section after the budget

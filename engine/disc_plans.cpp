@@ -104,7 +104,9 @@ TCompareRow CompareRow(int target, const TPlannedDisc& disc) {
     row.Capacity = st.Capacity;
     const bool fitted = row.Outcome == TBudgetOutcome::Fitted;
     row.RecommendedBitrate = fitted ? st.RecommendedBitrate : 0;
-    if (row.Outcome != TBudgetOutcome::NoTarget) {
+    if (disc.Result.StorageOverflow) {
+        row.Usage.reset();
+    } else if (row.Outcome != TBudgetOutcome::NoTarget) {
         row.Usage = static_cast<double>(static_cast<Ext>(st.PredictedUsage) - st.SafetyReserve);
         if (st.Capacity > 0) {
             row.Percentage = UsagePercentage(st);
@@ -168,6 +170,10 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
         std::string Detail;
         Ext Bytes; // as the engine holds it, fractions included
     };
+    if (result.StorageOverflow) {
+        throw std::overflow_error(
+            "a storage figure is too large to count: check the allowances and the DVD-ROM data");
+    }
     const bool noTarget = result.Outcome == TBudgetOutcome::NoTarget;
     const Ext menus = static_cast<Ext>(in.MenuCount) * set.StaticMenuAllowance;
     const std::int64_t videoSeconds = noTarget ? 0 : Trunc64(st.VideoSeconds);

@@ -40,8 +40,10 @@ struct TCompareRow {
     int Target = 0;
     TBudgetOutcome Outcome = TBudgetOutcome::NoTarget;
     double Capacity = 0;
-    double RecommendedBitrate = 0;    // 0 unless Fitted
-    double Usage = 0;                 // predicted usage less the reserve, as the usage label counts
+    double RecommendedBitrate = 0; // 0 unless Fitted
+    // Predicted usage less the reserve, as the usage label counts; empty
+    // when a storage figure was too large to count.
+    std::optional<double> Usage = 0;
     std::optional<double> Percentage; // of the capacity; empty without a capacity
     std::string Band;                 // QualityBandName of the recommended rate
 };

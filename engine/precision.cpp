@@ -7,8 +7,7 @@ namespace vantrel {
 std::int64_t Trunc64(Ext value) {
     // 2^63 is exactly representable; anything at or beyond it (or NaN) has no
     // 64-bit counterpart.
-    constexpr Ext limit = 9223372036854775808.0L;
-    if (!(value < limit && value > -limit - 1.0L)) {
+    if (!(value < WholeNumberLimit && value > -WholeNumberLimit - 1.0L)) {
         throw std::overflow_error("value out of 64-bit range");
     }
     return static_cast<std::int64_t>(value);

@@ -15,6 +15,9 @@ namespace vantrel {
 
 using Ext = long double;
 
+// 2^63: the first magnitude a signed 64-bit whole number cannot hold.
+inline constexpr Ext WholeNumberLimit = 9223372036854775808.0L;
+
 // Truncates toward zero to a signed 64-bit integer. A value outside that
 // range cannot be represented; it raises std::overflow_error, which the
 // recalculation's guarded section turns into the fault state.

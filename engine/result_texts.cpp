@@ -189,8 +189,13 @@ void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
         texts.SubtitleStreamCount = result.SubtitleStreamCount;
     }
 
-    texts.SEdit3Text = fmt(state.AudioStorage, "###,###,###,##0") + " bytes ";
-    if (state.AudioStorage > 0) {
+    if (result.StorageOverflow) {
+        // The audio bytes may be the figure that could not be counted.
+        texts.SEdit3Text = "";
+    } else {
+        texts.SEdit3Text = fmt(state.AudioStorage, "###,###,###,##0") + " bytes ";
+    }
+    if (state.AudioStorage > 0 && !result.StorageOverflow) {
         const Ext audio = state.AudioStorage;
         texts.SEdit3Hint = fmt(audio / BytesPerKilobyte, "#,###,###") + " Kbytes " +
                            std::string(LineBreak) + fmt(audio / BytesPerMegabyte, "#,###,###") +
@@ -244,12 +249,42 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
     }
 }
 
+namespace {
+
+// A storage figure too large to count: the last plan's rate no longer
+// holds, so none shows, as when nothing fits.
+void BuildOverflowTexts(TResultTexts& texts) {
+    for (TLedUpdate* led : {&texts.AverageBitrate, &texts.ConstantBitrate, &texts.MinimumBitrate,
+                            &texts.MaximumBitrate}) {
+        led->Enabled = false;
+    }
+    texts.TunerBtnEnabled = false;
+    texts.GaugeShowText = false;
+    texts.Tuner = TTunerAction::Close;
+}
+
+} // namespace
+
 void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
                          const TResultContext& context, TResultTexts& texts) {
     if (result.Outcome == TBudgetOutcome::NoTarget) {
         return;
     }
     const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
+
+    if (result.StorageOverflow) {
+        // No usage can be shown; say why where the usage would be.
+        texts.PULabel = "Predicted Usage:";
+        texts.SEdit4Text = "";
+        texts.SEdit4Colour = TColour::Red;
+        texts.SEdit4Hint = std::string(TooLargeToCountHint);
+        texts.GaugeMaxValue =
+            context.QualityReference == 0 ? FullScaleKbps : DisplayValue(context.QualityIndex);
+        texts.GaugeProgress = 0;
+        texts.GaugeColour = QualityBandColour(0);
+        texts.DiskSizeCalculatorBtnEnabled = context.DiscType == UserDefinedTarget;
+        return;
+    }
 
     // The guarded section ended in the fault state.
     if (result.Outcome == TBudgetOutcome::TimeFault) {
@@ -328,6 +363,9 @@ TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettin
         } catch (const std::exception&) {
             // Still the guarded section: the fault state stands.
         }
+    }
+    if (result.StorageOverflow) {
+        stage(TDisplayStage::Rates, [&] { BuildOverflowTexts(texts); });
     }
     return result;
 }

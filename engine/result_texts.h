@@ -99,6 +99,12 @@ struct TResultTexts {
     std::optional<bool> DiskSizeCalculatorBtnEnabled;
 };
 
+// The usage box's hint when a storage figure is too large to count.
+inline constexpr std::string_view TooLargeToCountHint =
+    "The storage needed is too large to count."
+    "\r\n"
+    "Check the allowances in Settings and the extra DVD-ROM data.";
+
 // The four hint lines of a byte count, joined by "\r\n": kilobytes,
 // megabytes, gigabytes and the decimal-gigabyte figure.
 std::string ByteCountHint(double bytes, std::string_view decimalSeparator,

@@ -43,7 +43,7 @@ Json RowJson(const TCompareRow& row) {
                 {"Outcome", OutcomeText(row.Outcome)},
                 {"Capacity", row.Capacity},
                 {"RecommendedBitrate", row.RecommendedBitrate},
-                {"Usage", row.Usage},
+                {"Usage", row.Usage ? Json(*row.Usage) : Json(nullptr)},
                 {"Percentage", row.Percentage ? Json(*row.Percentage) : Json(nullptr)},
                 {"Band", row.Band.empty() ? Json(nullptr) : Json(row.Band)}};
 }
@@ -68,7 +68,7 @@ std::string CompareText(const std::vector<TCompareRow>& rows, std::optional<doub
         cells.push_back({std::to_string(row.Target), TargetName(row.Target),
                          OutcomeText(row.Outcome),
                          fitted ? Whole(row.RecommendedBitrate) + " kbit/s" : "-",
-                         fmt(row.Usage, "###,###,###,##0") + " bytes",
+                         row.Usage ? fmt(*row.Usage, "###,###,###,##0") + " bytes" : "-",
                          row.Percentage ? fmt(*row.Percentage, "##0.00") + "%" : "-", row.Band});
     }
     std::string text = TextColumns(cells, {true, false, false, true, true, true, false});
@@ -128,9 +128,10 @@ std::string SplitText(const TSplitResult& split, int target, double kbps) {
                each + " each, " + rate + "\n";
     case TSplitOutcome::NoRate:
         return "Discs needed: none can be planned: " +
-               std::string(split.Disc.Result.Outcome == TBudgetOutcome::NoTarget
-                               ? "no target capacity"
-                               : "no video time to share") +
+               std::string(
+                   split.Disc.Result.Outcome == TBudgetOutcome::NoTarget ? "no target capacity"
+                   : split.Disc.Result.StorageOverflow ? "a storage figure is too large to count"
+                                                       : "no video time to share") +
                "\n";
     case TSplitOutcome::Ceiling:
         return "Discs needed: no number of discs reaches " + Whole(kbps) +

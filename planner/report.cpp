@@ -234,8 +234,10 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
         return table.Text();
     case TBudgetOutcome::TimeFault:
         // A zero video time, or a figure too large to show, ends the same way.
-        table.Add("Outcome", st.VideoSeconds == 0 ? "TimeFault (no video time)"
-                                                  : "TimeFault (a figure is out of range)");
+        table.Add("Outcome", p.Calc.Result.StorageOverflow
+                                 ? "TimeFault (a storage figure is too large to count)"
+                             : st.VideoSeconds == 0 ? "TimeFault (no video time)"
+                                                    : "TimeFault (a figure is out of range)");
         break;
     case TBudgetOutcome::NoFit:
         table.Add("Outcome", "NoFit (the project does not fit the target)");
@@ -255,7 +257,8 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
                                      : std::string("-"));
 
     const long double usage = static_cast<long double>(st.PredictedUsage) - st.SafetyReserve;
-    std::string usageText = bytes(static_cast<double>(usage));
+    std::string usageText =
+        p.Calc.Result.StorageOverflow ? std::string("-") : bytes(static_cast<double>(usage));
     if (outcome != TBudgetOutcome::TimeFault) {
         usageText += " (" + fmt(UsagePercentage(st), "##0.00") + "%)";
     }
@@ -292,6 +295,7 @@ Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     Json out;
     out["TargetText"] = TargetText(p.Inputs.DiscType);
     out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
+    out["StorageOverflow"] = p.Calc.Result.StorageOverflow;
     out["SubtitleStreamCount"] = p.Calc.Result.SubtitleStreamCount;
     out["SubtitleStreamCountRaised"] = p.SubtitleStreamsRaised;
     out["MultiplexAllowance"] = p.Calc.Result.MultiplexAllowance;

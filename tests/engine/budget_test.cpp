@@ -215,8 +215,13 @@ TEST(Budget, ValuesFarBeyondTheLimitsGiveADefinedOutcome) {
     TCalcState st;
     st.Capacity = 4700000000.0;
 
-    in.DVDRomData = 1e16; // megabytes: the working rate is far below zero
+    in.DVDRomData = 1e12; // megabytes: the working rate is far below zero
     EXPECT_EQ(RecalculateBudget(in, TCalcSettings{}, st).Outcome, TBudgetOutcome::NoFit);
+
+    in.DVDRomData = 1e16; // beyond 2^63 bytes: too large to count
+    const TBudgetResult huge = RecalculateBudget(in, TCalcSettings{}, st);
+    EXPECT_EQ(huge.Outcome, TBudgetOutcome::TimeFault);
+    EXPECT_TRUE(huge.StorageOverflow);
 
     in.DVDRomData = 0;
     in.AudioKBR = 1e30; // the ceiling no longer fits a 64-bit whole number

@@ -77,6 +77,32 @@ TEST(CompareTargets, UserDefinedTargetIsTheLastRowWhenAsked) {
     EXPECT_EQ(none.Usage, 0);
 }
 
+// DVD-ROM data beyond 2^63 bytes cannot be counted: no usage in the row, a
+// clear reason from the itemisation, and no disc count.
+TEST(DiscPlans, StorageTooLargeToCountIsSaidSo) {
+    TProject p = BaseProject();
+    p.DVDRomData = 1e16;
+    const TProjectPlan plan = PlanProject(p);
+    ASSERT_TRUE(plan.Calc.Result.StorageOverflow);
+
+    const TCompareRow row = CompareRow(1, PlannedDisc(plan));
+    EXPECT_EQ(row.Outcome, TBudgetOutcome::TimeFault);
+    EXPECT_FALSE(row.Usage);
+    EXPECT_FALSE(row.Percentage);
+
+    try {
+        ItemisePlan(p, plan);
+        ADD_FAILURE() << "no error";
+    } catch (const std::overflow_error& e) {
+        EXPECT_STREQ(e.what(), "a storage figure is too large to count: check the allowances "
+                               "and the DVD-ROM data");
+    }
+
+    const TSplitResult split = SplitProject(p, 4000);
+    EXPECT_EQ(split.Outcome, TSplitOutcome::NoRate);
+    EXPECT_TRUE(split.Disc.Result.StorageOverflow);
+}
+
 TEST(CompareTargets, SmallestTargetReachingARate) {
     const auto rows = CompareProject(BaseProject(), false);
     // 4.7 GB discs (1, 6, 7) reach 4896: the first of them is named.

@@ -1,5 +1,7 @@
 #include "engine/result_texts.h"
 
+#include <cmath>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -197,6 +199,73 @@ TEST_F(ResultTextsFixture, TargetWithoutVideoTimeShowsStorageFigures) {
     RecalculateDisplay(plan.Inputs, project.Settings, st, ctx, again,
                        [&](TDisplayStage s) { stages.push_back(s); });
     EXPECT_EQ(stages, (std::vector{TDisplayStage::Header, TDisplayStage::Storage}));
+}
+
+// Settings allowances have no upper limit and the DVD-ROM box takes any size,
+// so a storage figure can outgrow a double. That is a fault with finite
+// figures and no usage shown, never infinity in a figure or "INF" in a text;
+// and the plan comes back whole once the value is sound again.
+TEST_F(ResultTextsFixture, StorageTooLargeToCountShowsNoUsage) {
+    const std::vector<std::pair<const char*, std::function<void(TProject&)>>> cases = {
+        {"title set allowance",
+         [](TProject& p) {
+             p.Settings.SecondVTSAllowance = 1e300;
+             p.VTSCount = 3;
+         }},
+        {"slide allowance",
+         [](TProject& p) {
+             p.Settings.SlideAllowance = 1e308;
+             p.SlideCount = 9999;
+         }},
+        {"DVD-ROM data", [](TProject& p) { p.DVDRomData = 1e308; }},
+        {"negative allowances",
+         [](TProject& p) {
+             p.Settings.StaticMenuAllowance = -1e308;
+             p.Settings.MenuTransitionStorage = -1e308;
+             p.MenuTransitionCount = 2;
+         }},
+        {"no video time",
+         [](TProject& p) {
+             p.DVDRomData = 1e308;
+             p.VideoTime.reset();
+         }},
+    };
+    const TProjectPlan sound = PlanProject(project);
+    for (const auto& [what, change] : cases) {
+        SCOPED_TRACE(what);
+        TProject huge = project;
+        change(huge);
+        const TProjectPlan faulted = PlanProject(huge);
+        const TRecalculation& r = faulted.Calc;
+        EXPECT_EQ(r.Result.Outcome, TBudgetOutcome::TimeFault);
+        EXPECT_TRUE(r.Result.StorageOverflow);
+        const TCalcState& st = faulted.State;
+        for (double figure :
+             {st.VTSStorage, st.StaticMenuStorage, st.MotionMenuStorage, st.AudioStorage,
+              st.SubtitleStorage, st.SlideStorage, st.NonVideoStorage, st.VideoSpace,
+              st.PredictedUsage, st.SafetyReserve, st.AudioBytesPerSecond}) {
+            EXPECT_TRUE(std::isfinite(figure)) << figure;
+        }
+        EXPECT_EQ(st.PredictedUsage, 0);
+        EXPECT_EQ(st.RecommendedBitrate, 0);
+        EXPECT_EQ(r.Texts.PULabel, "Predicted Usage:");
+        EXPECT_EQ(r.Texts.SEdit4Text, "");
+        EXPECT_EQ(r.Texts.SEdit4Colour, TColour::Red);
+        EXPECT_EQ(r.Texts.SEdit4Hint, std::string(TooLargeToCountHint));
+        EXPECT_EQ(r.Texts.SEdit3Text, "");
+        EXPECT_EQ(r.Texts.GaugeProgress, 0);
+        EXPECT_EQ(r.Texts.ConstantBitrate.Enabled, false);
+        EXPECT_EQ(r.Texts.Tuner, TTunerAction::Close);
+        EXPECT_FALSE(r.Texts.SEdit5Text.has_value());
+
+        // The state left by the fault, planned again with sound values,
+        // gives the sound plan: nothing sticks.
+        TCalcState again = faulted.State;
+        UpdateSlideStorage(sound.Inputs, project.Settings, again, true);
+        RecalculateBudget(sound.Inputs, project.Settings, again);
+        EXPECT_EQ(again.RecommendedBitrate, sound.State.RecommendedBitrate);
+        EXPECT_EQ(again.PredictedUsage, sound.State.PredictedUsage);
+    }
 }
 
 TEST_F(ResultTextsFixture, NoTargetChangesOnlyCaptionAndHints) {

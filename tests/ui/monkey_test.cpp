@@ -54,12 +54,12 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 // Texts a user might type or paste: digits, letters, signs, separators,
-// and numbers far beyond any limit. Not yet near the largest double: an
-// allowance of 1e300 times a count, or a typed DVD-ROM size of 1e308, still
-// overflows the storage sums to infinity (the settings window does not limit
-// the allowances, and typed values are limited only when the box is left).
+// and numbers far beyond any limit, up to the largest double.
 const QStringList Pastes = {
     QStringLiteral("1e30"),
+    QStringLiteral("1e300"),
+    QStringLiteral("1.7e308"),
+    QStringLiteral("-1e308"),
     QStringLiteral("99999999999999999999"),
     QStringLiteral("-0"),
     QStringLiteral("nan"),
@@ -365,13 +365,20 @@ private:
             const double parts = s.MotionMenuStorage + s.StaticMenuStorage + s.AudioStorage +
                                  s.VTSStorage + s.SubtitleStorage + s.SlideStorage +
                                  s.SafetyReserve;
+            // Rounding in the sums scales with the largest term, which may
+            // be negative: allowances have no lower limit either.
+            const double scale =
+                std::max({1.0, std::fabs(s.NonVideoStorage), std::fabs(s.MotionMenuStorage),
+                          std::fabs(s.StaticMenuStorage), std::fabs(s.AudioStorage),
+                          std::fabs(s.VTSStorage), std::fabs(s.SubtitleStorage),
+                          std::fabs(s.SlideStorage), std::fabs(s.SafetyReserve)});
             const double dvdRom = s.NonVideoStorage - parts;
-            if (dvdRom < -1e-6 * std::max(1.0, s.NonVideoStorage))
+            if (dvdRom < -1e-6 * scale)
                 return Fail(QStringLiteral("NonVideoStorage %1 is below its parts %2")
                                 .arg(s.NonVideoStorage, 0, 'f')
                                 .arg(parts, 0, 'f'));
             if (std::fabs(s.VideoSpace - (s.Capacity - s.NonVideoStorage)) >
-                1e-9 * std::max(1.0, s.Capacity))
+                1e-9 * std::max({1.0, std::fabs(s.Capacity), std::fabs(s.NonVideoStorage)}))
                 return Fail(QStringLiteral("VideoSpace %1 is not Capacity %2 less %3")
                                 .arg(s.VideoSpace, 0, 'f')
                                 .arg(s.Capacity, 0, 'f')
@@ -437,7 +444,8 @@ private slots:
     }
 
     // Found by the monkey: a pasted allowance of 1e300 made a byte count too
-    // large for the usage hint, and the error left the event handler.
+    // large for the usage hint, and the error left the event handler. The
+    // window now says the storage is too large to count and shows no usage.
     void hugeAllowanceLeavesTheWindowWorking() {
         QTemporaryDir folder;
         CreateAppWindows();
@@ -445,15 +453,24 @@ private slots:
         Form1->show();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         SettingsForm->SecondVTSAllowance->setValue(1e300);
-        Form1->VTSCount->setValue(3);
-        Form1->VideoTimeHours->setValue(1);
         Form1->DiscType->setFocus();
-        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5
+        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5, one title set
+        Form1->VideoTimeHours->setValue(1);
+        Form1->VTSCount->setValue(3);
         const QString usage = Form1->SEdit4->text();
         const QString label = Form1->PULabel->text();
+        const QString hint = Form1->SEdit4->toolTip();
+        const bool ledsOff = !Form1->ConstantBitrate->isEnabled();
+        SettingsForm->SecondVTSAllowance->setValue(SettingsForm->FirstVTSAllowance->value());
+        Form1->VTSCount->setValue(2); // recalculates with a sound allowance
+        const QString soundUsage = Form1->SEdit4->text();
         DestroyAppWindows();
-        QVERIFY2(usage.endsWith(QStringLiteral(" bytes ")), qPrintable(usage));
-        QVERIFY2(!label.contains(QStringLiteral("INF")), qPrintable(label));
+        QCOMPARE(usage, QString());
+        QCOMPARE(label, QStringLiteral("Predicted Usage:"));
+        QVERIFY2(hint.startsWith(QStringLiteral("The storage needed is too large to count.")),
+                 qPrintable(hint));
+        QVERIFY(ledsOff);
+        QVERIFY2(soundUsage.endsWith(QStringLiteral(" bytes ")), qPrintable(soundUsage));
     }
 
     void randomUserKeepsTheFiguresSound() {
