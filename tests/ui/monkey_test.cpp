@@ -488,6 +488,12 @@ private slots:
         const QString failure = monkey.Run();
         DestroyAppWindows();
         QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("seed %1, ").arg(seed) + failure));
+        // Qt's own list keeps a forgotten window reachable, out of the leak
+        // checker's sight: whatever the user opened must be gone with ours.
+        QStringList left;
+        for (const QWidget* w : QApplication::topLevelWidgets())
+            left << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
         const auto load = settings::LoadIniFile(file.toStdString());
         QVERIFY(load.Status == settings::TLoadStatus::Loaded ||
                 load.Status == settings::TLoadStatus::Missing);
