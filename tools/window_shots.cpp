@@ -106,6 +106,9 @@ int main(int argc, char** argv) {
     ok &= Pick(Form1->AudioBitRate, PcmAudio);
     Settle();
     ok &= Save(Form1, dir, "no_fit.png");
+    Type(Form1->DVDRomData, QStringLiteral("10000000000000000"));
+    Settle();
+    ok &= Save(Form1, dir, "too_large.png");
     QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
     Settle();
     ok &= Save(Form1, dir, "after_reset.png");
