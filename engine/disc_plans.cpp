@@ -172,7 +172,8 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
     };
     if (result.StorageOverflow) {
         throw std::overflow_error(
-            "a storage figure is too large to count: check the allowances and the DVD-ROM data");
+            "a storage figure is too large to count: check the allowances, the DVD-ROM data "
+            "and the capacity");
     }
     const bool noTarget = result.Outcome == TBudgetOutcome::NoTarget;
     const Ext menus = static_cast<Ext>(in.MenuCount) * set.StaticMenuAllowance;

@@ -103,7 +103,7 @@ struct TResultTexts {
 inline constexpr std::string_view TooLargeToCountHint =
     "The storage needed is too large to count."
     "\r\n"
-    "Check the allowances in Settings and the extra DVD-ROM data.";
+    "Check the allowances in Settings, the extra DVD-ROM data and the capacity.";
 
 // The four hint lines of a byte count, joined by "\r\n": kilobytes,
 // megabytes, gigabytes and the decimal-gigabyte figure.

@@ -94,8 +94,8 @@ TEST(DiscPlans, StorageTooLargeToCountIsSaidSo) {
         ItemisePlan(p, plan);
         ADD_FAILURE() << "no error";
     } catch (const std::overflow_error& e) {
-        EXPECT_STREQ(e.what(), "a storage figure is too large to count: check the allowances "
-                               "and the DVD-ROM data");
+        EXPECT_STREQ(e.what(), "a storage figure is too large to count: check the allowances, "
+                               "the DVD-ROM data and the capacity");
     }
 
     const TSplitResult split = SplitProject(p, 4000);
