@@ -206,6 +206,21 @@ void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
         state.SafetyReserve > 0 ? fmt(state.SafetyReserve, "#,###,###,###") + " bytes " : "";
 }
 
+namespace {
+
+// No rate to show: nothing fits, or a storage figure was too large to count.
+void ClearRateDisplays(TResultTexts& texts) {
+    for (TLedUpdate* led : {&texts.AverageBitrate, &texts.ConstantBitrate, &texts.MinimumBitrate,
+                            &texts.MaximumBitrate}) {
+        led->Enabled = false;
+    }
+    texts.TunerBtnEnabled = false;
+    texts.GaugeShowText = false;
+    texts.Tuner = TTunerAction::Close;
+}
+
+} // namespace
+
 void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
                     const TResultContext& context, TResultTexts& texts) {
     const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
@@ -231,13 +246,7 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
         texts.GaugeShowText = true;
         texts.Tuner = TTunerAction::Refresh;
     } else if (result.Outcome == TBudgetOutcome::NoFit) {
-        for (TLedUpdate* led : {&texts.AverageBitrate, &texts.ConstantBitrate,
-                                &texts.MinimumBitrate, &texts.MaximumBitrate}) {
-            led->Enabled = false;
-        }
-        texts.TunerBtnEnabled = false;
-        texts.GaugeShowText = false;
-        texts.Tuner = TTunerAction::Close;
+        ClearRateDisplays(texts);
     }
 
     if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
@@ -249,22 +258,6 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
     }
 }
 
-namespace {
-
-// A storage figure too large to count: the last plan's rate no longer
-// holds, so none shows, as when nothing fits.
-void BuildOverflowTexts(TResultTexts& texts) {
-    for (TLedUpdate* led : {&texts.AverageBitrate, &texts.ConstantBitrate, &texts.MinimumBitrate,
-                            &texts.MaximumBitrate}) {
-        led->Enabled = false;
-    }
-    texts.TunerBtnEnabled = false;
-    texts.GaugeShowText = false;
-    texts.Tuner = TTunerAction::Close;
-}
-
-} // namespace
-
 void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
                          const TResultContext& context, TResultTexts& texts) {
     if (result.Outcome == TBudgetOutcome::NoTarget) {
@@ -272,44 +265,37 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
     }
     const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
 
-    if (result.StorageOverflow) {
-        // No usage can be shown; say why where the usage would be.
-        texts.PULabel = "Predicted Usage:";
-        texts.SEdit4Text = "";
-        texts.SEdit4Colour = TColour::Red;
-        texts.SEdit4Hint = std::string(TooLargeToCountHint);
-        texts.GaugeMaxValue =
-            context.QualityReference == 0 ? FullScaleKbps : DisplayValue(context.QualityIndex);
-        texts.GaugeProgress = 0;
-        texts.GaugeColour = QualityBandColour(0);
-        texts.DiskSizeCalculatorBtnEnabled = context.DiscType == UserDefinedTarget;
-        return;
-    }
-
     // The guarded section ended in the fault state.
     if (result.Outcome == TBudgetOutcome::TimeFault) {
         texts.PULabel = "Predicted Usage:";
     }
 
-    const Ext usageExt = static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve;
-    const double usage = static_cast<double>(usageExt);
-    texts.SEdit4Colour = usageExt > state.Capacity ? TColour::Red : TColour::Black;
-    texts.SEdit4Text = fmt(usage, "###,###,###,###") + " bytes ";
+    if (result.StorageOverflow) {
+        // No usage can be counted; say why where it would be.
+        texts.SEdit4Text = "";
+        texts.SEdit4Colour = TColour::Red;
+        texts.SEdit4Hint = std::string(TooLargeToCountHint);
+    } else {
+        const Ext usageExt = static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve;
+        const double usage = static_cast<double>(usageExt);
+        texts.SEdit4Colour = usageExt > state.Capacity ? TColour::Red : TColour::Black;
+        texts.SEdit4Text = fmt(usage, "###,###,###,###") + " bytes ";
 
-    if (state.PredictedUsage > 0) {
-        std::string hint = ByteCountHint(usage, fmt.Decimal, fmt.Group);
-        hint += LineBreak;
-        hint += LineBreak;
-        if (result.MultiplexAllowance > 0) {
-            const std::int64_t megabytes =
-                Trunc64(static_cast<Ext>(result.MultiplexAllowance) / BytesPerMegabyte);
-            hint += "Includes an allowance of ";
-            hint += fmt(static_cast<Ext>(megabytes), "#.###,##.##");
-            hint += " Mbytes for Multiplexing Overhead.";
-        } else {
-            hint += "Includes no allowance for stream multiplexing";
+        if (state.PredictedUsage > 0) {
+            std::string hint = ByteCountHint(usage, fmt.Decimal, fmt.Group);
+            hint += LineBreak;
+            hint += LineBreak;
+            if (result.MultiplexAllowance > 0) {
+                const std::int64_t megabytes =
+                    Trunc64(static_cast<Ext>(result.MultiplexAllowance) / BytesPerMegabyte);
+                hint += "Includes an allowance of ";
+                hint += fmt(static_cast<Ext>(megabytes), "#.###,##.##");
+                hint += " Mbytes for Multiplexing Overhead.";
+            } else {
+                hint += "Includes no allowance for stream multiplexing";
+            }
+            texts.SEdit4Hint = hint;
         }
-        texts.SEdit4Hint = hint;
     }
 
     if (result.RecommendedVideoBytes > 0) {
@@ -365,7 +351,8 @@ TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettin
         }
     }
     if (result.StorageOverflow) {
-        stage(TDisplayStage::Rates, [&] { BuildOverflowTexts(texts); });
+        // The last plan's rate no longer holds.
+        stage(TDisplayStage::Rates, [&] { ClearRateDisplays(texts); });
     }
     return result;
 }

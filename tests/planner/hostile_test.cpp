@@ -4,13 +4,7 @@
 // status 0, 1 or 2 and, unless it planned, one clear line on stderr.
 
 #include <cctype>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -19,9 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/planner/run_planner.h"
 #include "tests/settings/temp_folder.h"
-
-extern char** environ;
 
 namespace {
 
@@ -31,92 +24,11 @@ constexpr auto Deadline = std::chrono::seconds(5); // the sanitizers start slowl
 constexpr auto Deadline = std::chrono::seconds(1);
 #endif
 
-struct TRun {
-    bool finished = false;
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using TRun = vantrel::plan::testing::TPlannerRun;
 
-// Runs the planner, stdin closed, and kills it at the deadline.
+// Runs the planner and kills it at the deadline.
 TRun RunWithWatchdog(const std::vector<std::string>& args) {
-    std::vector<std::string> store{VANTREL_PLAN_EXE};
-    store.insert(store.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : store)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int outPipe[2];
-    int errPipe[2];
-    if (pipe(outPipe) != 0 || pipe(errPipe) != 0) {
-        ADD_FAILURE() << "pipe failed";
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
-        posix_spawn_file_actions_addclose(&actions, fd);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    TRun run;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << argv[0];
-        close(outPipe[0]);
-        close(errPipe[0]);
-        return run;
-    }
-
-    const auto end = std::chrono::steady_clock::now() + Deadline;
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open = 2;
-    while (open > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            break;
-        if (poll(fds, 2, static_cast<int>(left.count())) <= 0)
-            continue;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0)
-                continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, static_cast<std::size_t>(n));
-            } else {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open;
-            }
-        }
-    }
-    int wstatus = 0;
-    bool reaped = false;
-    while (!reaped && std::chrono::steady_clock::now() < end) {
-        reaped = waitpid(pid, &wstatus, WNOHANG) == pid;
-        if (!reaped)
-            usleep(2000);
-    }
-    if (!reaped) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &wstatus, 0);
-    }
-    run.finished = reaped;
-    for (const pollfd& f : fds) {
-        if (f.fd >= 0)
-            close(f.fd);
-    }
-    if (run.finished)
-        run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    return run;
+    return vantrel::plan::testing::RunPlanner(args, {}, Deadline);
 }
 
 const std::vector<std::string> Options = {

@@ -1,11 +1,8 @@
 // vantrel-plan with media files: --media for the video time, --encoded for
 // the check of encoded files, and the files it refuses.
 
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -16,38 +13,18 @@
 #include <nlohmann/json.hpp>
 
 #include "planner/media.h"
+#include "tests/planner/run_planner.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
 
-struct TRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
+using TRun = vantrel::plan::testing::TPlannerRun;
 
-// Runs the planner in the C locale; arguments must not need quoting.
+// Runs the planner in the C locale.
 TRun Plan(const std::vector<std::string>& args) {
-    const fs::path errFile =
-        fs::temp_directory_path() / ("vantrel-media-err-" + std::to_string(::getpid()));
-    std::string command = "LC_ALL=C " + std::string(VANTREL_PLAN_EXE);
-    for (const std::string& a : args)
-        command += " '" + a + "'";
-    command += " 2>" + errFile.string();
-    TRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0)
-        run.out.append(buf.data(), n);
-    const int status = ::pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream in(errFile);
-    run.err.assign(std::istreambuf_iterator<char>(in), {});
-    fs::remove(errFile);
-    return run;
+    return vantrel::plan::testing::RunPlanner(args, {"LC_ALL=C"});
 }
 
 TEST(MediaOption, VideoTimeBeyondTheHoursFieldIsLimitedWithANotice) {

@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/help/context_hash.h"
@@ -108,13 +109,7 @@ private:
 };
 
 void HelpTest::initTestCase() {
-    // The offscreen platform reports every opacity step of the fades.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                previous(type, context, message);
-        });
+    vantrel::ui::test_driver::QuietOffscreenOpacityNotices();
 }
 
 void HelpTest::init() {

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "engine/catalogues.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/media_drop.h"
@@ -95,12 +96,7 @@ private:
 };
 
 void MediaDropTest::initTestCase() {
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                previous(type, context, message);
-        });
+    vantrel::ui::test_driver::QuietOffscreenOpacityNotices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QVERIFY(dir_.isValid());
     QFile text(dir_.filePath(QStringLiteral("notes.txt")));

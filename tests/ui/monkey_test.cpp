@@ -34,6 +34,7 @@
 
 #include "engine/calc_state.h"
 #include "settings/ini_file.h"
+#include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
@@ -433,13 +434,7 @@ class MonkeyTest : public QObject {
 
 private slots:
     void initTestCase() {
-        // The offscreen platform reports every opacity step of the fades.
-        static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-        qInstallMessageHandler(
-            [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-                if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                    previous(type, context, message);
-            });
+        vantrel::ui::test_driver::QuietOffscreenOpacityNotices();
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     }
 

@@ -149,12 +149,7 @@ private slots:
 };
 
 void TunerFormTest::initTestCase() {
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler(
-        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
-            if (!message.startsWith(QStringLiteral("This plugin does not support")))
-                previous(type, context, message);
-        });
+    vantrel::ui::test_driver::QuietOffscreenOpacityNotices();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

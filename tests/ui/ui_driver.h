@@ -1,17 +1,30 @@
 #pragma once
-// The user's two commonest moves in the window tests, through real key and
-// mouse events: picking an entry of a list and typing over a spin edit.
+// What the window tests share: the user's two commonest moves, through real
+// key and mouse events (picking an entry of a list, typing over a spin edit),
+// and a quiet message log on the offscreen platform.
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QtGlobal>
 
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace vantrel::ui::test_driver {
+
+// The offscreen platform reports every opacity step of the fades; those
+// notices are dropped, every other message goes on as before.
+inline void QuietOffscreenOpacityNotices() {
+    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
+    qInstallMessageHandler(
+        [](QtMsgType type, const QMessageLogContext& context, const QString& message) {
+            if (!message.startsWith(QStringLiteral("This plugin does not support")))
+                previous(type, context, message);
+        });
+}
 
 // Opens the list, walks down to the entry and takes it with Enter.
 inline void Pick(QComboBox* list, int index) {
