@@ -61,40 +61,7 @@ void MoveOverEmptyFrame() {
     QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
 }
 
-// Acts on the modal window that the next action opens. Each entry of
-// `steps` handles one opening, in order; the count of openings is kept.
-class ModalActor : public QObject {
-public:
-    explicit ModalActor(std::vector<std::function<void(QWidget*)>> steps)
-        : steps_(std::move(steps)) {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start();
-    }
-    int Openings() const { return openings_; }
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (last_ && !last_->isVisible())
-            last_ = nullptr;
-        if (!modal || modal == last_)
-            return;
-        last_ = modal;
-        if (openings_ < static_cast<int>(steps_.size())) {
-            auto step = steps_[static_cast<std::size_t>(openings_)];
-            ++openings_;
-            step(modal);
-        }
-        // The same dialog may open again at once; it counts as a new opening.
-        if (!modal->isVisible())
-            last_ = nullptr;
-    }
-    std::vector<std::function<void(QWidget*)>> steps_;
-    QTimer timer_;
-    QWidget* last_ = nullptr;
-    int openings_ = 0;
-};
+using vantrel::ui::test_driver::ModalActor;
 
 // A step for the capacity calculator: types a number (if any) and presses
 // Enter for OK, or Escape for Cancel.

@@ -60,41 +60,7 @@ const QByteArray DesignSection = "[Default]\r\n"
                                  "WordAlign_Checked=False\r\n"
                                  "MultiplexOverhead_Value=1.5\r\n";
 
-// Runs each step on the next modal window that opens (the settings window,
-// a message box), while the code that opened it waits.
-class ModalActor : public QObject {
-public:
-    explicit ModalActor(std::vector<std::function<void(QWidget*)>> steps)
-        : steps_(std::move(steps)) {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
-        timer_.start();
-    }
-    int Openings() const { return openings_; }
-
-private:
-    void poll() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (last_ && !last_->isVisible())
-            last_ = nullptr;
-        if (!modal || modal == last_ || !modal->isVisible())
-            return;
-        last_ = modal;
-        if (openings_ < static_cast<int>(steps_.size())) {
-            auto step = steps_[static_cast<std::size_t>(openings_)];
-            ++openings_;
-            step(modal);
-            // A step that failed may not have closed its window; close it
-            // so that the test ends instead of waiting.
-            if (QTest::currentTestFailed() && modal->isVisible())
-                modal->close();
-        }
-    }
-    std::vector<std::function<void(QWidget*)>> steps_;
-    QTimer timer_;
-    QWidget* last_ = nullptr;
-    int openings_ = 0;
-};
+using vantrel::ui::test_driver::ModalActor;
 
 using vantrel::ui::test_driver::Pick;
 

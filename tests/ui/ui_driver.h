@@ -1,13 +1,20 @@
 #pragma once
 // What the window tests share: the user's two commonest moves, through real
 // key and mouse events (picking an entry of a list, typing over a spin edit),
-// and a quiet message log on the offscreen platform.
+// answering the modal windows an action opens, and a quiet message log on the
+// offscreen platform.
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QtGlobal>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
@@ -50,5 +57,45 @@ inline void Type(SpinEdit* spin, const QString& text) {
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, text);
 }
+
+// Runs each step on the next modal window that opens (the settings window,
+// the capacity calculator, a message box), while the code that opened it
+// waits in the window's own loop. The count of openings is kept.
+class ModalActor : public QObject {
+public:
+    explicit ModalActor(std::vector<std::function<void(QWidget*)>> steps)
+        : steps_(std::move(steps)) {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start();
+    }
+    int Openings() const { return openings_; }
+
+private:
+    void poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (last_ && !last_->isVisible())
+            last_ = nullptr;
+        if (!modal || modal == last_ || !modal->isVisible())
+            return;
+        last_ = modal;
+        if (openings_ < static_cast<int>(steps_.size())) {
+            auto step = steps_[static_cast<std::size_t>(openings_)];
+            ++openings_;
+            step(modal);
+            // A step that failed may not have closed its window; close it
+            // so that the test ends instead of waiting.
+            if (QTest::currentTestFailed() && modal->isVisible())
+                modal->close();
+        }
+        // The same dialog may open again at once; it counts as a new opening.
+        if (!modal->isVisible())
+            last_ = nullptr;
+    }
+    std::vector<std::function<void(QWidget*)>> steps_;
+    QTimer timer_;
+    QWidget* last_ = nullptr;
+    int openings_ = 0;
+};
 
 } // namespace vantrel::ui::test_driver
