@@ -21,6 +21,17 @@ void CreateAppWindows() {
 }
 
 void DestroyAppWindows() {
+    // Destroying a window moves the focus, and an edited list commits its
+    // text when its edit loses it: no handler may run once teardown starts,
+    // when the windows it reaches for may already be gone.
+    for (QWidget* window : {static_cast<QWidget*>(TunerForm), static_cast<QWidget*>(SettingsForm),
+                            static_cast<QWidget*>(Form1)}) {
+        if (!window)
+            continue;
+        window->blockSignals(true);
+        for (QObject* child : window->findChildren<QObject*>())
+            child->blockSignals(true);
+    }
     delete TunerForm;
     TunerForm = nullptr;
     delete SettingsForm;

@@ -152,6 +152,7 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
+    void teardownWhileTheAudioTextIsEditedRunsNoHandler();
 
 private:
     std::unique_ptr<QTemporaryDir> settingsDir_;
@@ -726,6 +727,22 @@ void MainWindowTest::tweakButtonOpensAndClosesTuner() {
     QVERIFY(sawOpen);
     QVERIFY(!TunerForm->isVisible());
     QCOMPARE(Form1->Gauge1->progress(), 4896);
+}
+
+// Found by the random user: destroying the windows moves the focus out of
+// the audio list's edit, which commits its text; the handler recalculated
+// with the settings window already gone.
+void MainWindowTest::teardownWhileTheAudioTextIsEditedRunsNoHandler() {
+    QLineEdit* edit = Form1->AudioBitRate->lineEdit();
+    QVERIFY(edit);
+    edit->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(edit->hasFocus());
+    // An entry's own text, which the list takes when the edit loses focus.
+    const int other = Form1->AudioBitRate->currentIndex() == 6 ? 5 : 6;
+    edit->setText(Form1->AudioBitRate->itemText(other));
+    QVERIFY(edit->hasFocus());
+    DestroyAppWindows();
+    QVERIFY(!Form1 && !SettingsForm && !TunerForm);
 }
 
 void MainWindowTest::exitClosesTunerAndFadesOut() {
