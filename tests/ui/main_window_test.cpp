@@ -153,6 +153,8 @@ private slots:
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
     void teardownWhileTheAudioTextIsEditedRunsNoHandler();
+    void teardownWithAFocusedSpinEditInEachWindow_data();
+    void teardownWithAFocusedSpinEditInEachWindow();
 
 private:
     std::unique_ptr<QTemporaryDir> settingsDir_;
@@ -741,6 +743,44 @@ void MainWindowTest::teardownWhileTheAudioTextIsEditedRunsNoHandler() {
     const int other = Form1->AudioBitRate->currentIndex() == 6 ? 5 : 6;
     edit->setText(Form1->AudioBitRate->itemText(other));
     QVERIFY(edit->hasFocus());
+    DestroyAppWindows();
+    QVERIFY(!Form1 && !SettingsForm && !TunerForm);
+}
+
+void MainWindowTest::teardownWithAFocusedSpinEditInEachWindow_data() {
+    QTest::addColumn<int>("window");
+    QTest::newRow("main window") << 0;
+    QTest::newRow("settings window") << 1;
+    QTest::newRow("fine-tune window") << 2;
+}
+
+// The window system reports activations late: a window that has just
+// closed (the settings window after OK, the main window at Exit) can still
+// be the active one, with the keyboard in one of its boxes and the text
+// there edited. Tearing it down then moves the focus out of the box, which
+// asks the box's validator about the text; the sanitizer build catches a
+// box that answers with its state already gone.
+void MainWindowTest::teardownWithAFocusedSpinEditInEachWindow() {
+    QFETCH(int, window);
+    QWidget* const windows[] = {Form1, SettingsForm, TunerForm};
+    // Boxes that take a decimal point, which the validator checks against
+    // the box's settings.
+    SpinEdit* const boxes[] = {Form1->SafetyFactor, SettingsForm->DefaultSafetyFactor,
+                               TunerForm->VideoKBytes};
+    QWidget* w = windows[window];
+    SpinEdit* box = boxes[window];
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->hide();
+    // The activation reported after the closing.
+    QApplication::setActiveWindow(w);
+    box->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(box->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(box->lineEdit(), QStringLiteral("99.5"));
+    QCOMPARE(QApplication::focusWidget(), box->lineEdit());
+    QCOMPARE(box->text(), QStringLiteral("99.5"));
     DestroyAppWindows();
     QVERIFY(!Form1 && !SettingsForm && !TunerForm);
 }

@@ -132,8 +132,13 @@ CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     resize(sizeHint());
 }
 
-// Out of line, where Private is complete.
-CalcEdit::~CalcEdit() = default;
+CalcEdit::~CalcEdit() {
+    // The base destructor takes the focus out of the line edit; nothing of
+    // this box may answer once its own state is gone.
+    d->edit->removeEventFilter(this);
+    for (QObject* source : {static_cast<QObject*>(d->edit), static_cast<QObject*>(d->button)})
+        disconnect(source, nullptr, this, nullptr);
+}
 
 void CalcEdit::setValue(double v) {
     // The edit holds whole numbers, so a value put in keeps only what shows.

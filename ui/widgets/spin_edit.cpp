@@ -201,8 +201,19 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     resize(sizeHint());
 }
 
-// Out of line, where Private is complete.
-SpinEdit::~SpinEdit() = default;
+SpinEdit::~SpinEdit() {
+    // The base destructor takes the focus out of the line edit, which asks
+    // the validator about its text; the edit's events and signals come here.
+    // By then the state they read is gone, and a window being torn down must
+    // hear nothing: cut every path from the edit back to this box first.
+    QValidator* validator = const_cast<QValidator*>(d->edit->validator());
+    d->edit->setValidator(nullptr);
+    delete validator;
+    d->edit->removeEventFilter(this);
+    for (QObject* source : {static_cast<QObject*>(d->edit), static_cast<QObject*>(d->up),
+                            static_cast<QObject*>(d->down)})
+        disconnect(source, nullptr, this, nullptr);
+}
 
 void SpinEdit::setMinimum(double v) {
     d->min = v;

@@ -1,5 +1,6 @@
 #include "ui/widgets/spin_edit.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
@@ -292,6 +293,23 @@ private slots:
         spin->setChangeNotification(true);
         spin->setValue(10);
         QCOMPARE(log.entries.last(), QStringLiteral("changed:10"));
+    }
+
+    // The base destructor takes the focus out of the line edit, which asks
+    // the validator and would bring a typed value into the limits: the box's
+    // own state is gone by then, and no handler may hear of it.
+    void destroyingAFocusedBoxRunsNothingOfItsOwn() {
+        spin->setLimits(0, 59);
+        spin->setDecimals(1);
+        // A decimal point makes the validator consult the box's settings.
+        typeReplacing("75" + dp() + "5");
+        QCOMPARE(QApplication::focusWidget(), spin->lineEdit());
+        int changes = 0;
+        connect(spin, &SpinEdit::changed, this, [&] { ++changes; });
+        connect(spin->lineEdit(), &QLineEdit::textChanged, this, [&] { ++changes; });
+        delete spin;
+        spin = nullptr;
+        QCOMPARE(changes, 0);
     }
 
     void clickIntoTheBoxIsReported() {
