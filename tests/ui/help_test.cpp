@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,6 +22,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWhatsThis>
+#include <QWindow>
 #include <QtTest>
 
 #include <set>
@@ -96,6 +98,9 @@ private slots:
     void shippedFileHasEveryTopic();
     void realEngineShowsTopicsAndPopups();
     void realEngineReportsMissingFileAndTopic();
+    void f1InHelpWindowKeepsTheTopicsOwner();
+    void helpWithNoActiveWindowBelongsToMainWindow();
+    void exitClosesEveryHelpWindowAndEndsTheProgram();
 
     void helpFileIsFoundBesideOrInTheDataFolder();
     void screenshots();
@@ -103,9 +108,11 @@ private slots:
 private:
     Requests Taken() const;
     void ClearRequests() const { recorder_->Clear(); }
+    FileHelpEngine* UseRealEngine();
 
     RecordingHelpEngine* recorder_ = nullptr;
     THelpParts parts_;
+    QTemporaryDir helpDir_;
 };
 
 void HelpTest::initTestCase() {
@@ -132,6 +139,37 @@ void HelpTest::cleanup() {
     QVERIFY(!ApplicationHelpRouter());
     QVERIFY(!QApplication::overrideCursor());
 }
+
+// Starts the windows afresh with the engine that shows help, reading the
+// shipped file under the name the program asks for.
+FileHelpEngine* HelpTest::UseRealEngine() {
+    DestroyAppWindows();
+    CreateAppWindows();
+    auto engine = std::make_unique<FileHelpEngine>();
+    FileHelpEngine* real = engine.get();
+    recorder_ = nullptr;
+    parts_ = InstallHelp(Form1, SettingsForm, TunerForm, std::move(engine));
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return nullptr;
+    const QString file = QDir(helpDir_.path()).filePath(QStringLiteral("Kestrum.hlp"));
+    if (!QFile::exists(file) && !QFile::copy(ShippedHelpFile(), file))
+        return nullptr;
+    parts_.HelpRouter->setHelpfile(file);
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1) ? real : nullptr;
+}
+
+// Another program's window takes the focus: none of ours is active.
+class OtherProgram : public QWindow {
+public:
+    bool Activate() {
+        resize(120, 80);
+        show();
+        requestActivate();
+        return QTest::qWaitFor([] { return !QApplication::activeWindow(); });
+    }
+};
 
 Requests HelpTest::Taken() const {
     Requests r;
@@ -542,6 +580,101 @@ void HelpTest::realEngineReportsMissingFileAndTopic() {
     engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 0, Form1);
     QVERIFY(engine.Popup()->Browser()->toPlainText().contains(QStringLiteral("No help topic")));
     engine.Popup()->close();
+}
+
+void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
+    FileHelpEngine* engine = UseRealEngine();
+    QVERIFY(engine);
+    QTest::keyClick(Form1->DiscType, Qt::Key_F1);
+    QPointer<HelpTopicsDialog> dialog = engine->TopicsDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+
+    // F1 again inside the topics window (a click into it makes it active):
+    // it stays as it is, with its owner.
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QTest::keyClick(dialog->Contents(), Qt::Key_F1);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(engine->TopicsDialog(), dialog.data());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QVERIFY(dialog->isWindow());
+
+    // The same from a help message over the dialog.
+    ApplicationHelpCommand(HELP_CONTEXT, 12345);
+    auto* box = dialog->findChild<QMessageBox*>(QStringLiteral("HelpMessage"));
+    QVERIFY(box && box->isVisible());
+    box->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(box));
+    QTest::keyClick(box, Qt::Key_F1);
+    QCOMPARE(engine->TopicsDialog(), dialog.data());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+
+    // Asked from another window of ours, the dialog goes with that one.
+    SettingsForm->show();
+    SettingsForm->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(SettingsForm));
+    QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_F1);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QTest::keyClick(dialog->Contents(), Qt::Key_F1);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
+    SettingsForm->hide();
+}
+
+void HelpTest::helpWithNoActiveWindowBelongsToMainWindow() {
+    OtherProgram other;
+    QVERIFY(other.Activate());
+    QVERIFY(ApplicationHelpCommand(HELP_FINDER, 0));
+    QVERIFY(ApplicationHelpCommand(HELP_CONTEXTPOPUP, 860));
+    QCOMPARE(recorder_->Requests().size(), std::size_t(2));
+    for (const auto& r : recorder_->Requests())
+        QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Form1));
+}
+
+void HelpTest::exitClosesEveryHelpWindowAndEndsTheProgram() {
+    FileHelpEngine* engine = UseRealEngine();
+    QVERIFY(engine);
+    // Help asked while another program is active: the topics, a message
+    // about a help file that cannot be read, and a note.
+    auto other = std::make_unique<OtherProgram>();
+    QVERIFY(other->Activate());
+    ApplicationHelpCommand(HELP_FINDER, 0);
+    parts_.HelpRouter->setHelpfile(QDir(helpDir_.path()).filePath(QStringLiteral("none/K.hlp")));
+    ApplicationHelpCommand(HELP_FINDER, 0);
+    ApplicationHelpCommand(HELP_CONTEXTPOPUP, 710);
+    other.reset();
+    const auto helpWindows = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != Form1)
+                shown << w->objectName();
+        shown.sort();
+        return shown;
+    };
+    QCOMPARE(helpWindows(), (QStringList{QStringLiteral("HelpMessage"), QStringLiteral("HelpPopup"),
+                                         QStringLiteral("HelpTopicsDialog")}));
+
+    // Exit, as the program runs: the event loop must end by itself.
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool kept = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&] {
+        kept = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, Form1->CalculateBtn, &QPushButton::click);
+    guard.start(20000);
+    QApplication::exec();
+    guard.stop();
+    QVERIFY2(!kept, "the program kept running after Exit");
+    QCOMPARE(lastClosed.count(), 1);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(helpWindows(), QStringList());
 }
 
 void HelpTest::screenshots() {
