@@ -6,6 +6,7 @@
 #include "engine/constants.h"
 #include "engine/number_text.h"
 #include "engine/precision.h"
+#include "engine/quality_scale.h"
 #include "engine/vbr_range.h"
 #include "engine/version.h"
 
@@ -93,45 +94,6 @@ std::string ResultCaption(const TCalcState& state) {
 
 namespace {
 
-// The gauge's colour bands from the bottom up: the highest whole rate of
-// each band and its colour.
-struct TColourBand {
-    std::int64_t Top;
-    TColour Colour;
-};
-
-constexpr TColourBand ColourBands[] = {
-    {static_cast<std::int64_t>(LowRateKbps) - 1, TColour::Red},
-    {2450, TColour::Maroon},
-    {3999, TColour::Purple},
-    {4410, TColour::Teal},
-    {5292, TColour::MoneyGreen},
-    {6468, TColour::Green},
-    {7938, TColour::Lime},
-    {FullScaleKbps, TColour::Aqua},
-};
-
-// The names of the scale row above the gauge, with the highest whole rate
-// each covers. Its separators stand at the colour edges but for two: "VHS"
-// and "S-VHS" share the purple band (split at about 2900 kbit/s, where the
-// row's "|" after "VHS" stands), and "Good Quality DVD" spans teal and money
-// green. The help topics give the same ranges.
-struct TScaleName {
-    std::int64_t Top;
-    std::string_view Name;
-};
-
-constexpr TScaleName ScaleNames[] = {
-    {static_cast<std::int64_t>(LowRateKbps) - 1, "Below Min. for DVD"},
-    {2450, "Poor"},
-    {2900, "VHS"},
-    {3999, "S-VHS"},
-    {5292, "Good Quality DVD"},
-    {6468, "Very Good"},
-    {7938, "Exceptional Quality"},
-    {FullScaleKbps, "Superlative Quality"},
-};
-
 // The entry of a table whose range holds the truncated rate; none outside
 // 0 to the full scale.
 template <typename Band, std::size_t N>
@@ -151,7 +113,7 @@ const Band* BandOf(const Band (&bands)[N], double recommendedBitrate) {
 } // namespace
 
 std::optional<TColour> QualityBandColour(double recommendedBitrate) {
-    const TColourBand* band = BandOf(ColourBands, recommendedBitrate);
+    const TColourBand* band = BandOf(QualityColourBands, recommendedBitrate);
     if (!band) {
         return std::nullopt;
     }
@@ -159,7 +121,7 @@ std::optional<TColour> QualityBandColour(double recommendedBitrate) {
 }
 
 std::string_view QualityBandName(double recommendedBitrate) {
-    const TScaleName* band = BandOf(ScaleNames, recommendedBitrate);
+    const TScaleName* band = BandOf(QualityScaleNames, recommendedBitrate);
     return band ? band->Name : std::string_view{};
 }
 

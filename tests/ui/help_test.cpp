@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -21,12 +22,19 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWhatsThis>
+#include <QWindow>
 #include <QtTest>
 
 #include <set>
 #include <utility>
 #include <vector>
 
+#include "engine/budget.h"
+#include "engine/calc_state.h"
+#include "engine/constants.h"
+#include "engine/quality_scale.h"
+#include "engine/result_texts.h"
+#include "settings/settings_values.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
@@ -43,6 +51,7 @@
 #include "ui/widgets/arrow_button.h"
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/calculator_dialog.h"
+#include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
 #include "ui/widgets/spin_edit.h"
 
@@ -94,8 +103,14 @@ private slots:
     void titleBarHelpPopsUpNextClick();
 
     void shippedFileHasEveryTopic();
+    void bandTopicsStateTheProgramsBands();
+    void helpFiguresAreTheProgramsOwn();
+    void recordingModeMarksStandAtTheirRates();
     void realEngineShowsTopicsAndPopups();
     void realEngineReportsMissingFileAndTopic();
+    void f1InHelpWindowKeepsTheTopicsOwner();
+    void helpWithNoActiveWindowBelongsToMainWindow();
+    void exitClosesEveryHelpWindowAndEndsTheProgram();
 
     void helpFileIsFoundBesideOrInTheDataFolder();
     void screenshots();
@@ -103,9 +118,11 @@ private slots:
 private:
     Requests Taken() const;
     void ClearRequests() const { recorder_->Clear(); }
+    FileHelpEngine* UseRealEngine();
 
     RecordingHelpEngine* recorder_ = nullptr;
     THelpParts parts_;
+    QTemporaryDir helpDir_;
 };
 
 void HelpTest::initTestCase() {
@@ -132,6 +149,37 @@ void HelpTest::cleanup() {
     QVERIFY(!ApplicationHelpRouter());
     QVERIFY(!QApplication::overrideCursor());
 }
+
+// Starts the windows afresh with the engine that shows help, reading the
+// shipped file under the name the program asks for.
+FileHelpEngine* HelpTest::UseRealEngine() {
+    DestroyAppWindows();
+    CreateAppWindows();
+    auto engine = std::make_unique<FileHelpEngine>();
+    FileHelpEngine* real = engine.get();
+    recorder_ = nullptr;
+    parts_ = InstallHelp(Form1, SettingsForm, TunerForm, std::move(engine));
+    Form1->show();
+    if (!QTest::qWaitForWindowExposed(Form1))
+        return nullptr;
+    const QString file = QDir(helpDir_.path()).filePath(QStringLiteral("Kestrum.hlp"));
+    if (!QFile::exists(file) && !QFile::copy(ShippedHelpFile(), file))
+        return nullptr;
+    parts_.HelpRouter->setHelpfile(file);
+    Form1->activateWindow();
+    return QTest::qWaitForWindowActive(Form1) ? real : nullptr;
+}
+
+// Another program's window takes the focus: none of ours is active.
+class OtherProgram : public QWindow {
+public:
+    bool Activate() {
+        resize(120, 80);
+        show();
+        requestActivate();
+        return QTest::qWaitFor([] { return !QApplication::activeWindow(); });
+    }
+};
 
 Requests HelpTest::Taken() const {
     Requests r;
@@ -163,24 +211,25 @@ void HelpTest::contextHashMatchesHandWorkedValues() {
 
 void HelpTest::nameTableStoredForm() {
     const QByteArray data = THelpContextMap::Build(VantrelContextNames());
-    QCOMPARE(data.size(), 692);
-    QCOMPARE(static_cast<unsigned char>(data[0]), 688 & 0xFF);
-    QCOMPARE(static_cast<unsigned char>(data[1]), 688 >> 8);
+    QCOMPARE(data.size(), 708);
+    QCOMPARE(static_cast<unsigned char>(data[0]), 704 & 0xFF);
+    QCOMPARE(static_cast<unsigned char>(data[1]), 704 >> 8);
     QCOMPARE(data[2], '\0');
     QCOMPARE(data[3], '\0');
 
-    // 1, 2 and every multiple of 10 up to 840, each once.
+    // 1, 2 and every multiple of 10 up to 840, each once but for the topic
+    // of the fine-tune window's three size boxes.
     std::multiset<int> numbers;
     for (const TContextName& n : VantrelContextNames())
         numbers.insert(n.Context);
-    std::multiset<int> expected = {1, 2};
+    std::multiset<int> expected = {1, 2, 670, 670};
     for (int c = 10; c <= 840; c += 10)
         expected.insert(c);
     QVERIFY(numbers == expected);
 
     THelpContextMap map;
     QVERIFY(map.setFileData(data));
-    QCOMPARE(map.EntryCount(), 86);
+    QCOMPARE(map.EntryCount(), 88);
     QCOMPARE(map.Lookup(std::string_view("Form1.DiscType")), 10);
     QCOMPARE(map.Lookup(QStringLiteral("form1.disctype")), 10); // the hash ignores case
     QCOMPARE(map.Lookup(QStringLiteral("CalculatorDialog")), 690);
@@ -218,6 +267,11 @@ void HelpTest::contextRulesWalkOutward() {
     QCOMPARE(ControlHelpContext(Form1->VideoTimeHours->lineEdit(), map), 160);
     QCOMPARE(ControlHelpContext(label3, map), 400);
     QCOMPARE(ControlHelpContext(SettingsForm->FirstVTSAllowance, map), 440);
+    // The fine-tune window's size boxes, their unit labels included.
+    for (SpinEdit* box : {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoMBytes})
+        QCOMPARE(ControlHelpContext(box->lineEdit(), map), 670);
+    QCOMPARE(ControlHelpContext(TunerForm->Label4, map), 670);
+    QCOMPARE(ControlHelpContext(TunerForm->CVButton, map), 680);
     QCOMPARE(ControlHelpContext(Form1->GroupBox1, map), 0);
     QCOMPARE(ControlHelpContext(Form1, map), 0);
     // A label linked to an input takes the input's context.
@@ -488,6 +542,285 @@ void HelpTest::shippedFileHasEveryTopic() {
                          QStringLiteral("topic %1 links to %2").arg(t.Context).arg(m.captured(1))));
 }
 
+namespace {
+
+// A topic's text with every run of blanks and line ends made one blank.
+QString TopicText(const THelpFile& file, int context) {
+    const THelpTopic* t = file.Find(context);
+    return t ? t->Markdown.simplified() : QString();
+}
+
+const THelpTopic* TopicTitled(const THelpFile& file, std::string_view title) {
+    for (const THelpTopic& t : file.Topics)
+        if (t.Title == QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())))
+            return &t;
+    return nullptr;
+}
+
+// The numbers a text states, thousands separators left out; the targets of
+// its links are no figures.
+std::set<qint64> NumbersIn(QString text) {
+    static const QRegularExpression target(QStringLiteral("\\]\\(#\\d+\\)"));
+    static const QRegularExpression number(QStringLiteral("\\d[\\d,]*"));
+    text.remove(target);
+    std::set<qint64> found;
+    for (const auto& m : number.globalMatch(text))
+        found.insert(m.captured().remove(QLatin1Char(',')).toLongLong());
+    return found;
+}
+
+// The band topics (700 to 770) a text links to.
+std::set<int> BandLinks(const QString& text) {
+    static const QRegularExpression link(QStringLiteral("\\]\\(#(7[0-7]0)\\)"));
+    std::set<int> found;
+    for (const auto& m : link.globalMatch(text))
+        found.insert(m.captured(1).toInt());
+    return found;
+}
+
+QString ColourName(vantrel::TColour c) {
+    using vantrel::TColour;
+    switch (c) {
+    case TColour::Red:
+        return QStringLiteral("red");
+    case TColour::Maroon:
+        return QStringLiteral("maroon");
+    case TColour::Purple:
+        return QStringLiteral("purple");
+    case TColour::Teal:
+        return QStringLiteral("teal");
+    case TColour::MoneyGreen:
+        return QStringLiteral("money green");
+    case TColour::Green:
+        return QStringLiteral("green");
+    case TColour::Lime:
+        return QStringLiteral("lime");
+    case TColour::Aqua:
+        return QStringLiteral("aqua");
+    default:
+        return QStringLiteral("?");
+    }
+}
+
+struct TBandRange {
+    qint64 Low;
+    qint64 High;
+    QString Name;
+};
+
+// The scale's names with their whole ranges, from the bottom up.
+std::vector<TBandRange> ScaleBands() {
+    std::vector<TBandRange> bands;
+    qint64 low = 0;
+    for (const auto& b : vantrel::QualityScaleNames) {
+        bands.push_back({low, b.Top, QString::fromUtf8(b.Name.data(), b.Name.size())});
+        low = b.Top + 1;
+    }
+    return bands;
+}
+
+// The band topics whose ranges meet a range of rates.
+std::set<int> BandTopicsMeeting(const THelpFile& file, qint64 low, qint64 high) {
+    std::set<int> topics;
+    for (const TBandRange& b : ScaleBands())
+        if (b.Low <= high && low <= b.High)
+            topics.insert(TopicTitled(file, b.Name.toStdString())->Context);
+    return topics;
+}
+
+} // namespace
+
+void HelpTest::bandTopicsStateTheProgramsBands() {
+    const THelpFile file = THelpFile::Load(ShippedHelpFile());
+    QVERIFY(file.Loaded);
+    for (const TBandRange& band : ScaleBands()) {
+        const THelpTopic* topic = TopicTitled(file, band.Name.toStdString());
+        QVERIFY2(topic, qPrintable(band.Name));
+        const QString text = topic->Markdown.simplified();
+        const QString why = QStringLiteral("topic %1: %2").arg(topic->Context).arg(text);
+        QVERIFY2(text.contains(QStringLiteral("from %1 to %2 kbit/s").arg(band.Low).arg(band.High)),
+                 qPrintable(why));
+        // Its colours on the gauge, with their own ranges where it spans more.
+        std::set<qint64> figures = {band.Low, band.High};
+        std::vector<std::pair<QString, std::pair<qint64, qint64>>> colours;
+        qint64 low = 0;
+        for (const auto& c : vantrel::QualityColourBands) {
+            if (low <= band.High && band.Low <= c.Top)
+                colours.push_back({ColourName(c.Colour),
+                                   {std::max(low, band.Low), std::min<qint64>(c.Top, band.High)}});
+            low = c.Top + 1;
+        }
+        QVERIFY(!colours.empty());
+        if (colours.size() == 1) {
+            QVERIFY2(text.contains(QStringLiteral("(%1 on the gauge").arg(colours[0].first)),
+                     qPrintable(why));
+        } else {
+            for (const auto& [name, range] : colours) {
+                QVERIFY2(text.contains(QStringLiteral("%1 from %2 to %3")
+                                           .arg(name)
+                                           .arg(range.first)
+                                           .arg(range.second)),
+                         qPrintable(why));
+                figures.insert(range.first);
+                figures.insert(range.second);
+            }
+        }
+        // No other figure.
+        for (qint64 n : NumbersIn(text))
+            QVERIFY2(figures.count(n), qPrintable(why));
+    }
+
+    // The recording modes: the rate the row marks and the band it falls in.
+    for (const auto& mode : vantrel::RecordingModes) {
+        const THelpTopic* topic = TopicTitled(file, mode.Name);
+        QVERIFY2(topic, mode.Name.data());
+        const QString text = topic->Markdown.simplified();
+        const QString why = QStringLiteral("topic %1: %2").arg(topic->Context).arg(text);
+        QVERIFY2(text.contains(QStringLiteral("about %1 kbit/s").arg(mode.Rate)), qPrintable(why));
+        QVERIFY2(NumbersIn(text) == std::set<qint64>{mode.Rate}, qPrintable(why));
+        QCOMPARE(BandLinks(text), BandTopicsMeeting(file, mode.Rate, mode.Rate));
+    }
+    const auto [low, high] = vantrel::TargetRateRange;
+    const QString range = TopicText(file, 790);
+    QVERIFY2(range.contains(QStringLiteral("from about %1 to %2 kbit/s").arg(low).arg(high)),
+             qPrintable(range));
+    QVERIFY2((NumbersIn(range) == std::set<qint64>{low, high}), qPrintable(range));
+    QCOMPARE(BandLinks(range), BandTopicsMeeting(file, low, high));
+}
+
+void HelpTest::helpFiguresAreTheProgramsOwn() {
+    const THelpFile file = THelpFile::Load(ShippedHelpFile());
+    QVERIFY(file.Loaded);
+    const auto range = [](const SpinEdit* box) {
+        return QStringLiteral("%1 to %2").arg(box->minimum()).arg(box->maximum());
+    };
+    const auto limits = [](const vantrel::settings::TSpinLimits& l) {
+        return QStringLiteral("%1 to %2").arg(l.Minimum).arg(l.Maximum);
+    };
+    const QLocale english(QLocale::English);
+    const vantrel::TCalcSettings defaults;
+    const auto byDefault = [&](double value) {
+        return QStringLiteral("Default %1").arg(english.toString(static_cast<qint64>(value)));
+    };
+    // What a slide adds for each second it is shown, and for one that waits.
+    const auto slideBytes = [&](int duration) {
+        vantrel::TProjectInputs in;
+        in.SlideCount = 1;
+        in.SlideDuration = duration;
+        vantrel::TCalcState state;
+        vantrel::UpdateSlideStorage(in, defaults, state, false);
+        return QStringLiteral("%1 bytes")
+            .arg(static_cast<qint64>(state.SlideStorage - defaults.SlideAllowance));
+    };
+    const QString low = QString::number(vantrel::LowRateKbps);
+    const QString full = QString::number(vantrel::TotalMuxRateKbps);
+    const std::vector<std::pair<int, QString>> figures = {
+        // The main window's inputs.
+        {40, range(Form1->AudioKBR) +
+                 QStringLiteral(" in steps of %1").arg(Form1->AudioKBR->increment())},
+        {50, range(Form1->VTSCount)},
+        {60, range(Form1->MotionMenuMinutes)},
+        {70, range(Form1->MotionMenuSeconds)},
+        {80, range(Form1->MenuCount)},
+        {90, range(Form1->MenuTransitionCount)},
+        {100, range(Form1->SubtitleCount)},
+        {110, range(Form1->SubtitleStreamCount)},
+        {120, range(Form1->SlideCount)},
+        {130, range(Form1->SlideDuration)},
+        {130, slideBytes(1).replace(QStringLiteral(" bytes"), QStringLiteral(" bytes to every"))},
+        {130, QStringLiteral("fixed ") + slideBytes(255)},
+        {140, range(Form1->SafetyFactor)},
+        {160, range(Form1->VideoTimeHours)},
+        {160, QStringLiteral("more than %1 hours").arg(Form1->VideoTimeHours->maximum())},
+        {170, range(Form1->VideoTimeMinutes)},
+        {180, range(Form1->VideoTimeSeconds)},
+        {190, range(Form1->AudioTimeHours)},
+        {200, range(Form1->AudioTimeMinutes)},
+        {210, range(Form1->AudioTimeSeconds)},
+        // The rates a DVD player reads, and the low-rate warning.
+        {40, full + QStringLiteral(" kbit/s")},
+        {110, full + QStringLiteral(" kbit/s")},
+        {110, QString::number(static_cast<double>(vantrel::SubtitleStreamKbps)) +
+                  QStringLiteral(" kbit/s")},
+        {290, QStringLiteral("red below ") + low + QStringLiteral(" kbit/s")},
+        {310, QStringLiteral("red below ") + low + QStringLiteral(" kbit/s")},
+        {630, QStringLiteral("red below ") + low + QStringLiteral(" kbit/s")},
+        {650, QStringLiteral("Red below ") + low + QStringLiteral(" kbit/s")},
+        {340, full + QStringLiteral(" kbit/s")},
+        {580, full + QStringLiteral(" kbit/s")},
+        {630, QStringLiteral("by %1 kbit/s").arg(TunerForm->VideoBitRate->increment())},
+        // The settings window's defaults and limits.
+        {440, byDefault(defaults.FirstVTSAllowance)},
+        {450, byDefault(defaults.SecondVTSAllowance)},
+        {460, byDefault(defaults.MotionMenuAllowance)},
+        {470, byDefault(defaults.StaticMenuAllowance)},
+        {480, byDefault(defaults.MenuTransitionStorage)},
+        {490, byDefault(defaults.SlideAllowance)},
+        {500, byDefault(defaults.SubtitleAllowance)},
+        {540, limits(vantrel::settings::AudioKBRLimits) +
+                  QStringLiteral(" kbit/s in steps of %1")
+                      .arg(vantrel::settings::AudioKBRLimits.Increment)},
+        {550, limits(vantrel::settings::DefaultMenuCountLimits)},
+        {550, byDefault(defaults.DefaultMenuCount) + QLatin1Char('.')},
+        {560, limits(vantrel::settings::DefaultSafetyFactorLimits) + QStringLiteral(" percent")},
+        {560, QStringLiteral("Default %1%").arg(defaults.DefaultSafetyFactor)},
+        {570, limits(vantrel::settings::MultiplexOverheadLimits) + QStringLiteral(" percent")},
+        {570, QStringLiteral("the default is %1%").arg(defaults.MultiplexOverhead)},
+        {590, limits(vantrel::settings::QualityIndexLimits) + QStringLiteral(" kbit/s")},
+        {590, QStringLiteral("Default %1").arg(defaults.QualityIndex)},
+    };
+    for (const auto& [context, figure] : figures) {
+        const QString text = TopicText(file, context);
+        QVERIFY2(
+            text.contains(figure),
+            qPrintable(QStringLiteral("topic %1 lacks \"%2\": %3").arg(context).arg(figure, text)));
+    }
+}
+
+// Where a character of a one-line label stands, as a rate of the gauge's
+// full scale.
+double RateUnderCharacter(const QLabel* label, qsizetype index) {
+    const QString text = label->text();
+    const QFontMetricsF fm(label->font());
+    const QRect inside = label->contentsRect();
+    const double left = (label->alignment() & Qt::AlignRight)
+                            ? inside.right() + 1 - fm.horizontalAdvance(text)
+                            : inside.left();
+    const double centre =
+        left + fm.horizontalAdvance(text.left(index)) + fm.horizontalAdvance(text.at(index)) / 2;
+    const Gauge* gauge = Form1->Gauge1;
+    const double x =
+        label->mapTo(Form1, QPointF(centre, 0)).x() - gauge->mapTo(Form1, QPointF(0, 0)).x();
+    return x / gauge->width() * vantrel::TotalMuxRateKbps;
+}
+
+void HelpTest::recordingModeMarksStandAtTheirRates() {
+    // The row below the gauge points at each mode with its last character.
+    const std::pair<const char*, const char*> marks[] = {
+        {"SLP/EP+", "Label30"}, {"EP", "EP_Label"}, {"LP", "LP_Label"},
+        {"SP+", "SPP_Label"},   {"SP", "Label26A"}, {"HQ", "HQ_Label"},
+    };
+    QCOMPARE(std::size(marks), std::size(vantrel::RecordingModes));
+    // A character's width either side, where the fonts of the system differ.
+    constexpr double Tolerance = 150;
+    for (std::size_t i = 0; i < std::size(marks); ++i) {
+        const auto& mode = vantrel::RecordingModes[i];
+        QCOMPARE(QString::fromLatin1(marks[i].first),
+                 QString::fromUtf8(mode.Name.data(), mode.Name.size()));
+        const auto* label = Form1->findChild<QLabel*>(QString::fromLatin1(marks[i].second));
+        QVERIFY(label);
+        const double at = RateUnderCharacter(label, label->text().size() - 1);
+        QVERIFY2(std::abs(at - mode.Rate) <= Tolerance, marks[i].second);
+    }
+    // The target range runs from the "|" of "|<" to the "|" of ">|".
+    const auto* from = Form1->findChild<QLabel*>(QStringLiteral("Label26A"));
+    const auto* to = Form1->findChild<QLabel*>(QStringLiteral("Label26"));
+    const double low = RateUnderCharacter(from, from->text().indexOf(QLatin1Char('|')));
+    const double high = RateUnderCharacter(to, to->text().lastIndexOf(QLatin1Char('|')));
+    QVERIFY(std::abs(low - vantrel::TargetRateRange.Low) <= Tolerance);
+    QVERIFY(std::abs(high - vantrel::TargetRateRange.High) <= Tolerance);
+}
+
 void HelpTest::realEngineShowsTopicsAndPopups() {
     FileHelpEngine engine;
     const QString path = ShippedHelpFile();
@@ -542,6 +875,101 @@ void HelpTest::realEngineReportsMissingFileAndTopic() {
     engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 0, Form1);
     QVERIFY(engine.Popup()->Browser()->toPlainText().contains(QStringLiteral("No help topic")));
     engine.Popup()->close();
+}
+
+void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
+    FileHelpEngine* engine = UseRealEngine();
+    QVERIFY(engine);
+    QTest::keyClick(Form1->DiscType, Qt::Key_F1);
+    QPointer<HelpTopicsDialog> dialog = engine->TopicsDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+
+    // F1 again inside the topics window (a click into it makes it active):
+    // it stays as it is, with its owner.
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QTest::keyClick(dialog->Contents(), Qt::Key_F1);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(engine->TopicsDialog(), dialog.data());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QVERIFY(dialog->isWindow());
+
+    // The same from a help message over the dialog.
+    ApplicationHelpCommand(HELP_CONTEXT, 12345);
+    auto* box = dialog->findChild<QMessageBox*>(QStringLiteral("HelpMessage"));
+    QVERIFY(box && box->isVisible());
+    box->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(box));
+    QTest::keyClick(box, Qt::Key_F1);
+    QCOMPARE(engine->TopicsDialog(), dialog.data());
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+
+    // Asked from another window of ours, the dialog goes with that one.
+    SettingsForm->show();
+    SettingsForm->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(SettingsForm));
+    QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_F1);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
+    dialog->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
+    QTest::keyClick(dialog->Contents(), Qt::Key_F1);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
+    SettingsForm->hide();
+}
+
+void HelpTest::helpWithNoActiveWindowBelongsToMainWindow() {
+    OtherProgram other;
+    QVERIFY(other.Activate());
+    QVERIFY(ApplicationHelpCommand(HELP_FINDER, 0));
+    QVERIFY(ApplicationHelpCommand(HELP_CONTEXTPOPUP, 860));
+    QCOMPARE(recorder_->Requests().size(), std::size_t(2));
+    for (const auto& r : recorder_->Requests())
+        QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Form1));
+}
+
+void HelpTest::exitClosesEveryHelpWindowAndEndsTheProgram() {
+    FileHelpEngine* engine = UseRealEngine();
+    QVERIFY(engine);
+    // Help asked while another program is active: the topics, a message
+    // about a help file that cannot be read, and a note.
+    auto other = std::make_unique<OtherProgram>();
+    QVERIFY(other->Activate());
+    ApplicationHelpCommand(HELP_FINDER, 0);
+    parts_.HelpRouter->setHelpfile(QDir(helpDir_.path()).filePath(QStringLiteral("none/K.hlp")));
+    ApplicationHelpCommand(HELP_FINDER, 0);
+    ApplicationHelpCommand(HELP_CONTEXTPOPUP, 710);
+    other.reset();
+    const auto helpWindows = [] {
+        QStringList shown;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != Form1)
+                shown << w->objectName();
+        shown.sort();
+        return shown;
+    };
+    QCOMPARE(helpWindows(), (QStringList{QStringLiteral("HelpMessage"), QStringLiteral("HelpPopup"),
+                                         QStringLiteral("HelpTopicsDialog")}));
+
+    // Exit, as the program runs: the event loop must end by itself.
+    QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+    bool kept = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [&] {
+        kept = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            w->close();
+        QCoreApplication::quit();
+    });
+    QTimer::singleShot(0, Form1->CalculateBtn, &QPushButton::click);
+    guard.start(20000);
+    QApplication::exec();
+    guard.stop();
+    QVERIFY2(!kept, "the program kept running after Exit");
+    QCOMPARE(lastClosed.count(), 1);
+    QVERIFY(!Form1->isVisible());
+    QCOMPARE(helpWindows(), QStringList());
 }
 
 void HelpTest::screenshots() {

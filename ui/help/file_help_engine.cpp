@@ -48,6 +48,22 @@ QWidget* OwnerWindow(QWidget* owner) {
     return w;
 }
 
+bool IsHelpWindow(const QWidget* w) {
+    return qobject_cast<const HelpTopicsDialog*>(w) || qobject_cast<const HelpPopup*>(w) ||
+           (qobject_cast<const QMessageBox*>(w) && w->objectName() == QLatin1String("HelpMessage"));
+}
+
+// The owner of the topics dialog. A help window never owns it (made its own
+// parent, the dialog takes the window system down with it): asked from the
+// dialog or from a help message, the help stays with the window those
+// belong to.
+QWidget* TopicsOwner(QWidget* owner) {
+    QWidget* w = OwnerWindow(owner);
+    while (w && IsHelpWindow(w))
+        w = OwnerWindow(w->parentWidget());
+    return w;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -315,7 +331,7 @@ void FileHelpEngine::showTopics(const QString& path, int context, QWidget* owner
                owner);
         return;
     }
-    QWidget* parent = OwnerWindow(owner);
+    QWidget* parent = TopicsOwner(owner);
     // Kept above its owner, and usable while that owner is modal.
     if (!dialog_) {
         dialog_ = new HelpTopicsDialog(parent);

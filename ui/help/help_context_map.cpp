@@ -77,7 +77,8 @@ QByteArray THelpContextMap::Build(const std::vector<TContextName>& names) {
 }
 
 const std::vector<TContextName>& VantrelContextNames() {
-    // Each number is one topic of the help file.
+    // Each number is one topic of the help file; the three size boxes of the
+    // fine-tune window share theirs.
     static const std::vector<TContextName> names = {
         {"Form1.HelpContents", 1},
         {"Form1.HelpWhatIsThis", 2},
@@ -153,6 +154,8 @@ const std::vector<TContextName>& VantrelContextNames() {
         {"TunerForm.MinimumBitRate", 650},
         {"TunerForm.MaximumBitRate", 660},
         {"TunerForm.VideoBytes", 670},
+        {"TunerForm.VideoKBytes", 670},
+        {"TunerForm.VideoMBytes", 670},
         {"TunerForm.CVButton", 680},
         // The capacity calculator, and the quality and recording-mode scale.
         {"CalculatorDialog", 690},

@@ -21,7 +21,11 @@ THelpRouter::~THelpRouter() = default;
 bool THelpRouter::Help(unsigned command, HelpData data) {
     if (command == 0)
         return true;
+    // With another program active there is no active window of ours; help
+    // that belonged to none of our windows would outlive the main window.
     QWidget* owner = QApplication::activeWindow();
+    if (!owner)
+        owner = mainWindow_;
     if (engine_)
         engine_->Request(ForceHlpExtension(helpFile_), command, data, owner);
     return true;

@@ -4,6 +4,7 @@
 // router installed by InstallHelp().
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -34,14 +35,23 @@ public:
 
     HelpEngine* Engine() const { return engine_.get(); }
 
+    // The window whose closing ends the program. Help asked while no window
+    // of ours is active belongs to it: a help window of no window of ours
+    // would keep the program running after Exit, as windows go with their
+    // owner.
+    QWidget* MainWindow() const { return mainWindow_; }
+    void setMainWindow(QWidget* window) { mainWindow_ = window; }
+
     // One request. Command 0 is dropped; every other one goes to the engine
-    // with the help file (its extension made ".hlp") and the active window as
-    // owner. Always reports the request handled.
+    // with the help file (its extension made ".hlp") and, as owner, the
+    // active window, or the main window when none is active. Always reports
+    // the request handled.
     bool Help(unsigned command, HelpData data);
 
 private:
     std::unique_ptr<HelpEngine> engine_;
     QString helpFile_;
+    QPointer<QWidget> mainWindow_;
 };
 
 // The help file with its extension replaced by ".hlp" (added if missing).

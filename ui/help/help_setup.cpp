@@ -40,6 +40,7 @@ THelpParts InstallHelp(TForm1* main, TSettingsForm* settings, TTunerForm* tuner,
         engine = std::make_unique<FileHelpEngine>();
     parts.HelpRouter = new THelpRouter(std::move(engine), main);
     parts.HelpRouter->setHelpfile(main->HelpFile());
+    parts.HelpRouter->setMainWindow(main);
     SetApplicationHelpRouter(parts.HelpRouter);
 
     parts.HelpContextMap1 = new THelpContextMap(main);
