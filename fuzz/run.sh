@@ -71,6 +71,7 @@ done
 
 if [[ -n "${VANTREL_MONKEY_EVENTS:-}" && -x build/tests/ui/monkey_test/monkey_test ]]; then
     echo "monkey_test: ${VANTREL_MONKEY_EVENTS} events"
-    build/tests/ui/monkey_test/monkey_test || status=1
+    QTEST_FUNCTION_TIMEOUT=${QTEST_FUNCTION_TIMEOUT:-86400000} \
+        build/tests/ui/monkey_test/monkey_test || status=1
 fi
 exit $status

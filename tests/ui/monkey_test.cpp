@@ -4,7 +4,8 @@
 // alignments, no figure or shown text is NaN or infinite, and the settings
 // file still reads. VANTREL_MONKEY_EVENTS sets the number of events (a few
 // thousand by default) and VANTREL_MONKEY_SEED the seed; VANTREL_MONKEY_LOG=1
-// lists the events.
+// lists the events. A long run needs QTEST_FUNCTION_TIMEOUT (in ms) beyond
+// Qt Test's 5 minutes.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -159,6 +160,8 @@ private:
             return;
         }
         ++done_;
+        if (done_ % 10000 == 0)
+            std::fprintf(stderr, "monkey: %ld events\n", done_.load());
         Next();
         Check();
         if (!failure_.isEmpty())
