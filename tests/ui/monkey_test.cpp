@@ -4,7 +4,8 @@
 // alignments, no figure or shown text is NaN or infinite, and the settings
 // file still reads. VANTREL_MONKEY_EVENTS sets the number of events (a few
 // thousand by default) and VANTREL_MONKEY_SEED the seed; VANTREL_MONKEY_LOG=1
-// lists the events.
+// lists the events. A long run needs QTEST_FUNCTION_TIMEOUT (in ms) beyond
+// Qt Test's 5 minutes.
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,6 +32,7 @@
 #include <memory>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "engine/calc_state.h"
 #include "settings/ini_file.h"
@@ -108,6 +110,8 @@ public:
         QCoreApplication::exec();
         finished = true;
         watchdog.join();
+        std::fprintf(stderr, "monkey: %ld events, at most %d inside each other, %ld put off\n",
+                     std::min(done_.load(), events_), maxDepth_, deferred_);
         return failure_;
     }
 
@@ -124,24 +128,82 @@ private:
         return out;
     }
 
-    void Step() {
-        ++done_;
-        if (!failure_.isEmpty()) {
-            WindDown();
-            return;
-        }
-        // The next event comes from whichever loop is running by then.
+    // The next event comes from whichever loop is running by then: a modal
+    // window's, the fine-tune window's, or the processEvents() of a handler
+    // still running, one level deeper each time. A user's events come at
+    // human rates, so only a few levels ever nest: past MaxDepth an event
+    // only closes the window whose loop the innermost event waits in, or,
+    // when that event is in a handler's processEvents() instead, is put off
+    // until the handler has returned.
+    static constexpr int MaxDepth = 3;
+
+    void Next() {
         QTimer::singleShot(0, this, [this] { Step(); });
-        if (done_ > events_) {
-            WindDown();
+    }
+
+    void Step() {
+        if (!failure_.isEmpty() || done_ >= events_) {
+            ++done_;
+            WindDown(); // which goes on by itself
             return;
         }
+        if (depth_ >= MaxDepth) {
+            if (!CloseTopWindow()) {
+                // Asked again shortly, from the loop below once the handler
+                // has returned, or from a window it opens meanwhile.
+                ++deferred_;
+                QTimer::singleShot(1, this, [this] { Step(); });
+                return;
+            }
+            ++done_;
+            Next();
+            return;
+        }
+        ++done_;
+        if (done_ % 10000 == 0)
+            std::fprintf(stderr, "monkey: %ld events\n", done_.load());
+        Next();
         Check();
         if (!failure_.isEmpty())
             return;
+        ++depth_;
+        maxDepth_ = std::max(maxDepth_, depth_);
+        openAtStart_.push_back(LoopWindows());
         Act();
+        openAtStart_.pop_back();
+        --depth_;
         if (log_)
             std::fprintf(stderr, "%ld %s\n", done_.load(), qPrintable(last_));
+    }
+
+    // The open windows that run a loop of their own while they are open:
+    // pop-ups, modal windows and the fine-tune window, innermost last.
+    static QList<QWidget*> LoopWindows() {
+        QList<QWidget*> open;
+        if (TunerForm->isVisible())
+            open << TunerForm;
+        if (QWidget* modal = QApplication::activeModalWidget())
+            open << modal;
+        if (QWidget* popup = QApplication::activePopupWidget())
+            open << popup;
+        return open;
+    }
+
+    // When the innermost event under way has opened a window with a loop of
+    // its own, it waits in that loop for the user: closes that window, as a
+    // user would with Esc, and says so. Otherwise it is in a handler's
+    // processEvents(), which returns by itself. Closing runs no loop.
+    bool CloseTopWindow() {
+        const QList<QWidget*> open = LoopWindows();
+        if (open.isEmpty() || openAtStart_.back().contains(open.back()))
+            return false;
+        QWidget* top = open.back();
+        last_ = QStringLiteral("close ") + Name(top);
+        if (auto* dialog = qobject_cast<QDialog*>(top))
+            dialog->reject();
+        else
+            top->close();
+        return true;
     }
 
     // Closes what is open, then ends the run from the outermost loop.
@@ -184,6 +246,8 @@ private:
             root = SettingsForm;
         else if (TunerForm->isVisible() && Chance(50))
             root = TunerForm;
+        if (Blocked(root))
+            return;
         if (!root->isActiveWindow())
             root->activateWindow();
 
@@ -223,6 +287,20 @@ private:
         }
     }
 
+    // A modal window takes every click and key meant for the windows below
+    // it; a window it opened itself stays usable.
+    static bool Blocked(const QWidget* w) {
+        const QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return false;
+        for (const QWidget* win = w->window(); win;
+             win = win->parentWidget() ? win->parentWidget()->window() : nullptr) {
+            if (win == modal)
+                return false;
+        }
+        return true;
+    }
+
     QString RandomText(int maxLength) {
         QString text;
         const int length = 1 + Below(maxLength);
@@ -237,6 +315,8 @@ private:
             return;
         QLineEdit* edit = edits.at(Below(static_cast<int>(edits.size())));
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        if (Blocked(edit))
+            return;
         if (Chance(70))
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         if (paste) {
@@ -259,12 +339,12 @@ private:
         const bool up = Chance(50);
         const int times = 1 + Below(5);
         if (Chance(50)) {
-            for (int i = 0; i < times; ++i)
+            for (int i = 0; i < times && !Blocked(spin); ++i)
                 QTest::keyClick(spin->lineEdit(), up ? Qt::Key_Up : Qt::Key_Down);
         } else {
             auto* button = spin->findChild<QAbstractButton*>(up ? QStringLiteral("upButton")
                                                                 : QStringLiteral("downButton"));
-            for (int i = 0; i < times && button; ++i)
+            for (int i = 0; i < times && button && !Blocked(button); ++i)
                 QTest::mouseClick(button, Qt::LeftButton);
         }
         last_ = QStringLiteral("%1 x%2 on %3").arg(up ? "up" : "down").arg(times).arg(Name(spin));
@@ -280,7 +360,7 @@ private:
                                        Qt::Key_PageDown};
         const Qt::Key key = keys[Below(5)];
         const int times = 1 + Below(8);
-        for (int i = 0; i < times; ++i)
+        for (int i = 0; i < times && !Blocked(list); ++i)
             QTest::keyClick(list, key);
         last_ = QStringLiteral("key %1 x%2 in %3").arg(key).arg(times).arg(Name(list));
     }
@@ -424,6 +504,10 @@ private:
     QString last_ = QStringLiteral("start");
     QString failure_;
     bool stopped_ = false;
+    std::vector<QList<QWidget*>> openAtStart_; // LoopWindows() as each event began
+    int depth_ = 0;                            // events under way, each inside the one before
+    int maxDepth_ = 0;                         // the most seen at once
+    long deferred_ = 0;                        // times an event was put off for the loop below
     const bool log_ = EnvNumber("VANTREL_MONKEY_LOG", 0) != 0;
 };
 
