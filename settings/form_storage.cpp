@@ -54,10 +54,20 @@ bool ConvertStoredText(TValueKind kind, std::string_view text, std::string_view 
 TFormStorage::TFormStorage(std::string fileName, std::string section)
     : fileName_(std::move(fileName)), section_(std::move(section)) {}
 
+TLoadResult TFormStorage::load() const {
+    TLoadResult file = LoadIniFile(fileName_);
+    if (file.Status == TLoadStatus::Missing && !fallbackName_.empty()) {
+        TLoadResult fallback = LoadIniFile(fallbackName_);
+        if (fallback.Status == TLoadStatus::Loaded)
+            return fallback;
+    }
+    return file;
+}
+
 TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
                                           std::string_view decimalPoint) {
     saved_ = false;
-    const TLoadResult file = LoadIniFile(fileName_);
+    const TLoadResult file = load();
     const TIniDocument& doc = file.Document; // empty unless loaded
 
     const std::optional<std::string> version = doc.Read(section_, VersionKey);
@@ -80,7 +90,7 @@ TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
 TSaveOutcome TFormStorage::SaveSettings(const TStoredControls& controls) {
     if (!restored_)
         return TSaveOutcome::NotRestored;
-    TLoadResult file = LoadIniFile(fileName_);
+    TLoadResult file = load();
     // What could not be read is never written over.
     if (file.Status != TLoadStatus::Loaded && file.Status != TLoadStatus::Missing)
         return TSaveOutcome::Failed;

@@ -106,6 +106,12 @@ public:
 
     void SetIniFileName(std::string fileName) { fileName_ = std::move(fileName); }
     const std::string& IniFileName() const { return fileName_; }
+    // A file read in place of the settings file while that does not exist
+    // (a copy shipped beside the program when the settings are kept in the
+    // user's configuration folder). Its other content goes into the first
+    // save; it is never written.
+    void SetIniFallbackName(std::string fileName) { fallbackName_ = std::move(fileName); }
+    const std::string& IniFallbackName() const { return fallbackName_; }
     void SetIniSection(std::string section) { section_ = std::move(section); }
     const std::string& IniSection() const { return section_; }
 
@@ -122,7 +128,11 @@ public:
     bool SavedSinceRestore() const { return saved_; }
 
 private:
+    // The settings file as read: the fallback while the file is missing.
+    TLoadResult load() const;
+
     std::string fileName_;
+    std::string fallbackName_;
     std::string section_{SettingsSection};
     bool restored_ = false;
     bool saved_ = false;

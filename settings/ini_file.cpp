@@ -1,12 +1,15 @@
 #include "settings/ini_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <ctime>
 
 namespace vantrel::settings {
 
@@ -259,15 +262,89 @@ TLoadResult LoadIniFile(const std::string& path) {
     return result;
 }
 
-bool SaveIniFile(const std::string& path, std::string_view text) {
-    std::string target = path;
-    struct stat link {};
-    if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(path.c_str(), nullptr)) {
-            target = resolved;
-            std::free(resolved);
-        }
+std::optional<std::string> FollowLinks(const std::string& path) {
+    std::string current = path;
+    // As many levels as the system itself follows before it gives up.
+    for (int level = 0; level < 40; ++level) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0)
+            return errno == ENOENT ? std::optional(current) : std::nullopt;
+        if (!S_ISLNK(st.st_mode))
+            return current;
+        std::string named(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(current.c_str(), named.data(), named.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= named.size())
+            return std::nullopt;
+        named.resize(static_cast<std::size_t>(n));
+        // A relative link names its file from the link's own folder.
+        current = named.front() == '/' ? named : ParentFolder(current) + "/" + named;
     }
+    return std::nullopt; // a loop of links
+}
+
+namespace {
+
+constexpr std::string_view TempInfix = ".tmp-";
+
+// A save's temporary file: "." name ".tmp-" process "-" counter.
+std::string TempName(const std::string& folder, const std::string& name, unsigned counter) {
+    return folder + "/." + name + std::string(TempInfix) + std::to_string(::getpid()) + "-" +
+           std::to_string(counter);
+}
+
+// The writing process of a temporary file of ours named `entry`, or nothing
+// when the name is not of our making.
+std::optional<long> TempWriter(std::string_view entry, const std::string& name) {
+    const std::string prefix = "." + name + std::string(TempInfix);
+    if (entry.size() <= prefix.size() || entry.substr(0, prefix.size()) != prefix)
+        return std::nullopt;
+    const std::string_view rest = entry.substr(prefix.size());
+    const std::size_t dash = rest.find('-');
+    const auto digits = [](std::string_view d) {
+        return !d.empty() && d.size() <= 10 &&
+               d.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) ||
+        !digits(rest.substr(dash + 1)))
+        return std::nullopt;
+    return std::stol(std::string(rest.substr(0, dash)));
+}
+
+// Removes what saves of `name` left behind in `folder` when stopped between
+// writing and renaming: temporary files of our naming whose writer is gone,
+// or that are older than any save takes. Another program's save that is
+// under way is left alone.
+void RemoveLeftovers(const std::string& folder, const std::string& name) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const long self = ::getpid();
+    const std::time_t now = std::time(nullptr);
+    while (const dirent* e = ::readdir(dir)) {
+        const std::optional<long> writer = TempWriter(e->d_name, name);
+        if (!writer)
+            continue;
+        const std::string path = folder + "/" + e->d_name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        const bool gone = *writer == self || *writer <= 0 ||
+                          (::kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH);
+        if (gone || now - st.st_mtime > 60)
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+bool SaveIniFile(const std::string& path, std::string_view text) {
+    // A link is never replaced: the file it names is, and created when it
+    // does not exist yet.
+    const std::optional<std::string> followed = FollowLinks(path);
+    if (!followed)
+        return false;
+    const std::string& target = *followed;
 
     std::optional<mode_t> keptMode;
     struct stat st {};
@@ -288,8 +365,7 @@ bool SaveIniFile(const std::string& path, std::string_view text) {
     std::string temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/." + BaseName(target) + ".tmp-" + std::to_string(::getpid()) + "-" +
-               std::to_string(++counter);
+        temp = TempName(folder, BaseName(target), ++counter);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             return false;
@@ -315,6 +391,7 @@ bool SaveIniFile(const std::string& path, std::string_view text) {
         ::fsync(dir);
         ::close(dir);
     }
+    RemoveLeftovers(folder, BaseName(target));
     return true;
 }
 

@@ -68,8 +68,15 @@ struct TLoadResult {
 // reads more than 1 MiB and one byte.
 TLoadResult LoadIniFile(const std::string& path);
 
+// The file that `path` names once every symbolic link is followed, also when
+// the last link's target does not exist yet; nothing for a loop of links or
+// a path that cannot be looked at.
+std::optional<std::string> FollowLinks(const std::string& path);
+
 // Replaces the file at `path` by `text` atomically (see above). A symbolic
-// link is followed, so the file it points to is replaced. An existing file
+// link is followed, so the file it points to is replaced (or created); the
+// link itself is never replaced. A successful save removes the temporary
+// files that saves stopped between writing and renaming left behind. An existing file
 // that the user may not write counts as read-only: it is left as it was and
 // the save fails, as an in-place write would. Returns false when nothing was
 // changed on disk.

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -24,6 +25,47 @@ const QColor NavyText(0x00, 0x00, 0x80);
 QString NameOf(const TLayoutRow& row) {
     return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
 }
+
+bool Framed(const QWidget* window) {
+    return window->frameGeometry().size() != window->size();
+}
+
+// Makes a window's placement again once the window manager has framed it:
+// watches the platform window until its frame is known.
+class FramePlacement : public QObject {
+public:
+    FramePlacement(QWidget* window, TPlaceWhere where)
+        : QObject(window), window_(window), where_(std::move(where)) {
+        setObjectName(QStringLiteral("FramePlacement"));
+    }
+    void setWhere(TPlaceWhere where) { where_ = std::move(where); }
+
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Expose:
+        case QEvent::Move:
+        case QEvent::Resize:
+            if (Framed(window_)) {
+                const QRect frame = window_->frameGeometry();
+                const QPoint target = where_(frame.size());
+                if (target != frame.topLeft())
+                    window_->move(target);
+                setObjectName(QString());
+                deleteLater();
+                if (QWindow* handle = window_->windowHandle())
+                    handle->removeEventFilter(this);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    TPlaceWhere where_;
+};
 
 } // namespace
 
@@ -99,6 +141,35 @@ void FadeWindow(QWidget* window, int from, int to) {
         window->setWindowOpacity(level / 255.0);
         window->repaint();
     }
+}
+
+void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {
+    auto* pending = window->findChild<FramePlacement*>(QStringLiteral("FramePlacement"),
+                                                       Qt::FindDirectChildrenOnly);
+    if (Framed(window)) {
+        delete pending;
+        window->move(where(window->frameGeometry().size()));
+        return;
+    }
+    // Not framed yet: a move places the inner area. Framed as the other
+    // window is, the inner area lies that window's border inside the frame.
+    QPoint border;
+    QSize outer = window->size();
+    if (framedLike && Framed(framedLike)) {
+        const QRect frame = framedLike->frameGeometry();
+        const QRect inner = framedLike->geometry();
+        border = inner.topLeft() - frame.topLeft();
+        outer += frame.size() - inner.size();
+    }
+    window->move(where(outer) + border);
+    if (!window->windowHandle()) {
+        delete pending;
+        return;
+    }
+    if (pending)
+        pending->setWhere(where);
+    else
+        window->windowHandle()->installEventFilter(new FramePlacement(window, where));
 }
 
 QFont WindowFont(bool bold) {

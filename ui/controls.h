@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <span>
 #include <string_view>
 
@@ -86,6 +87,17 @@ QFont WindowFont(bool bold = false);
 // Steps a window's opacity from one level to another (0 to 255) by 16,
 // repainting at every step: the repaints pace the fade, no timer is used.
 void FadeWindow(QWidget* window, int from, int to);
+
+// Where a window's frame goes (its top-left corner), given the frame's size.
+using TPlaceWhere = std::function<QPoint(QSize outer)>;
+
+// Moves a window so that its frame's top-left corner is at `where`. Until the
+// window manager has framed the window (before its first showing) its frame
+// is not known: the frame is taken to be as wide as that of `framedLike` (a
+// window of the program already framed), and the placement is made again,
+// with `where` asked anew, once the real frame is known, so that the first
+// showing sits where every later one does.
+void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike);
 
 // Drop-down list. `activated` (inherited) is the user's pick; setting the
 // index or the text by program raises nothing the windows listen to.

@@ -749,8 +749,18 @@ void TForm1::placeCalculatorDialog() {
 // Window handlers
 
 void TForm1::showEvent(QShowEvent* event) {
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
         FormShow();
+        // Faded in once shown, whether or not the window manager activates
+        // it (focus-stealing prevention leaves it inactive).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    FormActivate();
+            },
+            Qt::QueuedConnection);
+    }
     QWidget::showEvent(event);
 }
 

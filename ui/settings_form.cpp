@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
@@ -210,16 +211,32 @@ void SettingsBand::paintEvent(QPaintEvent*) {
     p.drawText(caption, Qt::AlignCenter, title());
 }
 
+namespace {
+
+QString SettingsName() {
+    return QString::fromLatin1(settings::SettingsFileName.data(),
+                               static_cast<qsizetype>(settings::SettingsFileName.size()));
+}
+
+bool Writable(const QString& folder) {
+    const QFileInfo info(folder);
+    return info.isDir() && info.isWritable();
+}
+
+} // namespace
+
 QString SettingsFilePath(const QString& executableFolder) {
-    const QString name =
-        QString::fromLatin1(settings::SettingsFileName.data(),
-                            static_cast<qsizetype>(settings::SettingsFileName.size()));
-    const QFileInfo folder(executableFolder);
-    if (folder.isDir() && folder.isWritable())
-        return QDir(executableFolder).absoluteFilePath(name);
+    if (Writable(executableFolder))
+        return QDir(executableFolder).absoluteFilePath(SettingsName());
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir().mkpath(config);
-    return QDir(config).absoluteFilePath(name);
+    return QDir(config).absoluteFilePath(SettingsName());
+}
+
+QString SettingsFallbackPath(const QString& executableFolder) {
+    if (Writable(executableFolder))
+        return {};
+    return QDir(executableFolder).absoluteFilePath(SettingsName());
 }
 
 TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
@@ -469,21 +486,28 @@ void TSettingsForm::SetSettingsFileName(const QString& path) {
 
 void TSettingsForm::FormCreate() {
     // Names the file only; it is first read at the main window's showing.
-    SetSettingsFileName(SettingsFilePath(QCoreApplication::applicationDirPath()));
+    const QString folder = QCoreApplication::applicationDirPath();
+    SetSettingsFileName(SettingsFilePath(folder));
+    FormStorage.SetIniFallbackName(QFile::encodeName(SettingsFallbackPath(folder)).toStdString());
     FormStorage.SetIniSection(std::string(settings::SettingsSection));
 }
 
 void TSettingsForm::FormShow() {
     if (!Form1)
         return;
+    const bool first = !shownBefore_;
+    shownBefore_ = true;
     const QRect main = Form1->frameGeometry();
-    move(main.left(), main.top());
-    if (!shownBefore_) {
-        shownBefore_ = true;
-        const QRect own = frameGeometry();
-        move(std::max(0, main.left() + (main.width() - own.width()) / 2),
-             std::max(0, main.top() + (main.height() - own.height()) / 2));
-    }
+    PlaceByFrame(
+        this,
+        [main, first](QSize outer) {
+            if (!first)
+                return main.topLeft();
+            // The first showing of the run is centred over the main window.
+            return QPoint(std::max(0, main.left() + (main.width() - outer.width()) / 2),
+                          std::max(0, main.top() + (main.height() - outer.height()) / 2));
+        },
+        Form1);
 }
 
 void TSettingsForm::FormActivate() {
@@ -541,9 +565,23 @@ void TSettingsForm::AudioBitRateKeyPress() {
     // opens): the default encoding changes only by a pick.
 }
 
+void TSettingsForm::BringIntoLimits() {
+    // The box that had the focus when the window closed never lost it, so
+    // its typed value may still lie outside its limits.
+    for (SpinEdit* box : findChildren<SpinEdit*>()) {
+        if (!box->hasLimits())
+            continue;
+        const double typed = box->value();
+        const double limited = std::max(box->minimum(), std::min(typed, box->maximum()));
+        if (limited != typed)
+            box->setValue(limited);
+    }
+}
+
 void TSettingsForm::done(int result) {
-    // Every way of closing (OK, the title bar, Escape) ends here.
+    // Every way of closing (OK, the title bar, the system close) ends here.
     if (isVisible()) {
+        BringIntoLimits();
         SaveSettings();
         FormClose();
     }
@@ -554,8 +592,42 @@ void TSettingsForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         RestoreSettings();
         FormShow();
+        // Faded in once shown, whether or not the window manager activates
+        // it (focus-stealing prevention leaves it inactive).
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isVisible())
+                    FormActivate();
+            },
+            Qt::QueuedConnection);
     }
     QDialog::showEvent(event);
+}
+
+void TSettingsForm::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        // There is no cancel: the window closes by OK, the title bar or the
+        // system close, and every close saves.
+        event->accept();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // A focused button takes Return as it takes Space; the buttons are
+        // no dialog defaults, so Return in a box does nothing.
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget());
+            button && button->isEnabled() &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            event->accept();
+            button->click();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool TSettingsForm::event(QEvent* event) {

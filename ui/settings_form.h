@@ -24,6 +24,10 @@ class SpinEdit;
 // written (a portable copy), otherwise the user's configuration folder for
 // the program, which is created when missing.
 QString SettingsFilePath(const QString& executableFolder);
+// The settings file read while the configuration folder holds none yet: the
+// one beside the executable when the settings are not kept there (a shipped
+// or portable copy in a read-only folder). Empty when they are kept there.
+QString SettingsFallbackPath(const QString& executableFolder);
 
 // A band of the window: an etched frame whose top line runs at the middle of
 // the caption and stops short of it on both sides, so the caption reads
@@ -68,6 +72,9 @@ public:
     void AudioBitRateClick();
     void AudioKBRBottomClick();
     void AudioBitRateKeyPress();
+    // Brings every typed value into its box's limits, as leaving the box
+    // would; runs before every save at closing.
+    void BringIntoLimits();
 
     QString SettingsFileName() const;
     QString SettingsSection() const;
@@ -114,6 +121,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
 
 private:

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QWindow>
 
 #include "engine/precision.h"
 #include "ui/app_windows.h"
@@ -202,9 +203,18 @@ int TTunerForm::frameExtraWidth() const {
 void TTunerForm::placeBesideMainWindow(bool top) {
     if (!Form1)
         return;
+    if (top)
+        frameTop_ = Form1->frameGeometry().top() + TopBelowMain;
+    else if (frameGeometry().size() != size())
+        frameTop_ = y(); // where the user may have dragged it
+    // Before the window is framed the top asked for last still stands.
     const QRect main = Form1->frameGeometry();
-    const int outer = width() + frameExtraWidth();
-    move(main.left() + main.width() - outer, top ? main.top() + TopBelowMain : y());
+    PlaceByFrame(
+        this,
+        [this, main](QSize outer) {
+            return QPoint(main.left() + main.width() - outer.width(), frameTop_);
+        },
+        Form1);
 }
 
 void TTunerForm::FormShow(QObject*) {
@@ -226,6 +236,18 @@ void TTunerForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous())
         FormShow(this);
     QWidget::showEvent(event);
+}
+
+bool TTunerForm::event(QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowBlocked || type == QEvent::WindowUnblocked) {
+        // Above every other window but never above a modal one: while a
+        // modal window is up (the settings, the calculator, a message) this
+        // one is blocked and stays in the ordinary layer, below it.
+        if (QWindow* handle = windowHandle())
+            handle->setFlag(Qt::WindowStaysOnTopHint, type == QEvent::WindowUnblocked);
+    }
+    return QWidget::event(event);
 }
 
 void TTunerForm::closeEvent(QCloseEvent* event) {

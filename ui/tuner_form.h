@@ -60,6 +60,7 @@ public:
     QLabel* Label4 = nullptr;
 
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -75,6 +76,9 @@ private:
     void setSizeColour(TColour colour);
     void placeBesideMainWindow(bool top);
     int frameExtraWidth() const;
+
+    // The top of the frame as last placed.
+    int frameTop_ = 121;
 };
 
 } // namespace vantrel::ui

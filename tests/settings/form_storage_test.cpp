@@ -237,4 +237,46 @@ TEST(FormStorage, ReadOnlyFileFailsTheSaveAndKeepsTheFile) {
     EXPECT_EQ(ReadBytes(path), "[Default]\nDefaultMenuCount_Value=4\n");
 }
 
+// Kept in the configuration folder, the settings are read from the copy
+// beside the program until the configuration folder holds its own; the
+// copy's other content goes into the first save, and the copy is never
+// written.
+TEST(FormStorage, FallbackIsReadWhileTheFileIsMissingAndNeverWritten) {
+    TTempFolder dir;
+    const std::string shipped = dir.File("Kestrum.Dat");
+    const std::string shippedText = "; shipped\n[Paths]\nLast=x\n\n[Default]\n"
+                                    "DefaultMenuCount_Value=7\n";
+    WriteBytes(shipped, shippedText);
+    std::filesystem::create_directory(dir.File("config"));
+    const std::string own = dir.File("config/Kestrum.Dat");
+
+    TCalcSettings s;
+    TSettingsValues values(s);
+    TFormStorage storage(own, "Default");
+    storage.SetIniFallbackName(shipped);
+    EXPECT_EQ(storage.RestoreSettings(values, "."), TLoadStatus::Loaded);
+    EXPECT_EQ(s.DefaultMenuCount, 7);
+    s.DefaultMenuCount = 8;
+    ASSERT_EQ(storage.SaveSettings(values), TSaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes(shipped), shippedText);
+    const std::string saved = ReadBytes(own);
+    EXPECT_EQ(saved.rfind("; shipped\n[Paths]\nLast=x\n\n[Default]\nDefaultMenuCount_Value=8\n", 0),
+              0u)
+        << saved;
+
+    // From now on the configuration folder's file counts.
+    WriteBytes(shipped, "[Default]\nDefaultMenuCount_Value=3\n");
+    storage.RestoreSettings(values, ".");
+    EXPECT_EQ(s.DefaultMenuCount, 8);
+
+    // A fallback that is not a settings file is passed over.
+    TTempFolder other;
+    std::filesystem::create_directory(other.File("Kestrum.Dat"));
+    TFormStorage fresh(other.File("own.Dat"), "Default");
+    fresh.SetIniFallbackName(other.File("Kestrum.Dat"));
+    EXPECT_EQ(fresh.RestoreSettings(values, "."), TLoadStatus::Missing);
+    EXPECT_EQ(fresh.SaveSettings(values), TSaveOutcome::Saved);
+    EXPECT_TRUE(std::filesystem::is_directory(other.File("Kestrum.Dat")));
+}
+
 } // namespace

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <ctime>
 #include <filesystem>
 
 #include "settings/ini_file.h"
@@ -177,6 +180,88 @@ TEST(IniFile, ReadOnlyFileOrFolderFailsAndLosesNothing) {
     EXPECT_TRUE(AsOrdinaryUser([&] { return !SaveIniFile(dir.File("locked/new.Dat"), "x"); }));
     EXPECT_EQ(ReadBytes(inLocked), Foreign);
     EXPECT_FALSE(std::filesystem::exists(dir.File("locked/new.Dat")));
+}
+
+// A link named like the settings file is followed wherever it points, and
+// the file it names is created when missing; the link itself stays a link.
+// Where its file cannot be made, the save fails and the link is kept.
+TEST(IniFile, LinksAreFollowedAlsoToAFileNotMadeYet) {
+    TTempFolder dir;
+    std::filesystem::create_directory(dir.File("real"));
+    struct TCase {
+        std::string Link;   // name in the folder
+        std::string Points; // what the link holds
+        std::string File;   // the file the save writes, or "" when it fails
+    };
+    const TCase cases[] = {
+        {"absolute.Dat", dir.File("real/a.Dat"), dir.File("real/a.Dat")},
+        {"relative.Dat", "real/b.Dat", dir.File("real/b.Dat")},
+        {"chain.Dat", "relative.Dat", dir.File("real/b.Dat")},
+        {"nofolder.Dat", "missing/c.Dat", ""},
+        {"loop.Dat", "loop.Dat", ""},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Link);
+        std::filesystem::create_symlink(c.Points, dir.File(c.Link));
+        EXPECT_EQ(SaveIniFile(dir.File(c.Link), c.Link), !c.File.empty());
+        EXPECT_TRUE(std::filesystem::is_symlink(dir.File(c.Link)));
+        EXPECT_EQ(std::filesystem::read_symlink(dir.File(c.Link)), c.Points);
+        if (!c.File.empty()) {
+            EXPECT_EQ(ReadBytes(c.File), c.Link);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.File("missing")));
+}
+
+// A save stopped between writing and renaming leaves its temporary file; the
+// next save removes those of our naming whose writer is gone, and leaves a
+// running save's file and every other name alone.
+TEST(IniFile, SaveRemovesTemporariesLeftByStoppedSaves) {
+    TTempFolder dir;
+    const std::string file = dir.File("Kestrum.Dat");
+    const pid_t gone = [] {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }();
+    const std::string running = std::to_string(::getppid());
+    const std::string leftovers[] = {
+        ".Kestrum.Dat.tmp-" + std::to_string(gone) + "-1",
+        ".Kestrum.Dat.tmp-" + std::to_string(::getpid()) + "-7",
+    };
+    const std::string kept[] = {
+        ".Kestrum.Dat.tmp-" + running + "-1", // a save under way elsewhere
+        ".Kestrum.Dat.tmp-x-1",
+        ".Kestrum.Dat.tmp-" + std::to_string(gone) + "-1-old",
+        ".Other.Dat.tmp-" + std::to_string(gone) + "-1",
+        "Kestrum.Dat.tmp-" + std::to_string(gone) + "-1",
+    };
+    for (const std::string& name : leftovers)
+        WriteBytes(dir.File(name), "half");
+    for (const std::string& name : kept)
+        WriteBytes(dir.File(name), "other");
+    ASSERT_TRUE(SaveIniFile(file, "new"));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(std::filesystem::exists(dir.File(name))) << name;
+    for (const std::string& name : kept)
+        EXPECT_EQ(ReadBytes(dir.File(name)), "other") << name;
+
+    // A running save's file older than any save takes was left by a writer
+    // whose number came back after a restart.
+    const std::string stale = dir.File(kept[0]);
+    const timespec times[2] = {{0, UTIME_OMIT}, {std::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, stale.c_str(), times, 0), 0);
+    ASSERT_TRUE(SaveIniFile(file, "newer"));
+    EXPECT_FALSE(std::filesystem::exists(stale));
+
+    // A failed save removes nothing.
+    WriteBytes(dir.File(leftovers[0]), "half");
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    EXPECT_FALSE(SaveIniFile(file, "x"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File(leftovers[0])));
 }
 
 } // namespace

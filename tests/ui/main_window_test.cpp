@@ -55,6 +55,15 @@ using vantrel::ui::test_driver::Pick;
 
 using vantrel::ui::test_driver::Type;
 
+// Stands for a window manager that never activates the window it watches
+// (focus-stealing prevention): the window never hears of an activation.
+class NeverActivated : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
 // Moves the mouse over an empty part of the input frame.
 void MoveOverEmptyFrame() {
     QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
@@ -123,6 +132,7 @@ private slots:
     void cleanup();
 
     void startUpShowsAnEmptyProject();
+    void fadesInWithoutBeingActivated();
     void everyControlSitsWhereDesigned();
     void pickingDvd5ShowsCapacityAndDiscDefaults();
     void otherTargetsClearDiscDefaults();
@@ -178,6 +188,18 @@ void MainWindowTest::init() {
 
 void MainWindowTest::cleanup() {
     DestroyAppWindows();
+}
+
+void MainWindowTest::fadesInWithoutBeingActivated() {
+    DestroyAppWindows();
+    CreateAppWindows();
+    SettingsForm->SetSettingsFileName(settingsDir_->filePath(QStringLiteral("Kestrum.Dat")));
+    NeverActivated never;
+    Form1->installEventFilter(&never);
+    Form1->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    QTRY_VERIFY(Form1->MainFadedIn());
+    QCOMPARE(Form1->windowOpacity(), 1.0);
 }
 
 void MainWindowTest::startUpShowsAnEmptyProject() {
@@ -439,7 +461,7 @@ void MainWindowTest::settingsReapplyTargetDefaults() {
     // Another target group starts from nothing.
     Pick(Form1->DiscType, CdR702Overburn);
     Type(Form1->MenuCount, QStringLiteral("5"));
-    ModalActor again({[](QWidget*) { QTest::keyClick(SettingsForm, Qt::Key_Escape); }});
+    ModalActor again({[](QWidget*) { SettingsForm->close(); }});
     QTest::mouseClick(Form1->Settings, Qt::LeftButton);
     QCOMPARE(again.Openings(), 1);
     QCOMPARE(Form1->MenuCount->text(), QStringLiteral("0"));

@@ -63,6 +63,16 @@ const QByteArray DesignSection = "[Default]\r\n"
 using vantrel::ui::test_driver::ModalActor;
 
 using vantrel::ui::test_driver::Pick;
+using vantrel::ui::test_driver::Type;
+
+// Stands for a window manager that never activates the window it watches
+// (focus-stealing prevention): the window never hears of an activation.
+class NeverActivated : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
 
 void ClickOk(QWidget*) {
     QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
@@ -114,6 +124,9 @@ private slots:
     void unwritableFileIsReportedAndRetriedAtExit();
     void commaLocaleWritesAPoint();
     void fileLivesInTheExecutablesFolderOrTheConfigFolder();
+    void escapeDoesNotCloseAndEveryCloseSavesWithinTheLimits();
+    void focusedButtonsTakeReturn();
+    void fadesInWithoutBeingActivated();
 
     void screenshot();
 
@@ -493,6 +506,11 @@ void SettingsFormTest::fileLivesInTheExecutablesFolderOrTheConfigFolder() {
     const QString unwritable = dir_->filePath(QStringLiteral("no-such-folder"));
     QCOMPARE(SettingsFilePath(unwritable), QDir(config).filePath(QStringLiteral("Kestrum.Dat")));
     QVERIFY(QFileInfo(config).isDir());
+    // Kept in the configuration folder, they are read from the copy beside
+    // the program until the configuration folder has its own.
+    QCOMPARE(SettingsFallbackPath(unwritable),
+             QDir(unwritable).absoluteFilePath(QStringLiteral("Kestrum.Dat")));
+    QVERIFY(SettingsFallbackPath(dir_->path()).isEmpty());
     QDir(config).removeRecursively();
     // By default the window names the file beside the test program.
     DestroyAppWindows();
@@ -500,6 +518,64 @@ void SettingsFormTest::fileLivesInTheExecutablesFolderOrTheConfigFolder() {
     QCOMPARE(SettingsForm->SettingsFileName(),
              SettingsFilePath(QCoreApplication::applicationDirPath()));
     QCOMPARE(SettingsForm->SettingsSection(), QStringLiteral("Default"));
+}
+
+// The window has no cancel: Escape leaves it open, and however it closes,
+// a typed value outside its limits is saved as the nearest limit.
+void SettingsFormTest::escapeDoesNotCloseAndEveryCloseSavesWithinTheLimits() {
+    start();
+    bool stayedOpen = false;
+    openSettings({[&](QWidget*) {
+        // Typed last, so the box still has the focus when the window closes.
+        Type(SettingsForm->DefaultMenuCount, QStringLiteral("300"));
+        QTest::keyClick(SettingsForm->DefaultMenuCount->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(SettingsForm, Qt::Key_Escape);
+        stayedOpen = SettingsForm->isVisible();
+        SettingsForm->close(); // the title bar's close button
+    }});
+    QVERIFY(stayedOpen);
+    QVERIFY(ReadAll(file()).contains("DefaultMenuCount_Value=255\n"));
+    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
+}
+
+// Return on a focused button clicks it, as Space does; in a box it does
+// nothing, and the window stays open.
+void SettingsFormTest::focusedButtonsTakeReturn() {
+    start();
+    bool stayedOpen = false;
+    QString afterDefaults;
+    openSettings({[&](QWidget*) {
+        Type(SettingsForm->DefaultMenuCount, QStringLiteral("9"));
+        QTest::keyClick(SettingsForm->DefaultMenuCount->lineEdit(), Qt::Key_Return);
+        stayedOpen = SettingsForm->isVisible();
+        SettingsForm->DefaultsBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_Return);
+        afterDefaults = SettingsForm->DefaultMenuCount->text();
+        SettingsForm->OKBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SettingsForm->OKBtn, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!SettingsForm->isVisible());
+    }});
+    QVERIFY(stayedOpen);
+    QCOMPARE(afterDefaults, QStringLiteral("1"));
+}
+
+// A window manager that prevents focus stealing never activates the window;
+// it fades in all the same and ends fully opaque.
+void SettingsFormTest::fadesInWithoutBeingActivated() {
+    start();
+    NeverActivated never;
+    SettingsForm->installEventFilter(&never);
+    bool fadedIn = false;
+    double opacity = 0;
+    openSettings({[&](QWidget* modal) {
+        QTRY_VERIFY(SettingsForm->SettingsFadedIn());
+        fadedIn = true;
+        opacity = SettingsForm->windowOpacity();
+        ClickOk(modal);
+    }});
+    QVERIFY(fadedIn);
+    QCOMPARE(opacity, 1.0);
+    QCOMPARE(SettingsForm->windowOpacity(), 0.0);
 }
 
 // Writes a picture of the window when VANTREL_SHOTS names a folder.

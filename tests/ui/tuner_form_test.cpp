@@ -14,15 +14,18 @@
 #include <QScreen>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <QtTest>
 
 #include <functional>
+#include <vector>
 
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
+#include "engine/constants.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
@@ -44,6 +47,7 @@ constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
 const QString BaseTitle =
     QStringLiteral("Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free.");
 
+using vantrel::ui::test_driver::ModalActor;
 using vantrel::ui::test_driver::Pick;
 
 using vantrel::ui::test_driver::Type;
@@ -144,6 +148,7 @@ private slots:
     void noFitAndResetCloseTheWindow();
     void withoutVideoTimeOrTargetTheWindowStaysUsable();
     void unitLabelsFocusTheirBoxes();
+    void modalWindowsAreNeverBelowTheWindow();
 
     void screenshots();
 };
@@ -634,6 +639,30 @@ void TunerFormTest::unitLabelsFocusTheirBoxes() {
 
 // Writes pictures of both layouts beside the main window when VANTREL_SHOTS
 // names a folder; run under a real X server for them to look as on a desktop.
+// Above every other window, but while a modal window is open (the settings,
+// the capacity calculator) it leaves the top layer, so the modal window's
+// buttons are never hidden under it.
+void TunerFormTest::modalWindowsAreNeverBelowTheWindow() {
+    const auto onTop = [] {
+        return TunerForm->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+    };
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([&] {
+        QVERIFY(onTop());
+        std::vector<bool> onTopWhileModal;
+        const auto note = [&](QWidget* modal) {
+            onTopWhileModal.push_back(onTop());
+            modal->close();
+        };
+        ModalActor actor({note, note});
+        QTest::mouseClick(Form1->Settings, Qt::LeftButton);
+        Pick(Form1->DiscType, UserDefinedTarget);
+        QCOMPARE(actor.Openings(), 2);
+        QCOMPARE(onTopWhileModal, std::vector<bool>({false, false}));
+        QVERIFY(onTop());
+    }));
+}
+
 void TunerFormTest::screenshots() {
     const QString dir = qEnvironmentVariable("VANTREL_SHOTS");
     if (dir.isEmpty())

@@ -64,6 +64,25 @@ QWidget* TopicsOwner(QWidget* owner) {
     return w;
 }
 
+// Places `window` beside `owner`, on the side with more of the screen free,
+// kept on the screen: as little of the owner hidden as the screen allows.
+void PlaceBeside(QWidget* window, const QWidget* owner) {
+    if (!owner || !owner->isVisible())
+        return;
+    const QRect by = owner->frameGeometry();
+    const QRect room = owner->screen()->availableGeometry();
+    QSize outer = window->frameGeometry().size();
+    if (outer == window->size()) // not framed yet: the owner's border stands for its own
+        outer += owner->frameGeometry().size() - owner->size();
+    const int rightRoom = room.right() - by.right();
+    const int leftRoom = by.left() - room.left();
+    int x = rightRoom >= leftRoom ? by.right() + 1 : by.left() - outer.width();
+    x = std::clamp(x, room.left(), std::max(room.left(), room.right() + 1 - outer.width()));
+    const int y =
+        std::clamp(by.top(), room.top(), std::max(room.top(), room.bottom() + 1 - outer.height()));
+    window->move(x, y);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -345,6 +364,15 @@ void FileHelpEngine::showTopics(const QString& path, int context, QWidget* owner
     int wanted = context != 0 ? context : shown;
     if (wanted == 0 && !file.Topics.empty())
         wanted = file.Topics.front().Context;
+    if (!dialog_->isVisible()) {
+        // Above a modal owner, which blocks every other window; otherwise a
+        // window of its own, not a dialog kept above its owner, so that the
+        // main window comes in front of it when the user brings it forward.
+        const Qt::WindowType type = parent && parent->isModal() ? Qt::Dialog : Qt::Window;
+        if (dialog_->windowType() != type)
+            dialog_->setWindowFlags((dialog_->windowFlags() & ~Qt::WindowType_Mask) | type);
+        PlaceBeside(dialog_, parent);
+    }
     dialog_->show();
     dialog_->raise();
     dialog_->activateWindow();
