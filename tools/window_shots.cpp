@@ -135,6 +135,16 @@ int main(int argc, char** argv) {
         tunerShot = QTest::qWaitForWindowExposed(TunerForm);
         QTest::qWait(200);
         tunerShot = tunerShot && Save(TunerForm, dir, "fine_tune.png");
+        // Up the rate until the sizes use the reserve, then until they are
+        // over: a picture of each state.
+        SpinEdit* bytes = TunerForm->VideoBytes;
+        const QColor rest = bytes->baseColor();
+        for (const char* name : {"fine_tune_yellow.png", "fine_tune_red.png"}) {
+            const QColor before = bytes->baseColor();
+            for (int step = 0; step < 1000 && bytes->baseColor() == before; ++step)
+                TunerForm->VideoBitRate->stepUp();
+            tunerShot = tunerShot && bytes->baseColor() != rest && Save(TunerForm, dir, name);
+        }
         TunerForm->close();
     });
     QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
