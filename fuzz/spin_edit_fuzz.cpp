@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Locales[in.ConsumeIntegralInRange<std::size_t>(0, std::size(Locales) - 1)])));
     const int decimals = in.ConsumeIntegralInRange(0, 4);
     const bool fractional = in.ConsumeBool();
-    const int limits = in.ConsumeIntegralInRange(0, 3);
+    const int limits = in.ConsumeIntegralInRange(0, 4);
     const double increment = in.ConsumeBool() ? ConsumeAnyDouble(in) : 1;
     const double put = ConsumeAnyDouble(in);
     const QString typed = QString::fromUtf8(in.ConsumeRemainingBytesAsString());
@@ -66,7 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
         edit->setLimits(1, INFINITY);
         break;
+    case 4:
+        edit->setLimits(0, 0);
+        break;
     default:
+        edit->setUnlimited();
         break;
     }
     if (std::isfinite(increment))

@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     // A real project for the README: two hours and a quarter of video on a
     // DVD-5, Dolby audio, subtitles in two languages, variable bitrate; then
     // the fine-tune window for it.
+    // Reset keeps the DVD-ROM data, which the too-large picture filled; the
+    // README's project has 500 MB of it.
+    Type(Form1->DVDRomData, QStringLiteral("500"));
     ok &= Pick(Form1->DiscType, Dvd5);
     ok &= Pick(Form1->AudioBitRate, Dolby10);
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
@@ -135,6 +138,16 @@ int main(int argc, char** argv) {
         tunerShot = QTest::qWaitForWindowExposed(TunerForm);
         QTest::qWait(200);
         tunerShot = tunerShot && Save(TunerForm, dir, "fine_tune.png");
+        // Up the rate until the sizes use the reserve, then until they are
+        // over: a picture of each state.
+        SpinEdit* bytes = TunerForm->VideoBytes;
+        const QColor rest = bytes->baseColor();
+        for (const char* name : {"fine_tune_yellow.png", "fine_tune_red.png"}) {
+            const QColor before = bytes->baseColor();
+            for (int step = 0; step < 1000 && bytes->baseColor() == before; ++step)
+                TunerForm->VideoBitRate->stepUp();
+            tunerShot = tunerShot && bytes->baseColor() != rest && Save(TunerForm, dir, name);
+        }
         TunerForm->close();
     });
     QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);

@@ -117,6 +117,13 @@ void SetRightAnchoredText(QLabel* label, const QString& text) {
     label->setGeometry(right - width, label->y(), width, label->height());
 }
 
+TBoxColours StateBoxColours(TColour state, const QColor& restingBase) {
+    if (state == TColour::Black)
+        return {restingBase, Qt::black};
+    const TRgb rgb = ColourRgb(state);
+    return {QColor(rgb.r, rgb.g, rgb.b), Qt::black};
+}
+
 SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format) {
     auto* s = new SpinEdit(parent);
     s->setLimits(format.Minimum, format.Maximum);

@@ -3,14 +3,18 @@
 // the handlers rely on: a choice the user makes is reported, a choice made by
 // the program is not.
 
+#include <QColor>
 #include <QComboBox>
 #include <QFont>
 #include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <limits>
 #include <span>
 #include <string_view>
+
+#include "engine/colours.h"
 
 class QButtonGroup;
 class QLabel;
@@ -63,13 +67,23 @@ QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row);
 // or shrinks to the left, never below its designed width.
 void SetRightAnchoredText(QLabel* label, const QString& text);
 
-// Limits and format of a numeric spin edit.
+// Limits and format of a numeric spin edit. An infinite bound is none.
 struct TSpinFormat {
-    double Minimum = 0;
-    double Maximum = 0; // with Minimum 0 as well: no limits
+    double Minimum = -std::numeric_limits<double>::infinity();
+    double Maximum = std::numeric_limits<double>::infinity();
     double Increment = 1;
     int Decimals = 0;
 };
+
+// The colours of a box whose figure the engine gives a state (black; yellow
+// for using the reserve; red for over). A coloured state fills the box under
+// black text, which reads on it: yellow text on the light window face could
+// hardly be seen.
+struct TBoxColours {
+    QColor Base;
+    QColor Text;
+};
+TBoxColours StateBoxColours(TColour state, const QColor& restingBase);
 
 // A spin edit in "Lucida Console" at 12 pixels, made from its row.
 SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format);

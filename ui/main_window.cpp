@@ -208,8 +208,6 @@ QLabel* ResultField(QWidget* parent, std::string_view name) {
 LedNumber* MakeLed(QWidget* parent, std::string_view name) {
     auto* led = Placed(new LedNumber(parent), name);
     led->setSunken(true);
-    // Unlit cells kept dim, so a lit digit reads at a glance.
-    led->setInactiveColor(QColor(0x00, 0x40, 0x00));
     return led;
 }
 
@@ -804,7 +802,7 @@ void TForm1::FormClose() {
 
 void TForm1::FormMouseMove() {
     if (TunerForm && TunerForm->isVisible())
-        TunerForm->VideoBitRate->setFocus(Qt::MouseFocusReason);
+        TunerForm->FocusRateBox();
     else
         CalculateBtn->setFocus(Qt::MouseFocusReason);
 }

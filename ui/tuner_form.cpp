@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QTimer>
 #include <QWindow>
 
 #include "engine/precision.h"
@@ -35,6 +36,11 @@ QColor ToQColor(TColour c) {
     return QColor(rgb.r, rgb.g, rgb.b);
 }
 
+// The size boxes rest on the window's face.
+QColor SizeBoxFace(const QWidget* w) {
+    return w->palette().color(QPalette::Button);
+}
+
 // A hint kept for the help but not shown on hover.
 void SetSilentHint(QWidget* control, const QString& first, const QString& second) {
     control->setProperty("Hint", first + QStringLiteral("\r\n") + second);
@@ -47,11 +53,11 @@ SpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
     s->setIncrement(1);
     // Sizes have no limits and may be typed with decimals; the window itself
     // puts in whole numbers.
-    s->setLimits(0, 0);
+    s->setUnlimited();
     s->setFractional(true);
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     s->setFont(LucidaConsole(12));
-    s->setBaseColor(s->palette().color(QPalette::Button));
+    s->setBaseColor(SizeBoxFace(s));
     return s;
 }
 
@@ -185,8 +191,11 @@ void TTunerForm::setNotifications(bool on) {
 }
 
 void TTunerForm::setSizeColour(TColour colour) {
-    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes})
-        box->setTextColor(ToQColor(colour));
+    const TBoxColours look = StateBoxColours(colour, SizeBoxFace(this));
+    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes}) {
+        box->setBaseColor(look.Base);
+        box->setTextColor(look.Text);
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -217,14 +226,30 @@ void TTunerForm::placeBesideMainWindow(bool top) {
         Form1);
 }
 
-void TTunerForm::FormShow(QObject*) {
+void TTunerForm::FormShow(QObject* sender) {
     placeBesideMainWindow(true);
     const TTunerFigures f = figures(TTunerSource::Show, 0);
+    // A maximum of 0 holds the box at 0.
     VideoBitRate->setLimits(0, f.RateMaximum);
     // The notifications are on: a changed text runs the rate's handler here.
     VideoBitRate->setValue(f.RateBox);
     RateToStorage();
     VideoBitRate->setFocus();
+    // Opening, the window takes the keyboard once it is on the screen, after
+    // this step. A recalculation run while the user types in the main window
+    // leaves the keys there: the next digit must not land in this box.
+    if (sender == this) {
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible())
+                FocusRateBox();
+        });
+    }
+}
+
+void TTunerForm::FocusRateBox() {
+    VideoBitRate->setFocus(Qt::OtherFocusReason);
+    raise();
+    activateWindow();
 }
 
 void TTunerForm::FormClose() {

@@ -46,6 +46,10 @@ public:
     // Constant (0) or variable (any other index) layout.
     void ApplyLayout(int encodeType);
 
+    // Gives the keyboard to the rate box: the window is raised and activated,
+    // as a box of an inactive window would get no key.
+    void FocusRateBox();
+
     LedNumber* MinimumBitRate = nullptr;
     LedNumber* MaximumBitRate = nullptr;
     QPushButton* CVButton = nullptr;

@@ -17,15 +17,17 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <vector>
 
+#include "engine/constants.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
-#include "engine/constants.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
@@ -40,6 +42,8 @@ const QColor Black(0x00, 0x00, 0x00);
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
+// Unlit LED segments, in both windows.
+const QColor DimGreen(0x00, 0x40, 0x00);
 
 constexpr int Dvd5 = 1;
 constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
@@ -87,6 +91,35 @@ bool WithTunerOpen(const std::function<void()>& body) {
     return ranInside && !TunerForm->isVisible();
 }
 
+// The state a size box shows: black at rest, yellow or red filling the box.
+QColor SizeState(const SpinEdit* box) {
+    const QColor base = box->baseColor();
+    return base == TunerForm->palette().color(QPalette::Button) ? Black : base;
+}
+
+// The contrast of two colours as the Web Content Accessibility Guidelines
+// define it, from 1 (none) to 21 (black on white).
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What a user's next key press does: it goes to the active window, and
+// there to the widget holding its focus.
+void PressKey(Qt::Key key) {
+    QWindow* active = QGuiApplication::focusWindow();
+    QVERIFY(active);
+    QTest::keyClick(active, key);
+}
+
 bool NotificationsOn() {
     for (SpinEdit* box : {TunerForm->VideoBitRate, TunerForm->VideoBytes, TunerForm->VideoKBytes,
                           TunerForm->VideoMBytes}) {
@@ -112,7 +145,7 @@ Figures Shown() {
             t->VideoMBytes->text(),     t->ConstantBitRate->value(),
             t->MinimumBitRate->value(), t->MaximumBitRate->value(),
             Form1->Gauge1->progress(),  t->VideoBitRate->textColor(),
-            t->VideoBytes->textColor(), CalcState.TunerVideoBytes,
+            SizeState(t->VideoBytes),   CalcState.TunerVideoBytes,
             CalcState.TunerUsage};
 }
 
@@ -149,6 +182,9 @@ private slots:
     void withoutVideoTimeOrTargetTheWindowStaysUsable();
     void unitLabelsFocusTheirBoxes();
     void modalWindowsAreNeverBelowTheWindow();
+    void rateBoxTakesTheKeyboard();
+    void zeroMaximumHoldsTheRateBoxAtZero();
+    void sizeStatesAndDisplaysRead();
 
     void screenshots();
 };
@@ -190,7 +226,7 @@ void TunerFormTest::baseProjectOpensFromTweak() {
         QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125"));
         QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4202"));
         QCOMPARE(TunerForm->VideoBitRate->textColor(), Black);
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Black);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Black);
         QCOMPARE(TunerForm->VideoBitRate->maximum(), 9608.0);
         QCOMPARE(CalcState.TunerVideoBytes, 4406400000.0);
         QCOMPARE(CalcState.TunerUsage, 4648244000.0);
@@ -239,7 +275,7 @@ void TunerFormTest::typedRateIsLimitedWhenTheBoxIsLeft() {
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("12345"));
         QCOMPARE(TunerForm->ConstantBitRate->displayText(), QStringLiteral("----"));
         QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("11109600000"));
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
         QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Tab);
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
         QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
@@ -292,7 +328,7 @@ void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
         QCOMPARE(TunerForm->ConstantBitRate->value(), 4888);
         QCOMPARE(Form1->Gauge1->progress(), 4888);
         // 4,400,000,000 bytes and their multiplex term stay below the video space.
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Black);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Black);
         QCOMPARE(TunerForm->windowTitle(),
                  QStringLiteral("Usage: (98.74%) = 4,640,936,000 bytes with 59,064,000 free."));
         QCOMPARE(CalcState.TunerUsage, 4640936000.0);
@@ -352,7 +388,7 @@ void TunerFormTest::sizeAboveTheCeilingGivesTheMaximum() {
         Type(TunerForm->VideoBytes, QStringLiteral("99999999999"));
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
         QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
         QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("99999999999"));
     }));
 }
@@ -387,8 +423,8 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
         } rates[] = {{"4976", Black}, {"4984", Yellow}, {"5024", Yellow}, {"5032", Red}};
         for (const auto& r : rates) {
             Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
-            QCOMPARE(TunerForm->VideoBytes->textColor(), r.Colour);
-            QCOMPARE(TunerForm->VideoMBytes->textColor(), r.Colour);
+            QCOMPARE(SizeState(TunerForm->VideoBytes), r.Colour);
+            QCOMPARE(SizeState(TunerForm->VideoMBytes), r.Colour);
             QCOMPARE(TunerForm->windowTitle().endsWith(note), r.Colour == Yellow);
         }
         QCOMPARE(TunerForm->windowTitle(),
@@ -396,10 +432,10 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
         // Typed sizes carry their multiplex term: the bytes of 4984 kbit/s
         // are red when typed.
         Type(TunerForm->VideoBytes, QStringLiteral("4485600000"));
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Red);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
         QVERIFY(!TunerForm->windowTitle().endsWith(note));
         Type(TunerForm->VideoBytes, QStringLiteral("4420000000"));
-        QCOMPARE(TunerForm->VideoBytes->textColor(), Yellow);
+        QCOMPARE(SizeState(TunerForm->VideoBytes), Yellow);
         QVERIFY(TunerForm->windowTitle().endsWith(note));
     }));
 }
@@ -634,6 +670,104 @@ void TunerFormTest::unitLabelsFocusTheirBoxes() {
         // Tab runs on to the C/V button.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(TunerForm->CVButton));
+    }));
+}
+
+// Opening the window and moving the mouse over an empty part of the main
+// window give the rate box the focus; a key pressed next must reach it, so
+// its window has to be the active one. A recalculation while the user types
+// in the main window leaves the keys there.
+void TunerFormTest::rateBoxTakesTheKeyboard() {
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(TunerForm));
+        PressKey(Qt::Key_Up);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4906"));
+
+        // The user goes back to the main window and types a two-digit figure:
+        // both digits land there, although the first recalculates.
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        QLineEdit* data = Form1->DVDRomData->lineEdit();
+        QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(4, data->height() / 2));
+        QCOMPARE(QApplication::focusWidget(), data);
+        QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
+        PressKey(Qt::Key_1);
+        PressKey(Qt::Key_0);
+        QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("10"));
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
+        const QString restarted = TunerForm->VideoBitRate->text();
+
+        // The mouse over an empty part of the main window.
+        QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
+        QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(TunerForm));
+        PressKey(Qt::Key_Down);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QString::number(restarted.toInt() - 8));
+        QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("10"));
+    }));
+}
+
+// Without room for video (no video time, then an audio rate as high as the
+// whole stream, then Tweak) the rate box's maximum is 0, and the box stays
+// at 0 whatever the arrows or the keys say.
+void TunerFormTest::zeroMaximumHoldsTheRateBoxAtZero() {
+    EnterBaseCase();
+    Type(Form1->VideoTimeHours, QStringLiteral("0"));
+    Type(Form1->AudioKBR, QStringLiteral("9800"));
+    QCOMPARE(CalcState.MaxVideoBitrate, 0.0);
+    QVERIFY(WithTunerOpen([] {
+        QCOMPARE(TunerForm->VideoBitRate->maximum(), 0.0);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        ClickArrow(TunerForm->VideoBitRate, true);
+        ClickArrow(TunerForm->VideoBitRate, true);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        TunerForm->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
+        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Up);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        // No minus below a minimum of 0; a typed 500 goes back on leaving.
+        Type(TunerForm->VideoBitRate, QStringLiteral("-500"));
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("500"));
+        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(TunerForm->ConstantBitRate->value(), 0);
+        QVERIFY(NotificationsOn());
+        // The size boxes keep having no limits.
+        Type(TunerForm->VideoBytes, QStringLiteral("-5"));
+        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("-5"));
+    }));
+}
+
+// Each state of the sizes keeps its colour and its text reads on it; the
+// displays' unlit segments are as dim as the main window's.
+void TunerFormTest::sizeStatesAndDisplaysRead() {
+    for (LedNumber* led : {TunerForm->ConstantBitRate, TunerForm->MinimumBitRate,
+                           TunerForm->MaximumBitRate, Form1->ConstantBitrate}) {
+        QCOMPARE(led->inactiveColor(), DimGreen);
+    }
+    EnterBaseCase();
+    QVERIFY(WithTunerOpen([] {
+        const struct {
+            const char* Rate;
+            QColor State;
+        } rates[] = {{"4976", Black}, {"5024", Yellow}, {"5032", Red}};
+        for (const auto& r : rates) {
+            Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
+            for (SpinEdit* box :
+                 {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoMBytes}) {
+                QCOMPARE(SizeState(box), r.State);
+                const QPalette pal = box->lineEdit()->palette();
+                for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+                    const double ratio = ContrastRatio(pal.color(group, QPalette::Text),
+                                                       pal.color(group, QPalette::Base));
+                    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2: %3:1")
+                                                          .arg(box->objectName())
+                                                          .arg(QString::fromLatin1(r.Rate))
+                                                          .arg(ratio)));
+                }
+            }
+        }
     }));
 }
 

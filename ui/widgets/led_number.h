@@ -2,8 +2,9 @@
 // Four-digit seven-segment number display. Values are zero-padded ("0800");
 // a value whose decimal text is longer than four characters shows "----".
 // A negative value keeps its sign in the first cell ("-999", "-005").
-// Lit segments take the active colour (default lime), unlit segments are dark
-// green; a disabled display shows every cell unlit.
+// Lit segments take the active colour (default lime), unlit segments a dim
+// green, dark enough that a lit digit reads at a glance beside them ("2248",
+// not "8888"); a disabled display shows every cell unlit.
 // Screen readers hear the display's meaning (its accessible name), the number
 // and the unit ("Recommended bitrate 4896 kbit/s"); a changed value is
 // announced.
@@ -50,7 +51,7 @@ protected:
 private:
     int value_ = 0;
     QColor active_{0, 255, 0};
-    QColor inactive_{0, 128, 0};
+    QColor inactive_{0, 64, 0};
     bool sunken_ = false;
     QString unit_;
 };

@@ -14,6 +14,7 @@
 
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace vantrel::ui {
@@ -58,21 +59,22 @@ struct SpinEdit::Private {
     QLineEdit* edit = nullptr;
     QToolButton* up = nullptr;
     QToolButton* down = nullptr;
-    double min = 0;
-    double max = 0;
+    // An infinite bound is no bound; a new box has neither.
+    double min = -std::numeric_limits<double>::infinity();
+    double max = std::numeric_limits<double>::infinity();
     double increment = 1;
     int decimals = 0;
     bool fractional = false;
     bool notify = true;
     QColor textColor = Qt::black;
 
-    bool hasLimits() const { return !(min == 0 && max == 0); }
+    bool hasLimits() const { return std::isfinite(min) || std::isfinite(max); }
     bool isFractional() const { return fractional || decimals > 0; }
-    bool minusAllowed() const { return !hasLimits() || min < 0; }
+    bool minusAllowed() const { return min < 0; }
+    // What a text that is not a number reads as.
+    double fallback() const { return std::isfinite(min) ? min : 0.0; }
 
     double limited(double v) const {
-        if (!hasLimits())
-            return v;
         if (v > max)
             v = max;
         if (v < min)
@@ -115,11 +117,11 @@ struct SpinEdit::Private {
         return loc.toString(v, 'f', decimals);
     }
 
-    double value() const { return readNumber(edit->text()).value_or(min); }
+    double value() const { return readNumber(edit->text()).value_or(fallback()); }
 
     void show(double v) {
         if (std::isnan(v))
-            v = min;
+            v = fallback();
         const QString text = format(limited(v));
         if (text != edit->text())
             edit->setText(text); // textChanged raises changed()
@@ -215,22 +217,38 @@ SpinEdit::~SpinEdit() {
         disconnect(source, nullptr, this, nullptr);
 }
 
+namespace {
+
+// A bound given as NaN is no bound.
+double lowerBound(double v) {
+    return std::isnan(v) ? -std::numeric_limits<double>::infinity() : v;
+}
+double upperBound(double v) {
+    return std::isnan(v) ? std::numeric_limits<double>::infinity() : v;
+}
+
+} // namespace
+
 void SpinEdit::setMinimum(double v) {
-    d->min = v;
+    d->min = lowerBound(v);
 }
 double SpinEdit::minimum() const {
     return d->min;
 }
 void SpinEdit::setMaximum(double v) {
-    d->max = v;
+    d->max = upperBound(v);
 }
 double SpinEdit::maximum() const {
     return d->max;
 }
 
 void SpinEdit::setLimits(double minimum, double maximum) {
-    d->min = minimum;
-    d->max = maximum;
+    d->min = lowerBound(minimum);
+    d->max = upperBound(maximum);
+}
+
+void SpinEdit::setUnlimited() {
+    setLimits(-std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity());
 }
 
 bool SpinEdit::hasLimits() const {
@@ -306,6 +324,10 @@ void SpinEdit::setBaseColor(const QColor& c) {
     QPalette pal = d->edit->palette();
     pal.setColor(QPalette::Base, c);
     d->edit->setPalette(pal);
+}
+
+QColor SpinEdit::baseColor() const {
+    return d->edit->palette().color(QPalette::Base);
 }
 
 void SpinEdit::setChangeNotification(bool on) {

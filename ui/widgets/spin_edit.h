@@ -1,8 +1,10 @@
 #pragma once
 // Numeric spin edit with the typing and limit rules the windows rely on:
 //  - typed characters that cannot belong to a number are refused (beep);
+//    a minus sign only when the minimum is below 0;
 //  - while typing, changed() fires with the typed value, not yet limited;
-//    a text that does not read as a number reads as the minimum, 0;
+//    a text that does not read as a number reads as the minimum (0 when
+//    there is none);
 //  - on losing focus a value outside the limits becomes the nearest limit
 //    (changed() fires if the text changes);
 //  - up/down buttons and arrow keys add/subtract the increment, limited,
@@ -10,9 +12,10 @@
 //  - setValue() limits, shows the value rounded (whole numbers half away from
 //    zero, otherwise with decimals()) and fires changed() only when the text differs;
 //  - a click into the box fires clicked().
-// Minimum and maximum both 0 switch the limits off; a maximum of +infinity
-// keeps only the minimum. Numbers are read and
-// shown in the user's locale.
+// The limits are whatever setLimits() gives: limits of (0, 0) hold the box
+// at 0. An infinite bound is no bound: a maximum of +infinity keeps only the
+// minimum, and setUnlimited() (the state of a new box) switches both off.
+// Numbers are read and shown in the user's locale.
 
 #include <memory>
 
@@ -33,7 +36,11 @@ public:
     double minimum() const;
     void setMaximum(double v);
     double maximum() const;
+    // Both bounds; an infinite (or NaN) bound is none.
     void setLimits(double minimum, double maximum);
+    // No bound either way; minimum() and maximum() give -inf and +inf.
+    void setUnlimited();
+    // Whether either bound is finite.
     bool hasLimits() const;
 
     void setIncrement(double v);
@@ -61,6 +68,7 @@ public:
     void setTextColor(const QColor& c);
     QColor textColor() const;
     void setBaseColor(const QColor& c);
+    QColor baseColor() const;
 
     // Switches the changed() notification off and on; clicks and button
     // events stay connected.

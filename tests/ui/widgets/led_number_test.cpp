@@ -59,9 +59,9 @@ private slots:
         const QImage eights = shot(led);
         led.setValue(1111);
         const QImage ones = shot(led);
-        const QColor lime(0, 255, 0), darkGreen(0, 128, 0);
+        const QColor lime(0, 255, 0), dimGreen(0, 64, 0);
         QVERIFY(countColour(ones, lime) > 0);
-        QVERIFY(countColour(ones, darkGreen) > 0);
+        QVERIFY(countColour(ones, dimGreen) > 0);
         QVERIFY(countColour(eights, lime) > 2 * countColour(ones, lime));
         QCOMPARE(eights.pixelColor(0, 0), QColor(Qt::black));
 
@@ -80,7 +80,7 @@ private slots:
         led.setValue(1234);
         const QImage other = shot(led);
         QCOMPARE(countColour(eights, QColor(0, 255, 0)), 0);
-        QVERIFY(countColour(eights, QColor(0, 128, 0)) > 0);
+        QVERIFY(countColour(eights, QColor(0, 64, 0)) > 0);
         QCOMPARE(other, eights);
         QCOMPARE(led.displayText(), QStringLiteral("1234"));
     }

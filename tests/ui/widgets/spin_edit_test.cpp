@@ -8,9 +8,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 using vantrel::ui::SpinEdit;
 
 namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
 
 QString dp() {
     return QLocale::system().decimalPoint();
@@ -104,8 +108,10 @@ private slots:
             << "250" + dp() + "7";
         QTest::newRow("minus with limits from 0") << 0.0 << 59.0 << 0 << false << "-5"
                                                   << "5";
-        QTest::newRow("minus without limits") << 0.0 << 0.0 << 0 << false << "-5"
+        QTest::newRow("minus without limits") << -Inf << Inf << 0 << false << "-5"
                                               << "-5";
+        QTest::newRow("minus with limits of 0 and 0") << 0.0 << 0.0 << 0 << false << "-5"
+                                                      << "5";
         QTest::newRow("minus below zero") << -10.0 << 10.0 << 0 << false << "-5"
                                           << "-5";
     }
@@ -147,7 +153,7 @@ private slots:
         other->setFocus();
         QCOMPARE(spin->text(), QString());
 
-        spin->setLimits(0, 0);
+        spin->setUnlimited();
         typeReplacing(QStringLiteral("-"));
         QCOMPARE(spin->text(), QStringLiteral("-"));
         QCOMPARE(spin->value(), 0.0);
@@ -187,6 +193,34 @@ private slots:
         QCOMPARE(log.entries, (QStringList{"changed:9800", "down"}));
     }
 
+    // Limits of (0, 0) are limits like any other: the box holds 0. Having
+    // none is a state of its own.
+    void zeroLimitsHoldTheBoxAtZero() {
+        spin->setLimits(0, 0);
+        QVERIFY(spin->hasLimits());
+        spin->setIncrement(8);
+        spin->stepUp();
+        spin->stepUp();
+        QCOMPARE(spin->text(), QStringLiteral("0"));
+        typeReplacing(QStringLiteral("500"));
+        QCOMPARE(spin->text(), QStringLiteral("500"));
+        other->setFocus();
+        QCOMPARE(spin->text(), QStringLiteral("0"));
+
+        spin->setUnlimited();
+        QVERIFY(!spin->hasLimits());
+        QCOMPARE(spin->minimum(), -Inf);
+        QCOMPARE(spin->maximum(), Inf);
+        spin->stepDown();
+        QCOMPARE(spin->text(), QStringLiteral("-8"));
+        typeReplacing(QStringLiteral("-500"));
+        other->setFocus();
+        QCOMPARE(spin->text(), QStringLiteral("-500"));
+        // Text that is not a number reads as 0 without a minimum.
+        spin->lineEdit()->clear();
+        QCOMPARE(spin->value(), 0.0);
+    }
+
     void stepsFractionalValuesByTheIncrement() {
         spin->setLimits(0, 15);
         spin->setIncrement(0.05);
@@ -207,13 +241,15 @@ private slots:
         QTest::addColumn<double>("value");
         QTest::addColumn<QString>("text");
 
-        QTest::newRow("half up") << 0.0 << 0.0 << 0 << 2.5 << "3";
-        QTest::newRow("half away from zero") << 0.0 << 0.0 << 0 << -2.5 << "-3";
-        QTest::newRow("below half") << 0.0 << 0.0 << 0 << 0.49 << "0";
-        QTest::newRow("negative zero") << 0.0 << 0.0 << 0 << -0.4 << "0";
+        QTest::newRow("half up") << -Inf << Inf << 0 << 2.5 << "3";
+        QTest::newRow("half away from zero") << -Inf << Inf << 0 << -2.5 << "-3";
+        QTest::newRow("below half") << -Inf << Inf << 0 << 0.49 << "0";
+        QTest::newRow("negative zero") << -Inf << Inf << 0 << -0.4 << "0";
+        QTest::newRow("limits of 0 and 0") << 0.0 << 0.0 << 0 << 2.5 << "0";
+        QTest::newRow("limits of 0 and 0, negative") << 0.0 << 0.0 << 0 << -700.0 << "0";
         QTest::newRow("above maximum") << 0.0 << 59.0 << 0 << 75.0 << "59";
         QTest::newRow("below minimum") << 0.0 << 59.0 << 0 << -4.0 << "0";
-        QTest::newRow("large, no grouping") << 0.0 << 0.0 << 0 << 4700000000.0 << "4700000000";
+        QTest::newRow("large, no grouping") << -Inf << Inf << 0 << 4700000000.0 << "4700000000";
         QTest::newRow("two decimals") << 0.0 << 15.0 << 2 << 1.234 << "1" + dp() + "23";
         QTest::newRow("two decimals, padded") << 0.0 << 15.0 << 2 << 1.5 << "1" + dp() + "50";
     }
