@@ -126,7 +126,9 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_flag("--word-align", o.WordAlign,
                  "Align rates to 16 kbit/s instead of 8, e.g. --word-align");
     app.add_option("--multiplex", o.Multiplex,
-                   "Multiplex overhead in percent for disc targets, 0 to 15, e.g. --multiplex 2")
+                   "Multiplex overhead in percent, 0 to 15, for disc targets and kept by the "
+                   "capacity and size targets (as when a disc target was picked first), "
+                   "e.g. --multiplex 2")
         ->type_name("PCT");
     app.add_option("--quality-index", o.QualityIndex,
                    "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +
@@ -308,6 +310,9 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     if (Given(app, "--multiplex")) {
         set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
                                       ParseNumber("--multiplex", o.Multiplex), 0, 15, 2, notices);
+        // As a disc target picked first leaves it: capacity and size targets
+        // keep that fraction rather than setting one.
+        req.KeptMultiplexFraction = TargetDefaults(1, set).MultiplexFraction;
     }
     if (Given(app, "--quality-index")) {
         set.QualityReference = 1;

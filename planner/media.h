@@ -56,7 +56,7 @@ std::string MediaLines(const std::vector<probe::TMediaInfo>& files, const THms& 
 // Lines after the table: each encoded file with its size, running time and
 // delivered rate against the plan's, then the real usage and whether it fits.
 std::string EncodedLines(const std::vector<probe::TMediaInfo>& files, const TEncodedCheck& check,
-                         const TSeparators& sep);
+                         double capacity, const TSeparators& sep);
 
 // The whole output of a plan with media files: the table with the media
 // lines before it and the encoded files' check after it, or the JSON object
@@ -66,6 +66,7 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
 
 nlohmann::ordered_json MediaJson(const std::vector<probe::TMediaInfo>& files);
 nlohmann::ordered_json EncodedJson(const std::vector<probe::TMediaInfo>& files,
-                                   const TEncodedCheck& check);
+                                   const TEncodedCheck& check, double capacity,
+                                   const TPlanRequest& request);
 
 } // namespace vantrel::plan
