@@ -35,9 +35,6 @@ constexpr std::int64_t StampBytes = 5;
 constexpr std::int64_t VmgIfoSectors = 3;
 constexpr std::int64_t VtsIfoFixedSectors = 4;
 constexpr std::int64_t MaxTimeMapEntries = 2048;
-// genisoimage -dvd-video: the ISO 9660 and UDF structures (the UDF anchor
-// at sector 256) and its 150 sectors of padding at the end.
-constexpr std::int64_t FileSystemSectors = 454;
 
 std::int64_t AudioPayloadPerSector(TAudioCodec codec) {
     const std::int64_t base = DvdSectorBytes - PackHeaderBytes - PesHeaderBytes - StampBytes;
@@ -113,7 +110,7 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
                                    Sectors(8 + 4 * entries));
     }
     d.IfoBytes = 2 * ifoSectors * DvdSectorBytes;
-    d.FileSystemBytes = FileSystemSectors * DvdSectorBytes;
+    d.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
     d.DiscBytes = d.VobBytes + d.IfoBytes + d.FileSystemBytes;
     return d;
 }

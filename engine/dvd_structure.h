@@ -53,6 +53,10 @@ struct TDvdStructure {
 // 10 s to 2 h at 1000 to 9000 kbit/s.
 TDvdStructure EstimateDvdStructure(const TDvdStreams& streams);
 
+// genisoimage -dvd-video: the ISO 9660 and UDF structures (the UDF anchor
+// at sector 256) and its 150 sectors of padding at the end.
+inline constexpr std::int64_t DvdFileSystemSectors = 454;
+
 // Of the estimated disc size against an authored one, in per cent.
 inline constexpr double EstimateAccuracyPercent = 0.5;
 

@@ -121,6 +121,27 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
     return check;
 }
 
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes) {
+    TEncodedCheck check;
+    const Ext bitsPerKilobit = state.BitsPerKilobit > 0 ? state.BitsPerKilobit : 1000;
+    check.PlannedStreamBytes =
+        static_cast<double>(std::max(0.0, state.RecommendedBitrate) * bitsPerKilobit / BitsPerByte *
+                                state.VideoSeconds +
+                            state.AudioStorage);
+    check.ProgramBytes = discBytes;
+    check.Usage = discBytes;
+    check.EstimatedDiscBytes = discBytes;
+    check.PlannedUsage =
+        static_cast<double>(static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve);
+    if (state.Capacity > 0)
+        check.UsagePercent =
+            static_cast<double>(static_cast<Ext>(discBytes) / state.Capacity * 100);
+    check.Room =
+        static_cast<double>(static_cast<Ext>(state.Capacity) - state.SafetyReserve - discBytes);
+    check.Fits = state.Capacity > 0 && check.Room >= 0;
+    return check;
+}
+
 TEncodedVerdict EncodedVerdict(const TEncodedCheck& check) {
     if (!check.UsagePercent) {
         return TEncodedVerdict::NoCapacity;

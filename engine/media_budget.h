@@ -92,6 +92,10 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
                            std::span<const TEncodedFile> files,
                            const std::optional<TDvdContext>& dvd = std::nullopt);
 
+// An authored disc checked alone: its real size (the image, or the folder
+// and its file system) is the usage, against the capacity and the reserve.
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes);
+
 enum class TEncodedVerdict { Fits, UsesReserve, Over, NoCapacity };
 
 TEncodedVerdict EncodedVerdict(const TEncodedCheck& check);

@@ -229,7 +229,9 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
 std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
                             const TMediaFiles& files, bool json) {
     std::optional<TEncodedCheck> check;
-    if (!files.Encoded.empty()) {
+    if (files.Authored) {
+        check = CheckAuthored(plan.State, static_cast<double>(files.Authored->Bytes));
+    } else if (!files.Encoded.empty()) {
         const std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
         std::optional<TDvdContext> dvd;
         if (DvdVideoTarget(plan.Inputs.DiscType)) {
@@ -250,6 +252,17 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
         if (check) {
             out["Encoded"] = EncodedJson(files.Encoded, *check, plan.State.Capacity, request);
         }
+        if (files.Authored) {
+            const TAuthoredDisc& d = *files.Authored;
+            out["Encoded"]["Authored"] =
+                Json{{"Path", d.Path},
+                     {"Image", d.Image},
+                     {"Bytes", d.Bytes},
+                     {"FolderBytes", d.FolderBytes},
+                     {"FileSystemBytes", d.FileSystemBytes},
+                     {"TitleSets", d.TitleSets},
+                     {"Seconds", d.Seconds ? Json(*d.Seconds) : Json(nullptr)}};
+        }
         return out.dump(2) + "\n";
     }
     const TSeparators sep{request.DecimalSeparator, request.GroupSeparator};
@@ -258,6 +271,29 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
         text = MediaLines(files.Media, *request.VideoTime, sep);
     }
     text += PlanTable(plan, request);
+    if (files.Authored) {
+        const TAuthoredDisc& d = *files.Authored;
+        Line(text, d.Image ? "Disc image" : "Authored folder", d.Path);
+        Line(text, "  Size",
+             Bytes(static_cast<double>(d.Bytes), sep) +
+                 (d.Image ? std::string(" (the image)")
+                          : " (VIDEO_TS files " + Bytes(static_cast<double>(d.FolderBytes), sep) +
+                                " and a file system of " +
+                                Bytes(static_cast<double>(d.FileSystemBytes), sep) + ")"));
+        Line(text, "  Running time",
+             d.Seconds ? RunningTimeText(*d.Seconds) + " (" + std::to_string(d.TitleSets) +
+                             (d.TitleSets == 1 ? " title set)" : " title sets)")
+                       : std::string("unknown (no title set)"));
+        std::string usage = Bytes(check->Usage, sep);
+        if (check->UsagePercent) {
+            usage +=
+                " (" + FormatNumber(*check->UsagePercent, "##0.00", sep.Decimal, sep.Group) + "%)";
+        }
+        Line(text, "Real usage", usage);
+        Line(text, "Verdict",
+             EncodedVerdictText(*check, plan.State.Capacity, sep.Decimal, sep.Group));
+        return text;
+    }
     if (check) {
         text += EncodedLines(files.Encoded, *check, plan.State.Capacity, sep);
     }

@@ -3,6 +3,7 @@
 // from the files' running times, --encoded checks encoded files against the
 // plan.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/media_budget.h"
+#include "planner/authored_disc.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "probe/media_probe.h"
@@ -20,6 +22,7 @@ namespace vantrel::plan {
 // Media files read for --media and --encoded.
 struct TMediaFiles {
     std::vector<probe::TMediaInfo> Media, Encoded;
+    std::optional<TAuthoredDisc> Authored; // an authored disc given to --encoded, alone
 };
 
 // Whether this build can read media files.

@@ -281,6 +281,20 @@ TEST_P(DvdAuthoring, DiscComesOutAsPlanned) {
     }
     // The plan allowed for the structure, so the disc it planned fits.
     EXPECT_LE(image, capacity) << "plan " << planned["DvdStructure"].dump();
+
+    // The authored disc itself: the image's size, the folder with its file
+    // system, and the running time of its title.
+    for (const std::string& disc : {p + "disc.iso", p + "dvd"}) {
+        std::vector<std::string> authored = base;
+        authored.insert(authored.end(), {"--encoded", disc});
+        const json a = PlanJson(authored)["Encoded"];
+        ASSERT_TRUE(a.contains("Authored")) << disc;
+        EXPECT_NEAR(a["Authored"]["Bytes"].get<double>(), image,
+                    image * EstimateAccuracyPercent / 100)
+            << disc;
+        EXPECT_NEAR(a["Authored"]["Seconds"].get<double>(), ClipSeconds, 0.1) << disc;
+        EXPECT_EQ(a["Verdict"], "Fits") << disc;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
