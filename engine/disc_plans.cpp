@@ -7,6 +7,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
@@ -308,7 +309,11 @@ std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& 
         text += " at " + std::to_string(Trunc64(copy.RecommendedBitrate)) + " kbit/s";
     }
     text += "\n\n";
-    return text + BudgetTableText(ItemiseBudget(inputs, settings, copy, result), decimal, group);
+    text += BudgetTableText(ItemiseBudget(inputs, settings, copy, result), decimal, group);
+    if (const auto structure = CheckDvdStructure(inputs, copy, result)) {
+        text += "\n" + StructureTableText(*structure, decimal, group);
+    }
+    return text;
 }
 
 TBudgetItemisation ItemisePlan(const TProject& project, const TProjectPlan& plan) {

@@ -114,7 +114,8 @@ std::string BudgetTableText(const TBudgetItemisation& budget, std::string_view d
                             std::string_view groupSeparator);
 
 // The itemised plan of a project as the last recalculation left it: the
-// target, the outcome and the table. Recalculates on a copy of the state to
+// target, the outcome and the table, and for a DVD-Video plan the structure
+// the format adds against the multiplexing allowance. Recalculates on a copy of the state to
 // learn the multiplex allowance, which the state does not keep.
 std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& settings,
                              const TCalcState& state, std::string_view decimalSeparator,

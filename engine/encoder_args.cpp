@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <stdexcept>
 
 #include "engine/budget.h"
@@ -118,13 +119,26 @@ TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr) {
     req.BitsPerKilobit = plan.State.BitsPerKilobit;
     req.AudioText = plan.Inputs.AudioBitRateText;
     req.AudioKbps = plan.Inputs.AudioKBR;
+    req.SubtitleStreams = plan.Calc.Result.SubtitleStreamCount;
     return req;
+}
+
+std::int64_t SubtitleShareKbps(double bitsPerKilobit) {
+    // Rounded up: the share must not shrink in the conversion.
+    return Trunc64(std::ceil(SubtitleStreamKbps * bitsPerKilobit / 1000));
 }
 
 TEncoderRates EncoderRates(const TEncoderRequest& req) {
     const double bpk = req.BitsPerKilobit;
     TEncoderRates r;
-    r.Average = std::min(ToFfmpegKbps(req.RecommendedBitrate, bpk), DvdVideoMaxKbps);
+    // The plan keeps its sum under the total in its own kilobits; with
+    // kilobits of 1024 bits the same sum is larger in the encoder's, so the
+    // total is kept again here, against what the encoder really receives.
+    const TEncoderAudio audio = EncoderAudio(req.AudioText, req.AudioKbps, bpk);
+    r.Ceiling =
+        std::max<std::int64_t>(0, DvdVideoMaxKbps - audio.Kbps -
+                                      std::max(req.SubtitleStreams, 0) * SubtitleShareKbps(bpk));
+    r.Average = std::min(ToFfmpegKbps(req.RecommendedBitrate, bpk), r.Ceiling);
     if (!req.Vbr) {
         r.Minimum = r.Maximum = r.Average;
         return r;
@@ -132,7 +146,7 @@ TEncoderRates EncoderRates(const TEncoderRequest& req) {
     // The range follows the unaligned working rate, so its minimum can lie
     // just above the aligned average; an encoder cannot keep both.
     r.Minimum = std::min(ToFfmpegKbps(req.VbrMinimum, bpk), r.Average);
-    r.Maximum = std::clamp(ToFfmpegKbps(req.VbrMaximum, bpk), r.Average, DvdVideoMaxKbps);
+    r.Maximum = std::clamp(ToFfmpegKbps(req.VbrMaximum, bpk), r.Average, r.Ceiling);
     return r;
 }
 
@@ -146,10 +160,13 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
     // After -target, which sets rates of its own: the later option wins, but
     // only under the same name. -target sets them for the video stream
     // ("maxrate:v"), and a plain -maxrate would lose to that silently.
-    const std::vector<std::string> rates = {
-        "-b:v",       Kilobits(cmd.Rates.Average), "-minrate:v", Kilobits(cmd.Rates.Minimum),
-        "-maxrate:v", Kilobits(cmd.Rates.Maximum), "-bufsize:v", Kilobits(cmd.Rates.Buffer)};
-    video.insert(video.end(), rates.begin(), rates.end());
+    video.insert(video.end(), {"-b:v", Kilobits(cmd.Rates.Average)});
+    if (!req.Vbr) {
+        // Minimum, average and maximum alike: ffmpeg's constant bitrate.
+        video.insert(video.end(), {"-minrate:v", Kilobits(cmd.Rates.Minimum)});
+    }
+    video.insert(video.end(), {"-maxrate:v", Kilobits(cmd.Rates.Maximum), "-bufsize:v",
+                               Kilobits(cmd.Rates.Buffer)});
 
     std::vector<std::string> audio;
     if (cmd.Audio.Codec == TAudioCodec::None) {
@@ -158,6 +175,11 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
         audio = {"-c:a", cmd.Audio.Encoder};
         if (cmd.Audio.Codec != TAudioCodec::Pcm) {
             audio.insert(audio.end(), {"-b:a", Kilobits(cmd.Audio.Kbps)});
+        }
+        if (cmd.Audio.Codec == TAudioCodec::Pcm) {
+            // ffmpeg's DVD muxer keeps a 4 KiB buffer for LPCM: frames of
+            // 1024 stereo samples (4,096 bytes) overflow it on every packet.
+            audio.insert(audio.end(), {"-af", "asetnsamples=n=480"});
         }
         if (cmd.Audio.Codec == TAudioCodec::Dts) {
             // ffmpeg's DTS encoder is marked experimental.
@@ -197,9 +219,24 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
     }
     const std::int64_t plannedVideo = ToFfmpegKbps(req.RecommendedBitrate, req.BitsPerKilobit);
     if (cmd.Rates.Average != plannedVideo) {
-        cmd.Notes.push_back("video at " + std::to_string(cmd.Rates.Average) +
-                            " kbit/s, the DVD ceiling, instead of the planned " +
-                            std::to_string(plannedVideo) + " kbit/s");
+        std::string note = "video at " + std::to_string(cmd.Rates.Average) + " kbit/s, ";
+        if (cmd.Rates.Ceiling == DvdVideoMaxKbps) {
+            note += "the DVD ceiling";
+        } else {
+            note += "lowered so that video, audio";
+            if (req.SubtitleStreams > 0) {
+                note += " and " + std::to_string(req.SubtitleStreams) + " subtitle stream" +
+                        (req.SubtitleStreams == 1 ? "" : "s");
+            }
+            note += " stay within the DVD's " + std::to_string(DvdVideoMaxKbps) + " kbit/s";
+        }
+        cmd.Notes.push_back(note + ", instead of the planned " + std::to_string(plannedVideo) +
+                            " kbit/s");
+    }
+    if (req.Vbr) {
+        cmd.Notes.push_back("VBR minimum " + std::to_string(cmd.Rates.Minimum) +
+                            " kbit/s, not passed to ffmpeg: its rate control aborts on a hard "
+                            "floor below the maximum when the picture needs its bits");
     }
     return cmd;
 }

@@ -41,6 +41,7 @@ struct TEncoderRequest {
     double BitsPerKilobit = 1000;
     std::string AudioText;
     double AudioKbps = 0;
+    int SubtitleStreams = 0; // each takes its share of the DVD's total rate
     TTvSystem System = TTvSystem::Pal;
     std::vector<std::string> Input = {"-i", "INPUT"};
     std::string Output = "OUTPUT.mpg";
@@ -55,15 +56,25 @@ TEncoderRequest EncoderRequestFor(const TProjectPlan& plan, bool vbr);
 // Video rates in 1000-bit kilobits, inside the DVD limits.
 struct TEncoderRates {
     std::int64_t Average = 0;
+    // With variable bitrate the plan's floor, which is reported but not
+    // handed to the encoder (see FfmpegDvdCommand); the average otherwise.
     std::int64_t Minimum = 0;
     std::int64_t Maximum = 0;
     std::int64_t Buffer = DvdVideoBufferKbits;
+    // The highest video rate beside the encoded audio and the subtitle
+    // streams' shares: the DVD's 9800 kbit/s for all of them together.
+    std::int64_t Ceiling = 0;
 };
+
+// Kilobits of 1000 bits one subtitle stream takes from the DVD's total rate.
+std::int64_t SubtitleShareKbps(double bitsPerKilobit);
 
 // Rates of the plan converted to ffmpeg's kilobits (rounded down, so nothing
 // grows past the plan): constant bitrate gives one rate for all three;
 // variable bitrate keeps the minimum at most the average and the maximum at
-// least the average; every rate stays at most the DVD video ceiling.
+// least the average; average and maximum stay at most the ceiling, so that
+// video, the audio as encoded and the subtitle streams together stay within
+// the DVD's total rate.
 TEncoderRates EncoderRates(const TEncoderRequest& request);
 
 struct TEncoderCommand {
@@ -75,7 +86,10 @@ struct TEncoderCommand {
 };
 
 // Both passes, program name first. The rate options follow -target, which
-// would otherwise set its own.
+// would otherwise set its own. With variable bitrate the encoder gets the
+// average, the maximum and the buffer but no minimum: ffmpeg's rate control
+// cannot hold a hard floor below the maximum on a picture that needs its
+// bits and aborts the encode, so the plan's minimum is only a note.
 TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& request);
 
 // One argument list as a shell command line, quoting what needs it.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/dvd_structure.h"
+#include "engine/number_text.h"
 #include "engine/precision.h"
 
 namespace vantrel {
@@ -32,7 +34,8 @@ TVideoTime VideoTimeFields(std::int64_t seconds) {
 }
 
 TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
-                           std::span<const TEncodedFile> files) {
+                           std::span<const TEncodedFile> files,
+                           const std::optional<TDvdContext>& dvd) {
     TEncodedCheck check;
     const Ext bitsPerKilobit = state.BitsPerKilobit > 0 ? state.BitsPerKilobit : 1000;
     const Ext videoKbps = std::max(0.0, state.RecommendedBitrate);
@@ -76,6 +79,34 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
     const Ext bare = elementary + check.KeptVideoBytes + check.KeptAudioBytes;
     check.MultiplexAllowance =
         static_cast<double>((bare + state.SubtitleStorage) * state.MultiplexFraction);
+    if (dvd) {
+        // The bare streams multiplexed as the format does it; a program
+        // stream already carries its packs. The IFO and BUP files and the
+        // file system count beyond the title-set allowance.
+        Ext video = check.KeptVideoBytes;
+        Ext audio = check.KeptAudioBytes;
+        for (const TEncodedFile& f : files) {
+            if (f.Elementary) {
+                (f.HasVideo ? video : audio) += f.Bytes;
+            }
+        }
+        TDvdStreams streams;
+        streams.Seconds = state.VideoSeconds;
+        streams.VideoBytes = static_cast<double>(video);
+        streams.AudioBytes = static_cast<double>(audio);
+        streams.AudioCodec = dvd->AudioCodec;
+        streams.SubtitleBytes = state.SubtitleStorage;
+        streams.TitleSets = dvd->TitleSets;
+        const TDvdStructure e = EstimateDvdStructure(streams);
+        const Ext ifoAndFileSystem = static_cast<Ext>(e.IfoBytes + e.FileSystemBytes);
+        check.MultiplexAllowance =
+            static_cast<double>(static_cast<Ext>(bare > 0 ? e.MultiplexBytes() : 0) +
+                                std::max<Ext>(0, ifoAndFileSystem - state.VTSStorage));
+        check.StructureEstimated = true;
+        check.EstimatedDiscBytes =
+            static_cast<double>(bare + state.SubtitleStorage + program + check.MultiplexAllowance +
+                                std::min<Ext>(ifoAndFileSystem, state.VTSStorage));
+    }
     check.OtherBytes = static_cast<double>(static_cast<Ext>(state.NonVideoStorage) -
                                            state.AudioStorage - state.SafetyReserve);
     check.Usage = static_cast<double>(bare + program + check.MultiplexAllowance + check.OtherBytes);
@@ -88,6 +119,56 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
         static_cast<double>(static_cast<Ext>(state.Capacity) - state.SafetyReserve - check.Usage);
     check.Fits = state.Capacity > 0 && check.Room >= 0;
     return check;
+}
+
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes) {
+    TEncodedCheck check;
+    const Ext bitsPerKilobit = state.BitsPerKilobit > 0 ? state.BitsPerKilobit : 1000;
+    check.PlannedStreamBytes =
+        static_cast<double>(std::max(0.0, state.RecommendedBitrate) * bitsPerKilobit / BitsPerByte *
+                                state.VideoSeconds +
+                            state.AudioStorage);
+    check.ProgramBytes = discBytes;
+    check.Usage = discBytes;
+    check.EstimatedDiscBytes = discBytes;
+    check.PlannedUsage =
+        static_cast<double>(static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve);
+    if (state.Capacity > 0)
+        check.UsagePercent =
+            static_cast<double>(static_cast<Ext>(discBytes) / state.Capacity * 100);
+    check.Room =
+        static_cast<double>(static_cast<Ext>(state.Capacity) - state.SafetyReserve - discBytes);
+    check.Fits = state.Capacity > 0 && check.Room >= 0;
+    return check;
+}
+
+TEncodedVerdict EncodedVerdict(const TEncodedCheck& check) {
+    if (!check.UsagePercent) {
+        return TEncodedVerdict::NoCapacity;
+    }
+    if (check.Fits) {
+        return TEncodedVerdict::Fits;
+    }
+    return *check.UsagePercent <= 100 ? TEncodedVerdict::UsesReserve : TEncodedVerdict::Over;
+}
+
+std::string EncodedVerdictText(const TEncodedCheck& check, double capacity,
+                               std::string_view decimal, std::string_view group) {
+    const auto bytes = [&](Ext v) {
+        return FormatNumber(static_cast<double>(v), "###,###,###,###,##0", decimal, group) +
+               " bytes";
+    };
+    switch (EncodedVerdict(check)) {
+    case TEncodedVerdict::Fits:
+        return "fits with " + bytes(check.Room) + " to spare beside the safety reserve";
+    case TEncodedVerdict::UsesReserve:
+        return "fits, but uses " + bytes(-static_cast<Ext>(check.Room)) + " of the safety reserve";
+    case TEncodedVerdict::Over:
+        return "over the capacity by " + bytes(static_cast<Ext>(check.Usage) - capacity);
+    case TEncodedVerdict::NoCapacity:
+        break;
+    }
+    return "- (no target capacity)";
 }
 
 } // namespace vantrel

@@ -5,9 +5,12 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calc_state.h"
+#include "engine/encoder_args.h"
 
 namespace vantrel {
 
@@ -67,13 +70,39 @@ struct TEncodedCheck {
     std::optional<double> UsagePercent; // of the capacity; empty without one
     double Room = 0;                    // capacity less reserve less usage; negative when over
     bool Fits = false;
+    // With a DVD-Video context: the structure the format adds, estimated
+    // for the bare streams (and the files beyond the title-set allowance),
+    // in place of the flat multiplexing allowance.
+    bool StructureEstimated = false;
+    double EstimatedDiscBytes = 0; // the streams authored: VOB, IFO and BUP files, file system
     std::vector<TEncodedFileCheck> Files;
+};
+
+// What an authored DVD-Video disc of the files needs besides the plan.
+struct TDvdContext {
+    TAudioCodec AudioCodec = TAudioCodec::Ac3;
+    int TitleSets = 1;
 };
 
 // Puts the real sizes in place of the predicted video and audio bytes of the
 // plan in `state` (as the last recalculation left it); every other allowance
-// and the safety reserve stay as planned.
+// and the safety reserve stay as planned. With `dvd`, the multiplexing is
+// estimated from the format instead of the flat allowance.
 TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
-                           std::span<const TEncodedFile> files);
+                           std::span<const TEncodedFile> files,
+                           const std::optional<TDvdContext>& dvd = std::nullopt);
+
+// An authored disc checked alone: its real size (the image, or the folder
+// and its file system) is the usage, against the capacity and the reserve.
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes);
+
+enum class TEncodedVerdict { Fits, UsesReserve, Over, NoCapacity };
+
+TEncodedVerdict EncodedVerdict(const TEncodedCheck& check);
+
+// "fits with N bytes to spare beside the safety reserve", "fits, but uses N
+// bytes of the safety reserve", "over the capacity by N bytes".
+std::string EncodedVerdictText(const TEncodedCheck& check, double capacity,
+                               std::string_view decimalSeparator, std::string_view groupSeparator);
 
 } // namespace vantrel

@@ -128,6 +128,9 @@ void ApplyInputs(const TProject& pr, TProjectPlan& p) {
 TProjectPlan PlanProject(const TProject& pr) {
     TProjectPlan p;
     Reset(p.Inputs, p.State);
+    if (pr.KeptMultiplexFraction) {
+        p.State.MultiplexFraction = *pr.KeptMultiplexFraction;
+    }
     if (pr.Target) {
         SelectTarget(pr, p);
     }

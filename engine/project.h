@@ -29,7 +29,11 @@ struct TProject {
     TCalcSettings Settings;
 
     std::optional<int> Target; // index 0 to 44; empty: none picked after the reset
-    double UserCapacity = 0;   // bytes, the calculator's answer for the user-defined target
+    // The multiplex fraction a disc target picked before left in the state:
+    // a capacity or size target keeps it instead of setting its own. Empty
+    // for a fresh start, which keeps none.
+    std::optional<double> KeptMultiplexFraction;
+    double UserCapacity = 0; // bytes, the calculator's answer for the user-defined target
 
     std::optional<int> AudioPreset;  // picked from the list
     std::optional<double> AudioRate; // typed into the rate box, after any preset

@@ -1,6 +1,7 @@
 #include "planner/command.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <ostream>
 #include <string>
@@ -126,7 +127,9 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_flag("--word-align", o.WordAlign,
                  "Align rates to 16 kbit/s instead of 8, e.g. --word-align");
     app.add_option("--multiplex", o.Multiplex,
-                   "Multiplex overhead in percent for disc targets, 0 to 15, e.g. --multiplex 2")
+                   "Multiplex overhead in percent, 0 to 15, for disc targets and kept by the "
+                   "capacity and size targets (as when a disc target was picked first), "
+                   "e.g. --multiplex 2")
         ->type_name("PCT");
     app.add_option("--quality-index", o.QualityIndex,
                    "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +
@@ -155,7 +158,8 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_option("--encoded", o.Encoded,
                    "Check encoded streams or program streams against the plan: their real "
                    "sizes replace the predicted video and audio bytes, e.g. --encoded "
-                   "movie.m2v movie.ac3")
+                   "movie.m2v movie.ac3; or an authored disc alone, a VIDEO_TS folder or an ISO "
+                   "image, e.g. --encoded disc.iso")
         ->type_name("FILE...")
         ->expected(1, -1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
@@ -252,6 +256,20 @@ void ReadMediaOptions(const CLI::App& app, const TOptionTexts& o, TPlanRequest& 
         req.VideoTime = MediaVideoTime("--media", files.Media, notices);
     }
     if (Given(app, "--encoded")) {
+        for (const std::string& path : o.Encoded) {
+            if (auto disc = ReadAuthoredDisc("--encoded", path)) {
+                if (o.Encoded.size() > 1) {
+                    throw TUsageError("--encoded: " + path +
+                                      " is an authored disc, checked alone: give no other files");
+                }
+                if (!req.VideoTime && disc->Seconds) {
+                    const auto seconds = static_cast<std::int64_t>(std::ceil(*disc->Seconds));
+                    req.VideoTime = ParseTime("--encoded", std::to_string(seconds), notices);
+                }
+                files.Authored = std::move(disc);
+                return;
+            }
+        }
         files.Encoded = ReadMedia("--encoded", o.Encoded, false);
         if (!req.VideoTime) {
             std::vector<probe::TMediaInfo> timed;
@@ -308,6 +326,9 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     if (Given(app, "--multiplex")) {
         set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
                                       ParseNumber("--multiplex", o.Multiplex), 0, 15, 2, notices);
+        // As a disc target picked first leaves it: capacity and size targets
+        // keep that fraction rather than setting one.
+        req.KeptMultiplexFraction = TargetDefaults(1, set).MultiplexFraction;
     }
     if (Given(app, "--quality-index")) {
         set.QualityReference = 1;
@@ -468,7 +489,7 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
             output = std::move(*disc);
         } else {
             const TPlan plan = RunPlan(request, notices);
-            if (files.Media.empty() && files.Encoded.empty()) {
+            if (files.Media.empty() && files.Encoded.empty() && !files.Authored) {
                 output = options.Json ? PlanJson(plan, request).dump(2) + "\n"
                                       : PlanTable(plan, request);
             } else {

@@ -7,6 +7,7 @@
 #include "engine/disc_plans.h"
 #include "engine/encoder_args.h"
 #include "planner/disc_report.h"
+#include "planner/report.h"
 
 namespace vantrel::plan {
 
@@ -61,6 +62,8 @@ std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
     out["TargetText"] = TargetText(p.Inputs.DiscType);
     out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
     out["Budget"] = BudgetJson(ItemisePlan(req, p));
+    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    out["DvdStructure"] = structure ? StructureJson(*structure, req) : nlohmann::ordered_json();
     return Dump(out);
 }
 

@@ -182,8 +182,11 @@ Json EncoderJson(const TEncoderCommand& cmd, bool vbr) {
                 {"Video",
                  {{"Average", cmd.Rates.Average},
                   {"Minimum", cmd.Rates.Minimum},
+                  // A VBR minimum is the plan's, not handed to the encoder.
+                  {"MinimumPassed", !vbr},
                   {"Maximum", cmd.Rates.Maximum},
-                  {"Buffer", cmd.Rates.Buffer}}},
+                  {"Buffer", cmd.Rates.Buffer},
+                  {"Ceiling", cmd.Rates.Ceiling}}},
                 {"Audio",
                  {{"Codec", cmd.Audio.Encoder.empty() ? Json(nullptr) : Json(cmd.Audio.Encoder)},
                   {"Kbps", cmd.Audio.Kbps},

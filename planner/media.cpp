@@ -1,10 +1,13 @@
 #include "planner/media.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/dvd_structure.h"
+#include "engine/encoder_args.h"
 #include "engine/number_text.h"
 #include "planner/report.h"
 
@@ -62,6 +65,20 @@ Json FileJson(const TMediaInfo& info) {
                 {"DurationEstimated", info.DurationEstimated},
                 {"Elementary", info.Elementary},
                 {"Streams", StreamsJson(info)}};
+}
+
+std::string VerdictName(TEncodedVerdict v) {
+    switch (v) {
+    case TEncodedVerdict::Fits:
+        return "Fits";
+    case TEncodedVerdict::UsesReserve:
+        return "UsesReserve";
+    case TEncodedVerdict::Over:
+        return "Over";
+    case TEncodedVerdict::NoCapacity:
+        break;
+    }
+    return "NoCapacity";
 }
 
 template <typename T> Json OrNull(const std::optional<T>& v) {
@@ -157,7 +174,7 @@ std::string MediaLines(const std::vector<TMediaInfo>& files, const THms& videoTi
 }
 
 std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedCheck& check,
-                         const TSeparators& sep) {
+                         double capacity, const TSeparators& sep) {
     std::string text;
     for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
         const TMediaInfo& f = files[i];
@@ -190,30 +207,42 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
     if (check.KeptAudioBytes > 0) {
         Line(text, "Audio still planned", Bytes(check.KeptAudioBytes, sep));
     }
-    Line(text, "Multiplexing", Bytes(check.MultiplexAllowance, sep) + " (bare streams, subtitles)");
+    if (check.StructureEstimated) {
+        Line(text, "DVD-Video structure",
+             Bytes(check.MultiplexAllowance, sep) +
+                 " (estimated from the format: navigation packs, headers, padding; IFO, BUP and "
+                 "file system beyond the title-set allowance)");
+        Line(text, "Estimated disc", Bytes(check.EstimatedDiscBytes, sep) + " (authored image)");
+    } else {
+        Line(text, "Multiplexing",
+             Bytes(check.MultiplexAllowance, sep) + " (bare streams, subtitles)");
+    }
     std::string usage = Bytes(check.Usage, sep);
     if (check.UsagePercent) {
         usage += " (" + FormatNumber(*check.UsagePercent, "##0.00", sep.Decimal, sep.Group) + "%)";
     }
     Line(text, "Real usage", usage);
-    std::string fits;
-    if (!check.UsagePercent) {
-        fits = "- (no target capacity)";
-    } else if (check.Fits) {
-        fits = "yes, " + Bytes(check.Room, sep) + " to spare beside the reserve";
-    } else {
-        fits = "NO, " + Bytes(-check.Room, sep) + " too many";
-    }
-    Line(text, "Fits", fits);
+    Line(text, "Verdict", EncodedVerdictText(check, capacity, sep.Decimal, sep.Group));
     return text;
 }
 
 std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
                             const TMediaFiles& files, bool json) {
     std::optional<TEncodedCheck> check;
-    if (!files.Encoded.empty()) {
+    if (files.Authored) {
+        check = CheckAuthored(plan.State, static_cast<double>(files.Authored->Bytes));
+    } else if (!files.Encoded.empty()) {
         const std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
-        check = CheckEncoded(plan.State, plan.Inputs.AudioKBR, encoded);
+        std::optional<TDvdContext> dvd;
+        if (DvdVideoTarget(plan.Inputs.DiscType)) {
+            const double bitsPerKilobit =
+                plan.State.BitsPerKilobit > 0 ? plan.State.BitsPerKilobit : 1000;
+            dvd = TDvdContext{
+                EncoderAudio(plan.Inputs.AudioBitRateText, plan.Inputs.AudioKBR, bitsPerKilobit)
+                    .Codec,
+                std::max(plan.Inputs.VTSCount, 1)};
+        }
+        check = CheckEncoded(plan.State, plan.Inputs.AudioKBR, encoded, dvd);
     }
     if (json) {
         Json out = PlanJson(plan, request);
@@ -221,7 +250,18 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
             out["Media"] = MediaJson(files.Media);
         }
         if (check) {
-            out["Encoded"] = EncodedJson(files.Encoded, *check);
+            out["Encoded"] = EncodedJson(files.Encoded, *check, plan.State.Capacity, request);
+        }
+        if (files.Authored) {
+            const TAuthoredDisc& d = *files.Authored;
+            out["Encoded"]["Authored"] =
+                Json{{"Path", d.Path},
+                     {"Image", d.Image},
+                     {"Bytes", d.Bytes},
+                     {"FolderBytes", d.FolderBytes},
+                     {"FileSystemBytes", d.FileSystemBytes},
+                     {"TitleSets", d.TitleSets},
+                     {"Seconds", d.Seconds ? Json(*d.Seconds) : Json(nullptr)}};
         }
         return out.dump(2) + "\n";
     }
@@ -231,8 +271,31 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
         text = MediaLines(files.Media, *request.VideoTime, sep);
     }
     text += PlanTable(plan, request);
+    if (files.Authored) {
+        const TAuthoredDisc& d = *files.Authored;
+        Line(text, d.Image ? "Disc image" : "Authored folder", d.Path);
+        Line(text, "  Size",
+             Bytes(static_cast<double>(d.Bytes), sep) +
+                 (d.Image ? std::string(" (the image)")
+                          : " (VIDEO_TS files " + Bytes(static_cast<double>(d.FolderBytes), sep) +
+                                " and a file system of " +
+                                Bytes(static_cast<double>(d.FileSystemBytes), sep) + ")"));
+        Line(text, "  Running time",
+             d.Seconds ? RunningTimeText(*d.Seconds) + " (" + std::to_string(d.TitleSets) +
+                             (d.TitleSets == 1 ? " title set)" : " title sets)")
+                       : std::string("unknown (no title set)"));
+        std::string usage = Bytes(check->Usage, sep);
+        if (check->UsagePercent) {
+            usage +=
+                " (" + FormatNumber(*check->UsagePercent, "##0.00", sep.Decimal, sep.Group) + "%)";
+        }
+        Line(text, "Real usage", usage);
+        Line(text, "Verdict",
+             EncodedVerdictText(*check, plan.State.Capacity, sep.Decimal, sep.Group));
+        return text;
+    }
     if (check) {
-        text += EncodedLines(files.Encoded, *check, sep);
+        text += EncodedLines(files.Encoded, *check, plan.State.Capacity, sep);
     }
     return text;
 }
@@ -245,7 +308,8 @@ Json MediaJson(const std::vector<TMediaInfo>& files) {
     return out;
 }
 
-Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& check) {
+Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& check, double capacity,
+                 const TPlanRequest& request) {
     Json list = Json::array();
     for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
         Json f = FileJson(files[i]);
@@ -266,7 +330,13 @@ Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& chec
                 {"PlannedUsage", check.PlannedUsage},
                 {"UsagePercent", OrNull(check.UsagePercent)},
                 {"Room", check.Room},
-                {"Fits", check.Fits}};
+                {"Fits", check.Fits},
+                {"StructureEstimated", check.StructureEstimated},
+                {"EstimatedDiscBytes",
+                 check.StructureEstimated ? Json(check.EstimatedDiscBytes) : Json(nullptr)},
+                {"Verdict", VerdictName(EncodedVerdict(check))},
+                {"VerdictText", EncodedVerdictText(check, capacity, request.DecimalSeparator,
+                                                   request.GroupSeparator)}};
 }
 
 } // namespace vantrel::plan

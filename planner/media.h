@@ -3,6 +3,7 @@
 // from the files' running times, --encoded checks encoded files against the
 // plan.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,6 +12,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/media_budget.h"
+#include "planner/authored_disc.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
 #include "probe/media_probe.h"
@@ -20,6 +22,7 @@ namespace vantrel::plan {
 // Media files read for --media and --encoded.
 struct TMediaFiles {
     std::vector<probe::TMediaInfo> Media, Encoded;
+    std::optional<TAuthoredDisc> Authored; // an authored disc given to --encoded, alone
 };
 
 // Whether this build can read media files.
@@ -56,7 +59,7 @@ std::string MediaLines(const std::vector<probe::TMediaInfo>& files, const THms& 
 // Lines after the table: each encoded file with its size, running time and
 // delivered rate against the plan's, then the real usage and whether it fits.
 std::string EncodedLines(const std::vector<probe::TMediaInfo>& files, const TEncodedCheck& check,
-                         const TSeparators& sep);
+                         double capacity, const TSeparators& sep);
 
 // The whole output of a plan with media files: the table with the media
 // lines before it and the encoded files' check after it, or the JSON object
@@ -66,6 +69,7 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
 
 nlohmann::ordered_json MediaJson(const std::vector<probe::TMediaInfo>& files);
 nlohmann::ordered_json EncodedJson(const std::vector<probe::TMediaInfo>& files,
-                                   const TEncodedCheck& check);
+                                   const TEncodedCheck& check, double capacity,
+                                   const TPlanRequest& request);
 
 } // namespace vantrel::plan

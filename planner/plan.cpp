@@ -1,5 +1,8 @@
 #include "planner/plan.h"
 
+#include "engine/dvd_structure.h"
+#include "engine/number_text.h"
+
 namespace vantrel::plan {
 
 namespace {
@@ -47,6 +50,18 @@ TPlan RunPlan(const TPlanRequest& req, TNotices& notices) {
             notices.push_back(std::string(req.TuneRate ? "--tune-rate" : "--tune-bytes") +
                               ": the plan has no fitted rate to fine-tune; no fine-tune figures");
         }
+    }
+    // A capacity or size target keeps the fraction of a disc target picked
+    // before; in a fresh run that is none at all.
+    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    if (structure && p.State.MultiplexFraction == 0) {
+        notices.push_back(
+            "the plan carries no multiplexing allowance (this target keeps the Multiplex "
+            "Overhead of a disc target picked before, and there was none); a DVD-Video disc "
+            "needs about " +
+            FormatNumber(structure->NeededPercent, "##0.00", req.DecimalSeparator,
+                         req.GroupSeparator) +
+            " %: give --multiplex");
     }
     return p;
 }

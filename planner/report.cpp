@@ -5,6 +5,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/disc_plans.h"
+#include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
 
@@ -191,6 +192,26 @@ std::string Lowered(std::string text) {
 
 } // namespace
 
+Json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
+    const TDvdStructure& e = c.Estimate;
+    const std::string warning = StructureWarningText(c, req.DecimalSeparator, req.GroupSeparator);
+    return Json{{"VideoObjectUnits", e.VideoObjectUnits},
+                {"StreamBytes", c.StreamBytes},
+                {"NavigationBytes", e.NavigationBytes},
+                {"HeaderBytes", e.HeaderBytes},
+                {"PaddingBytes", e.PaddingBytes},
+                {"IfoBytes", e.IfoBytes},
+                {"FileSystemBytes", e.FileSystemBytes},
+                {"EstimatedDiscBytes", e.DiscBytes},
+                {"NeededBytes", c.NeededBytes},
+                {"NeededPercent", c.NeededPercent},
+                {"AllowanceBytes", c.AllowanceBytes},
+                {"AllowancePercent", c.AllowancePercent},
+                {"RaiseToPercent", c.RaiseToPercent},
+                {"Short", c.Short},
+                {"Warning", warning.empty() ? Json(nullptr) : Json(warning)}};
+}
+
 std::string ColourName(TColour colour) {
     switch (colour) {
     case TColour::Black:
@@ -271,6 +292,11 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     if (p.SubtitleStreamsRaised) {
         table.Add("Subtitle streams", "raised to " + std::to_string(p.Inputs.SubtitleStreamCount));
     }
+    if (const auto structure = CheckDvdStructure(p.Inputs, st, p.Calc.Result);
+        structure && structure->Short) {
+        table.Add("Warning",
+                  StructureWarningText(*structure, req.DecimalSeparator, req.GroupSeparator));
+    }
 
     if (p.FineTune) {
         const TFineTune& f = *p.FineTune;
@@ -302,6 +328,8 @@ Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     out["RecommendedVideoBytes"] = p.Calc.Result.RecommendedVideoBytes;
     out["VbrRange"] =
         p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr);
+    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    out["DvdStructure"] = structure ? StructureJson(*structure, req) : Json(nullptr);
     out["State"] = StateJson(p.State);
     out["Texts"] = TextsJson(p);
     if (req.TuneRate || req.TuneBytes) {

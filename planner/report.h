@@ -5,11 +5,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/dvd_structure.h"
 #include "planner/plan.h"
 
 namespace vantrel::plan {
 
 std::string ColourName(TColour colour);
+
+// The DVD-Video structure estimated for a plan, with the warning text when
+// the allowance is smaller than the need.
+nlohmann::ordered_json StructureJson(const TStructureCheck& check, const TPlanRequest& request);
 
 // The human table, one "label  value" line each, numbers with the request's
 // separators.

@@ -89,6 +89,63 @@ TEST(EncoderRates, ConvertedToThousandBitKilobitsInsideTheDvdLimits) {
     }
 }
 
+// The plan keeps video, audio and subtitles under 9800 of its kilobits;
+// the encoder must keep them under 9800 of its own, which are smaller when
+// the plan counts 1024 bits to the kilobit.
+TEST(EncoderRates, VideoAudioAndSubtitlesStayWithinTheDvdTotal) {
+    const struct {
+        const char* name;
+        bool vbr;
+        double avg, max, bitsPerKilobit;
+        const char* audio;
+        double audioKbps;
+        int subtitleStreams;
+        std::int64_t ceiling, average, maximum;
+        const char* note; // empty: no note on the video rate
+    } cases[] = {
+        {"1024-bit plan beside AC-3", false, 9576, 0, 1024, "224 Kb/s - Dolby 2.0", 224, 0, 9576,
+         9576, 9576,
+         "video at 9576 kbit/s, lowered so that video, audio stay within the DVD's 9800 "
+         "kbit/s, instead of the planned 9805 kbit/s"},
+        {"VBR maximum as well", true, 9000, 9576, 1024, "224 Kb/s - Dolby 2.0", 224, 0, 9576, 9216,
+         9576, ""},
+        {"two subtitle streams", false, 9480, 0, 1024, "192 Kb/s - Dolby 1.0", 192, 2, 9476, 9476,
+         9476,
+         "video at 9476 kbit/s, lowered so that video, audio and 2 subtitle streams stay within "
+         "the DVD's 9800 kbit/s, instead of the planned 9707 kbit/s"},
+        // The plan's own rule already leaves room in 1000-bit kilobits.
+        {"1000-bit plan", false, 9480, 0, 1000, "192 Kb/s - Dolby 1.0", 192, 2, 9480, 9480, 9480,
+         ""},
+        {"PCM", true, 8256, 9800, 1000, "1536 Kb/s - PCM Audio", 1536, 0, 8264, 8256, 8264, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TEncoderRequest req;
+        req.Vbr = c.vbr;
+        req.RecommendedBitrate = c.avg;
+        req.VbrMinimum = c.avg / 2;
+        req.VbrMaximum = c.max;
+        req.BitsPerKilobit = c.bitsPerKilobit;
+        req.AudioText = c.audio;
+        req.AudioKbps = c.audioKbps;
+        req.SubtitleStreams = c.subtitleStreams;
+        const TEncoderCommand cmd = FfmpegDvdCommand(req);
+        EXPECT_EQ(cmd.Rates.Ceiling, c.ceiling);
+        EXPECT_EQ(cmd.Rates.Average, c.average);
+        EXPECT_EQ(cmd.Rates.Maximum, c.maximum);
+        EXPECT_LE(cmd.Rates.Maximum + cmd.Audio.Kbps +
+                      c.subtitleStreams * SubtitleShareKbps(c.bitsPerKilobit),
+                  9800);
+        std::string note;
+        for (const std::string& n : cmd.Notes) {
+            if (n.starts_with("video at")) {
+                note = n;
+            }
+        }
+        EXPECT_EQ(note, c.note);
+    }
+}
+
 std::ptrdiff_t IndexOf(const std::vector<std::string>& args, const std::string& arg) {
     const auto at = std::find(args.begin(), args.end(), arg);
     return at == args.end() ? -1 : at - args.begin();
@@ -104,28 +161,39 @@ TEST(FfmpegDvdCommand, TwoPassesWithTheRatesAfterTheTarget) {
     req.AudioKbps = 192;
     const TEncoderCommand cmd = FfmpegDvdCommand(req);
 
+    // No minimum for VBR: ffmpeg aborts on a hard floor below the maximum.
     const std::vector<std::string> pass2 = {
-        "ffmpeg", "-i",         "INPUT", "-target",      "pal-dvd",      "-b:v",
-        "4896k",  "-minrate:v", "2936k", "-maxrate:v",   "8568k",        "-bufsize:v",
-        "1835k",  "-c:a",       "ac3",   "-b:a",         "192k",         "-ar",
-        "48000",  "-ac",        "1",     "-muxrate",     "10080k",       "-packetsize",
-        "2048",   "-pass",      "2",     "-passlogfile", "vantrel-pass", "OUTPUT.mpg"};
+        "ffmpeg", "-i",           "INPUT",        "-target",     "pal-dvd", "-b:v",
+        "4896k",  "-maxrate:v",   "8568k",        "-bufsize:v",  "1835k",   "-c:a",
+        "ac3",    "-b:a",         "192k",         "-ar",         "48000",   "-ac",
+        "1",      "-muxrate",     "10080k",       "-packetsize", "2048",    "-pass",
+        "2",      "-passlogfile", "vantrel-pass", "OUTPUT.mpg"};
     EXPECT_EQ(cmd.Pass2, pass2);
     const std::vector<std::string> pass1 = {
-        "ffmpeg",     "-y",    "-i",         "INPUT",    "-target",      "pal-dvd",
-        "-b:v",       "4896k", "-minrate:v", "2936k",    "-maxrate:v",   "8568k",
-        "-bufsize:v", "1835k", "-pass",      "1",        "-passlogfile", "vantrel-pass",
-        "-an",        "-f",    "null",       "/dev/null"};
+        "ffmpeg",       "-y",           "-i",    "INPUT",      "-target", "pal-dvd",  "-b:v",
+        "4896k",        "-maxrate:v",   "8568k", "-bufsize:v", "1835k",   "-pass",    "1",
+        "-passlogfile", "vantrel-pass", "-an",   "-f",         "null",    "/dev/null"};
     EXPECT_EQ(cmd.Pass1, pass1);
-    EXPECT_TRUE(cmd.Notes.empty());
+    EXPECT_EQ(cmd.Rates.Minimum, 2936);
+    ASSERT_EQ(cmd.Notes.size(), 1u);
+    EXPECT_EQ(cmd.Notes[0], "VBR minimum 2936 kbit/s, not passed to ffmpeg: its rate control "
+                            "aborts on a hard floor below the maximum when the picture needs its "
+                            "bits");
 
     // Every rate option comes after -target in both passes, under the name
-    // -target gives it.
-    for (const auto* pass : {&cmd.Pass1, &cmd.Pass2}) {
+    // -target gives it; constant bitrate keeps its minimum.
+    req.Vbr = false;
+    const TEncoderCommand cbr = FfmpegDvdCommand(req);
+    EXPECT_TRUE(cbr.Notes.empty());
+    for (const auto* pass : {&cmd.Pass1, &cmd.Pass2, &cbr.Pass1, &cbr.Pass2}) {
         const auto target = IndexOf(*pass, "-target");
-        for (const char* opt : {"-b:v", "-minrate:v", "-maxrate:v", "-bufsize:v"}) {
+        for (const char* opt : {"-b:v", "-maxrate:v", "-bufsize:v"}) {
             EXPECT_GT(IndexOf(*pass, opt), target) << opt;
         }
+    }
+    for (const auto* pass : {&cbr.Pass1, &cbr.Pass2}) {
+        EXPECT_GT(IndexOf(*pass, "-minrate:v"), IndexOf(*pass, "-target"));
+        EXPECT_EQ((*pass)[IndexOf(*pass, "-minrate:v") + 1], "4896k");
     }
 }
 
@@ -157,6 +225,8 @@ TEST(FfmpegDvdCommand, NtscNoAudioAndNotes) {
     cmd = FfmpegDvdCommand(req);
     EXPECT_EQ(IndexOf(cmd.Pass2, "-b:a"), -1);
     EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-c:a") + 1], "pcm_s16be");
+    // Frames small enough for the muxer's LPCM buffer.
+    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-af") + 1], "asetnsamples=n=480");
     req.AudioText = "768 Kb/s - DTS Surround";
     req.AudioKbps = 768;
     cmd = FfmpegDvdCommand(req);

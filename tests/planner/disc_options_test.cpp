@@ -180,6 +180,76 @@ TEST(DiscOptions, TextAnswers) {
         << r.Out;
 }
 
+// The DVD-Video structure estimated from the format, beside the plan: after
+// the budget's items, in the plan's table and in its JSON when the allowance
+// is smaller than the need.
+TEST(DiscOptions, StructureAgainstTheAllowance) {
+    TRunResult r = RunPlanner(Base({"--budget"}));
+    EXPECT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NE(r.Out.find("\nDVD-Video structure           Bytes  Sectors (2048 bytes)"),
+              std::string::npos)
+        << r.Out;
+    EXPECT_NE(r.Out.find("\nNavigation packs         24,576,000                12,000  "),
+              std::string::npos)
+        << r.Out;
+    const std::string warning = "At 4896 kbit/s the DVD-Video structure needs about ";
+    const std::size_t at = r.Out.find("\n" + warning);
+    ASSERT_NE(at, std::string::npos) << r.Out;
+    EXPECT_NE(r.Out.find("; the allowance is 68.69 MB (1.50 %): raise Multiplex Overhead to ", at),
+              std::string::npos)
+        << r.Out;
+    EXPECT_TRUE(r.Out.ends_with(" % or the safety margin\n")) << r.Out;
+
+    // The same warning in the plan's table and its JSON, the figures unchanged.
+    const json plan = RunJson(Base({}));
+    const json& structure = plan["DvdStructure"];
+    EXPECT_TRUE(structure["Short"].get<bool>());
+    EXPECT_EQ(plan["State"]["RecommendedBitrate"], 4896);
+    EXPECT_EQ(plan["MultiplexAllowance"], 68688000);
+    r = RunPlanner(Base({}));
+    EXPECT_NE(
+        r.Out.find("\nWarning              " + structure["Warning"].get<std::string>() + "\n"),
+        std::string::npos)
+        << r.Out;
+    // Raised as it says, the warning goes.
+    const std::string raise = std::to_string(structure["RaiseToPercent"].get<double>());
+    EXPECT_EQ(RunJson(Base({"--multiplex", raise}))["DvdStructure"]["Warning"], nullptr);
+    r = RunPlanner(Base({"--multiplex", raise}));
+    EXPECT_EQ(r.Out.find("Warning"), std::string::npos) << r.Out;
+    EXPECT_EQ(RunJson(Base({"--multiplex", raise, "--budget"}))["DvdStructure"]["Short"], false);
+
+    // CD-R targets carry no DVD-Video structure.
+    EXPECT_EQ(RunJson({"--target", "CD-R (700", "--video", "75:00"})["DvdStructure"], nullptr);
+}
+
+TEST(DiscOptions, MultiplexIsKeptByTheCapacityTarget) {
+    const std::vector<std::string> capacity = {"--capacity", "4700000000", "--video",
+                                               "2:00:00",    "--audio",    "Dolby 2.0"};
+    // A fresh run keeps no fraction: said on stderr, shown in the warning.
+    TRunResult r = RunPlanner(capacity);
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_NE(r.Err.find("vantrel-plan: the plan carries no multiplexing allowance"),
+              std::string::npos)
+        << r.Err;
+    EXPECT_NE(r.Out.find("the allowance is 0.00 MB (0.00 %)"), std::string::npos) << r.Out;
+    json j = RunJson(capacity);
+    EXPECT_EQ(j["State"]["MultiplexFraction"], 0);
+    const double fresh = j["State"]["RecommendedBitrate"];
+
+    std::vector<std::string> given = capacity;
+    given.insert(given.end(), {"--multiplex", "2.2"});
+    r = RunPlanner(given);
+    EXPECT_EQ(r.Err, "");
+    EXPECT_EQ(r.Out.find("Warning"), std::string::npos) << r.Out;
+    j = RunJson(given);
+    // The fraction a disc target sets from the same setting.
+    const json disc = RunJson(Base({"--multiplex", "2.2"}));
+    EXPECT_EQ(j["State"]["MultiplexFraction"], disc["State"]["MultiplexFraction"]);
+    EXPECT_DOUBLE_EQ(j["State"]["MultiplexFraction"].get<double>(), 0.022);
+    EXPECT_GT(j["MultiplexAllowance"].get<double>(), 0);
+    EXPECT_LT(j["State"]["RecommendedBitrate"].get<double>(), fresh);
+}
+
 TEST(DiscOptions, Errors) {
     const struct {
         std::vector<std::string> args;

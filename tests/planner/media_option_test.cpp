@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -153,11 +154,16 @@ TEST(EncodedOption, ProgramStreamIsCheckedWithoutMultiplexingAllowance) {
     const double size = static_cast<double>(fs::file_size(Media / "program.mpg"));
     EXPECT_EQ(e["ProgramBytes"], size);
     EXPECT_EQ(e["ElementaryBytes"], 0);
-    EXPECT_EQ(e["MultiplexAllowance"], 0);
+    // No multiplexing on a program stream; only the IFO and BUP files (18
+    // sectors) and the file system (454) beyond the title-set allowance.
+    EXPECT_EQ(e["StructureEstimated"], true);
+    EXPECT_EQ(e["MultiplexAllowance"], (18 + 454) * 2048 - 256000);
     // DVD-5 defaults: one title set and one fixed menu, 356,000 bytes.
     EXPECT_EQ(e["OtherBytes"], 356000);
-    EXPECT_EQ(e["Usage"], size + 356000);
+    EXPECT_EQ(e["Usage"], size + 356000 + (18 + 454) * 2048 - 256000);
+    EXPECT_EQ(e["EstimatedDiscBytes"], size + (18 + 454) * 2048);
     EXPECT_EQ(e["Fits"], true);
+    EXPECT_EQ(e["Verdict"], "Fits");
     EXPECT_EQ(e["Files"][0]["Elementary"], false);
     EXPECT_NEAR(e["Files"][0]["DeliveredKbps"].get<double>(), size * 8 / 1000 / 2.016, 1e-9);
 }
@@ -176,9 +182,48 @@ TEST(EncodedOption, BareStreamsCarryTheMultiplexingAndUnknownTimesCountBySize) {
     EXPECT_NE(r.out.find("  Delivered rate     192 kbit/s (plan 192 kbit/s, +0.00%)\n"),
               std::string::npos)
         << r.out;
-    // (10,705 + 96,000) x 1.5 %.
-    EXPECT_NE(r.out.find("Multiplexing         1,601 bytes"), std::string::npos) << r.out;
-    EXPECT_NE(r.out.find("Fits                 yes, "), std::string::npos) << r.out;
+    // Estimated from the format rather than 1.5 % of the streams.
+    EXPECT_NE(r.out.find("\nDVD-Video structure  "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("\nMultiplexing "), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("\nVerdict              fits with "), std::string::npos) << r.out;
+
+    // Off DVD-Video targets the flat allowance stays: (10,705 + 96,000) x 1.5 %.
+    const TRun cd = Plan({"--target", "CD-R (700", "--audio", "192", "--video", "0:04", "--encoded",
+                          M("video.m2v"), M("audio.ac3")});
+    EXPECT_NE(cd.out.find("Multiplexing         1,601 bytes"), std::string::npos) << cd.out;
+}
+
+// The verdict names what is left: room beside the reserve, the reserve
+// used, or the bytes beyond the capacity.
+TEST(EncodedOption, VerdictSaysWhatItMeans) {
+    const auto run = [](double capacity) {
+        return Plan({"--capacity", std::to_string(static_cast<long long>(capacity)), "--safety",
+                     "10", "--encoded", M("program.mpg")});
+    };
+    const TRun probe = Plan(
+        {"--capacity", "100000000", "--safety", "10", "--encoded", M("program.mpg"), "--json"});
+    ASSERT_EQ(probe.status, 0) << probe.err;
+    const double usage = json::parse(probe.out)["Encoded"]["Usage"];
+    const struct {
+        double capacity;
+        std::string verdict;
+    } cases[] = {
+        {std::ceil((usage + 9000) / 0.9), "fits with "},
+        {std::ceil(usage / 0.95), "fits, but uses "},
+        {usage - 1000, "over the capacity by 1,000 bytes"},
+    };
+    for (const auto& c : cases) {
+        const TRun r = run(c.capacity);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const std::size_t at = r.out.find("\nVerdict              " + c.verdict);
+        EXPECT_NE(at, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("to spare beside the safety reserve\n", at) != std::string::npos,
+                  c.verdict == "fits with ")
+            << r.out;
+        EXPECT_EQ(r.out.find(" of the safety reserve\n", at) != std::string::npos,
+                  c.verdict == "fits, but uses ")
+            << r.out;
+    }
 }
 
 #else

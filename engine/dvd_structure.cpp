@@ -1,0 +1,220 @@
+#include "engine/dvd_structure.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/disc_plans.h"
+#include "engine/number_text.h"
+#include "engine/precision.h"
+
+namespace vantrel {
+
+namespace {
+
+// A group of pictures of -target pal-dvd (15 frames at 25/s) or ntsc-dvd
+// (18 at 29.97/s); dvdauthor starts a unit at each.
+constexpr double UnitSeconds = 0.6;
+constexpr double FramesPerSecond = 25;
+// Pack header, and a PES header without time stamps.
+constexpr std::int64_t PackHeaderBytes = 14;
+constexpr std::int64_t PesHeaderBytes = 9;
+// Time stamps (presentation and decoding) where a picture starts.
+constexpr std::int64_t FrameStampBytes = 10;
+// Where a unit starts, the video packet before it is cut short and padded;
+// measured 1,090 to 1,340 bytes a unit at 1000 to 9000 kbit/s.
+constexpr std::int64_t UnitPaddingBytes = 1200;
+// Audio and subpictures: a time stamp in every packet, and the private
+// stream's sub-stream header (AC-3 and DTS 4 bytes, LPCM 7 and whole
+// samples, subpictures 1).
+constexpr std::int64_t StampBytes = 5;
+
+// The IFO files: the VMG's without menus, and per title set the fixed
+// tables before its unit address map and time map.
+constexpr std::int64_t VmgIfoSectors = 3;
+constexpr std::int64_t VtsIfoFixedSectors = 4;
+constexpr std::int64_t MaxTimeMapEntries = 2048;
+
+std::int64_t AudioPayloadPerSector(TAudioCodec codec) {
+    const std::int64_t base = DvdSectorBytes - PackHeaderBytes - PesHeaderBytes - StampBytes;
+    switch (codec) {
+    case TAudioCodec::MpegAudio:
+        return base;
+    case TAudioCodec::Pcm:
+        return (base - 7) / 4 * 4;
+    case TAudioCodec::Ac3:
+    case TAudioCodec::Dts:
+    case TAudioCodec::None:
+        break;
+    }
+    return base - 4;
+}
+
+std::int64_t Up(Ext bytes, std::int64_t unit) {
+    return bytes <= 0 ? 0 : Trunc64(std::ceil(bytes / unit));
+}
+
+std::int64_t Sectors(std::int64_t bytes) {
+    return Up(static_cast<Ext>(bytes), DvdSectorBytes);
+}
+
+std::string Fixed(double value, std::string_view pattern, std::string_view decimal,
+                  std::string_view group) {
+    return FormatNumber(value, pattern, decimal, group);
+}
+
+} // namespace
+
+TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
+    TDvdStructure d;
+    const Ext seconds = std::max<Ext>(in.Seconds, 0);
+    const Ext video = std::max<Ext>(in.VideoBytes, 0);
+    const Ext audio = std::max<Ext>(in.AudioBytes, 0);
+    const Ext subs = std::max<Ext>(in.SubtitleBytes, 0);
+    const int titleSets = std::max(in.TitleSets, 1);
+
+    // A unit per group of pictures, each title set starting its own.
+    const Ext setSeconds = seconds / titleSets;
+    const std::int64_t unitsPerSet =
+        seconds > 0 ? Trunc64(std::ceil(setSeconds / UnitSeconds - 1e-9L)) : 0;
+    d.VideoObjectUnits = unitsPerSet * titleSets;
+
+    const std::int64_t videoHeader = PackHeaderBytes + PesHeaderBytes;
+    const std::int64_t videoSectors = Up(video, DvdSectorBytes - videoHeader);
+    const std::int64_t audioPayload = AudioPayloadPerSector(in.AudioCodec);
+    const std::int64_t audioSectors = Up(audio, audioPayload);
+    const std::int64_t subPayload =
+        DvdSectorBytes - PackHeaderBytes - PesHeaderBytes - StampBytes - 1;
+    const std::int64_t subSectors = Up(subs, subPayload);
+
+    d.StreamBytes = Trunc64(std::ceil(video + audio + subs));
+    d.NavigationBytes = d.VideoObjectUnits * DvdSectorBytes;
+    d.HeaderBytes =
+        videoSectors * videoHeader +
+        (video > 0 ? Trunc64(std::ceil(seconds * FramesPerSecond)) * FrameStampBytes : 0) +
+        audioSectors * (DvdSectorBytes - audioPayload) + subSectors * (DvdSectorBytes - subPayload);
+    const std::int64_t raw =
+        d.StreamBytes + d.NavigationBytes + d.HeaderBytes + d.VideoObjectUnits * UnitPaddingBytes;
+    d.VobBytes = Sectors(raw) * DvdSectorBytes;
+    d.PaddingBytes = d.VobBytes - d.StreamBytes - d.NavigationBytes - d.HeaderBytes;
+
+    // Each IFO has its BUP copy. The time map holds at most 2048 entries, so
+    // its time unit grows with the running time.
+    std::int64_t ifoSectors = VmgIfoSectors;
+    if (seconds > 0) {
+        const std::int64_t unit =
+            std::max<std::int64_t>(1, Trunc64(std::ceil(setSeconds / MaxTimeMapEntries)));
+        const std::int64_t entries = Trunc64(std::ceil(setSeconds / unit));
+        ifoSectors += titleSets * (VtsIfoFixedSectors + Sectors(8 + 4 * unitsPerSet) +
+                                   Sectors(8 + 4 * entries));
+    }
+    d.IfoBytes = 2 * ifoSectors * DvdSectorBytes;
+    d.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
+    d.DiscBytes = d.VobBytes + d.IfoBytes + d.FileSystemBytes;
+    return d;
+}
+
+bool DvdVideoTarget(int target) {
+    if (target < 1 || target >= TargetCount) {
+        return false;
+    }
+    return !std::string_view(TargetCatalogue[static_cast<std::size_t>(target)].Text)
+                .starts_with("CD-R");
+}
+
+std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& in, const TCalcState& st,
+                                                 const TBudgetResult& result) {
+    if (result.Outcome != TBudgetOutcome::Fitted || result.StorageOverflow ||
+        !DvdVideoTarget(in.DiscType) || st.VideoSeconds <= 0) {
+        return std::nullopt;
+    }
+    TDvdStreams streams;
+    streams.Seconds = st.VideoSeconds;
+    streams.VideoBytes = result.RecommendedVideoBytes;
+    streams.AudioBytes = st.AudioStorage;
+    const double bitsPerKilobit = st.BitsPerKilobit > 0 ? st.BitsPerKilobit : 1000;
+    streams.AudioCodec = EncoderAudio(in.AudioBitRateText, in.AudioKBR, bitsPerKilobit).Codec;
+    streams.SubtitleBytes = st.SubtitleStorage;
+    streams.TitleSets = std::max(in.VTSCount, 1);
+
+    TStructureCheck c;
+    c.Estimate = EstimateDvdStructure(streams);
+    c.Kbps = st.RecommendedBitrate;
+    c.StreamBytes = static_cast<double>(static_cast<Ext>(streams.VideoBytes) + streams.AudioBytes +
+                                        streams.SubtitleBytes);
+    // The IFO and BUP files and the file system belong to the title-set
+    // allowance; only what they take beyond it falls to multiplexing.
+    const Ext files = static_cast<Ext>(c.Estimate.IfoBytes + c.Estimate.FileSystemBytes);
+    c.NeededBytes = static_cast<double>(static_cast<Ext>(c.Estimate.MultiplexBytes()) +
+                                        std::max<Ext>(0, files - st.VTSStorage));
+    c.AllowanceBytes = result.MultiplexAllowance;
+    c.AllowancePercent = static_cast<double>(static_cast<Ext>(st.MultiplexFraction) * 100);
+    if (c.StreamBytes > 0) {
+        c.NeededPercent =
+            static_cast<double>(static_cast<Ext>(c.NeededBytes) / c.StreamBytes * 100);
+        c.RaiseToPercent =
+            static_cast<double>(std::ceil(static_cast<Ext>(c.NeededPercent) * 100) / 100);
+    }
+    c.Short = c.NeededBytes > c.AllowanceBytes;
+    return c;
+}
+
+std::vector<TBudgetLine> StructureLines(const TStructureCheck& c) {
+    const TDvdStructure& e = c.Estimate;
+    const auto whole = [](double v) { return Trunc64(std::ceil(static_cast<Ext>(v))); };
+    return {BudgetLine("Navigation", "Navigation packs", e.NavigationBytes,
+                       std::to_string(e.VideoObjectUnits) + " units of 0.6 s"),
+            BudgetLine("Headers", "Pack and PES headers", e.HeaderBytes, "in every sector"),
+            BudgetLine("Padding", "Padding", e.PaddingBytes, "packets cut short"),
+            BudgetLine("IfoFiles", "IFO and BUP files", e.IfoBytes, "VMG and title sets"),
+            BudgetLine("FileSystem", "File system", e.FileSystemBytes, "ISO 9660 and UDF"),
+            BudgetLine("StructureNeeded", "Structure needed", whole(c.NeededBytes),
+                       "multiplexing, files beyond the title-set allowance"),
+            BudgetLine("Allowance", "Allowance", whole(c.AllowanceBytes), "multiplexing allowance"),
+            BudgetLine("EstimatedTitles", "Titles authored", e.DiscBytes,
+                       "their VOB, IFO and BUP files and the file system")};
+}
+
+std::string StructureTableText(const TStructureCheck& c, std::string_view decimal,
+                               std::string_view group) {
+    const auto fmt = [&](double v, std::string_view pattern) {
+        return FormatNumber(v, pattern, decimal, group);
+    };
+    std::vector<std::vector<std::string>> cells = {{"DVD-Video structure", "Bytes",
+                                                    "Sectors (2048 bytes)", "MB (10^6 bytes)",
+                                                    "MiB (2^20 bytes)", ""}};
+    for (const TBudgetLine& line : StructureLines(c)) {
+        cells.push_back({line.Label, fmt(static_cast<double>(line.Bytes), "###,###,###,##0"),
+                         fmt(static_cast<double>(line.Sectors), "###,###,###,##0"),
+                         fmt(line.Megabytes, "###,###,##0.00"),
+                         fmt(line.Mebibytes, "###,###,##0.00"), line.Detail});
+    }
+    std::string text = TextColumns(cells, {false, true, true, true, true, false});
+    text += "Estimated from the format for ffmpeg, dvdauthor and genisoimage: " +
+            fmt(c.NeededPercent, "##0.00") + " % of the streams against " +
+            fmt(c.AllowancePercent, "##0.00") + " % allowed.\n";
+    const std::string warning = StructureWarningText(c, decimal, group);
+    if (!warning.empty()) {
+        text += warning + "\n";
+    }
+    return text;
+}
+
+std::string StructureWarningText(const TStructureCheck& c, std::string_view decimal,
+                                 std::string_view group) {
+    if (!c.Short) {
+        return {};
+    }
+    const auto mb = [&](double bytes) {
+        return Fixed(bytes / 1e6, "###,###,##0.00", decimal, group);
+    };
+    const auto pct = [&](double percent) { return Fixed(percent, "##0.00", decimal, group); };
+    return "At " + std::to_string(Trunc64(c.Kbps)) +
+           " kbit/s the DVD-Video structure needs about " + mb(c.NeededBytes) + " MB (" +
+           pct(c.NeededPercent) + " %); the allowance is " + mb(c.AllowanceBytes) + " MB (" +
+           pct(c.AllowancePercent) + " %): raise Multiplex Overhead to " + pct(c.RaiseToPercent) +
+           " % or the safety margin";
+}
+
+} // namespace vantrel

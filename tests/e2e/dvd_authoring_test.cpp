@@ -1,0 +1,309 @@
+// From a plan to a disc with the real tools: the planner plans a capacity
+// that a few seconds of a noisy moving picture fill, ffmpeg encodes both
+// passes with the planner's arguments, dvdauthor authors the VIDEO_TS
+// folder, genisoimage makes the image and lsdvd reads it back. The disc must
+// come out as the plan and the estimate of the DVD-Video structure said.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "engine/dvd_structure.h"
+#include "tests/planner/run_planner.h"
+
+namespace vantrel {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+using plan::testing::RunPlanner;
+
+constexpr int ClipSeconds = 5;
+
+bool OnPath(const std::string& program) {
+    const char* path = std::getenv("PATH");
+    std::stringstream dirs(path ? path : "");
+    for (std::string dir; std::getline(dirs, dir, ':');) {
+        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct TToolRun {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string ReadAll(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Runs a tool found on PATH in `dir`, with `env` ("NAME=value") added.
+TToolRun Tool(std::vector<std::string> args, const fs::path& dir,
+              const std::vector<std::string>& env = {}) {
+    const fs::path out = dir / "tool.out";
+    const fs::path err = dir / "tool.err";
+    std::vector<std::string> envStore(env);
+    for (char** e = environ; *e != nullptr; ++e) {
+        envStore.emplace_back(*e);
+    }
+    std::vector<char*> argv, envp;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    for (std::string& e : envStore) {
+        envp.push_back(e.data());
+    }
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    TToolRun run;
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    run.out = ReadAll(out);
+    run.err = ReadAll(err);
+    return run;
+}
+
+#define EXPECT_TOOL_OK(run, what)                                                                  \
+    EXPECT_EQ((run).status, 0) << (what) << ":\n" << (run).err.substr(0, 3000)
+
+// The maximum rate of every MPEG-2 sequence header, in 400 bit/s units.
+std::vector<std::uint32_t> SequenceRates(const fs::path& file) {
+    const std::string bytes = ReadAll(file);
+    std::vector<std::uint32_t> rates;
+    for (std::size_t i = 0; i + 12 <= bytes.size(); ++i) {
+        const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[i + k]); };
+        if (b(0) == 0 && b(1) == 0 && b(2) == 1 && b(3) == 0xB3) {
+            rates.push_back((std::uint32_t{b(8)} << 10) | (std::uint32_t{b(9)} << 2) |
+                            (b(10) >> 6));
+        }
+    }
+    return rates;
+}
+
+struct DiscCase {
+    const char* name;
+    bool vbr;
+    bool pal;
+    const char* audio; // a piece of the planner's preset
+    double audioKbps;
+    const char* suffix; // the bare audio stream's file type; empty: check the program stream
+    double kbps;        // the video rate the capacity is chosen for
+};
+
+void PrintTo(const DiscCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DvdAuthoring : public ::testing::TestWithParam<DiscCase> {
+protected:
+    void SetUp() override {
+        for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage", "lsdvd"}) {
+            if (!OnPath(tool)) {
+                GTEST_SKIP() << tool << " is not installed (./run installs it)";
+            }
+        }
+        dir_ = fs::temp_directory_path() /
+               ("vantrel-e2e-" + std::to_string(getpid()) + "-" + GetParam().name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // A title-set allowance that holds the IFO files and the file
+        // system, so that the structure left to multiplexing stays in the
+        // range of Multiplex Overhead even on a clip of seconds.
+        std::ofstream(dir_ / "settings.dat") << "[Default]\nFirstVTSAllowance_Value=1000\n";
+    }
+    void TearDown() override {
+        if (!dir_.empty() && !HasFailure()) {
+            std::error_code ec;
+            fs::remove_all(dir_, ec);
+        }
+    }
+
+    json PlanJson(std::vector<std::string> args) {
+        args.push_back("--json");
+        const plan::testing::TPlannerRun r = RunPlanner(args);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status == 0 ? json::parse(r.out) : json();
+    }
+
+    fs::path dir_;
+};
+
+TEST_P(DvdAuthoring, DiscComesOutAsPlanned) {
+    const DiscCase& c = GetParam();
+    const std::string p = dir_.string() + "/";
+
+    // A capacity these streams fill at about the chosen rate.
+    const double streams = (c.kbps + c.audioKbps) * 1000 / 8 * ClipSeconds;
+    const double capacity = std::floor((streams * 1.05 + 1024000) / 0.99);
+    std::vector<std::string> base = {"--settings", p + "settings.dat",
+                                     "--capacity", std::to_string(static_cast<long long>(capacity)),
+                                     "--video",    "0:0" + std::to_string(ClipSeconds),
+                                     "--audio",    c.audio,
+                                     "--vts",      "1",
+                                     "--safety",   "1"};
+    // The Multiplex Overhead the structure needs, as the planner names it.
+    json planned = PlanJson(base);
+    const std::vector<std::string> unraised = base;
+    for (int i = 0; i < 3 && planned["DvdStructure"].value("Short", false); ++i) {
+        const double raise = planned["DvdStructure"]["RaiseToPercent"].get<double>();
+        ASSERT_LE(raise, 15) << planned["DvdStructure"].dump();
+        base = unraised;
+        base.insert(base.end(), {"--multiplex", std::to_string(raise)});
+        planned = PlanJson(base);
+    }
+    ASSERT_EQ(planned["Outcome"], "Fitted");
+    ASSERT_FALSE(planned["DvdStructure"]["Short"].get<bool>()) << planned["DvdStructure"].dump();
+
+    // Both passes with the planner's arguments, on a generated source.
+    std::vector<std::string> encoderArgs = base;
+    encoderArgs.insert(encoderArgs.end(), {"--encoder", "ffmpeg", "--tv", c.pal ? "pal" : "ntsc",
+                                           "--output", p + "out.mpg"});
+    if (c.vbr) {
+        encoderArgs.push_back("--vbr");
+    }
+    const json encoder = PlanJson(encoderArgs);
+    ASSERT_TRUE(encoder.contains("Passes"));
+    const std::string seconds = std::to_string(ClipSeconds);
+    const std::vector<std::string> source = {
+        "-f",
+        "lavfi",
+        "-i",
+        std::string("testsrc2=size=") + (c.pal ? "720x576:rate=25" : "720x480:rate=30000/1001") +
+            ":duration=" + seconds + ",noise=alls=20:allf=t",
+        "-f",
+        "lavfi",
+        "-i",
+        "sine=frequency=440:sample_rate=48000:duration=" + seconds};
+    for (const json& passJson : encoder["Passes"]) {
+        std::vector<std::string> pass = passJson.get<std::vector<std::string>>();
+        const auto input = std::find(pass.begin(), pass.end(), "-i");
+        ASSERT_NE(input, pass.end());
+        pass.insert(pass.erase(input, input + 2), source.begin(), source.end());
+        pass.insert(pass.begin() + 1, {"-nostdin", "-loglevel", "error"});
+        const TToolRun run = Tool(pass, dir_);
+        EXPECT_TOOL_OK(run, "ffmpeg");
+        // The muxer's complaint when video and audio exceed the DVD's rate.
+        EXPECT_EQ(run.err.find("buffer underflow"), std::string::npos) << run.err.substr(0, 2000);
+    }
+    ASSERT_TRUE(fs::exists(p + "out.mpg"));
+
+    // The sequence headers carry the planned maximum.
+    const std::int64_t maximum = encoder["Video"]["Maximum"].get<std::int64_t>();
+    const std::vector<std::uint32_t> rates = SequenceRates(p + "out.mpg");
+    ASSERT_FALSE(rates.empty());
+    for (const std::uint32_t units : rates) {
+        EXPECT_EQ(units, static_cast<std::uint32_t>((maximum * 1000 + 399) / 400));
+    }
+
+    // The streams as the encoder delivered them, checked against the plan.
+    std::vector<std::string> encoded = base;
+    encoded.push_back("--encoded");
+    if (*c.suffix != '\0') {
+        const std::string audio = p + "audio." + c.suffix;
+        EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", p + "out.mpg",
+                             "-map", "0:v", "-c", "copy", "-f", "mpeg2video", p + "video.m2v"},
+                            dir_),
+                       "ffmpeg video");
+        EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", p + "out.mpg",
+                             "-map", "0:a", "-c", "copy", audio},
+                            dir_),
+                       "ffmpeg audio");
+        encoded.insert(encoded.end(), {p + "video.m2v", audio});
+    } else {
+        encoded.push_back(p + "out.mpg");
+    }
+    const json check = PlanJson(encoded)["Encoded"];
+    ASSERT_TRUE(check.is_object());
+    ASSERT_TRUE(check["StructureEstimated"].get<bool>());
+    // Material that needs its bits: the encoder reached the planned rate.
+    const double videoBytes =
+        static_cast<double>(fs::file_size(*c.suffix != '\0' ? p + "video.m2v" : p + "out.mpg"));
+    const double planKbps = planned["State"]["RecommendedBitrate"].get<double>();
+    if (*c.suffix != '\0') {
+        EXPECT_GT(videoBytes * 8 / 1000 / ClipSeconds, planKbps * 0.98);
+    }
+
+    // Author, make the image, read it back.
+    const std::string format = std::string("VIDEO_FORMAT=") + (c.pal ? "PAL" : "NTSC");
+    EXPECT_TOOL_OK(Tool({"dvdauthor", "-o", p + "dvd", "-t", p + "out.mpg"}, dir_, {format}),
+                   "dvdauthor -t");
+    EXPECT_TOOL_OK(Tool({"dvdauthor", "-o", p + "dvd", "-T"}, dir_, {format}), "dvdauthor -T");
+    EXPECT_TOOL_OK(
+        Tool({"genisoimage", "-quiet", "-dvd-video", "-o", p + "disc.iso", p + "dvd"}, dir_),
+        "genisoimage");
+    const TToolRun lsdvd = Tool({"lsdvd", p + "disc.iso"}, dir_);
+    EXPECT_TOOL_OK(lsdvd, "lsdvd");
+    EXPECT_NE(lsdvd.out.find("Title: 01, Length: 00:00:0" + seconds), std::string::npos)
+        << lsdvd.out;
+    EXPECT_NE(lsdvd.out.find("Audio streams: 01"), std::string::npos) << lsdvd.out;
+
+    // The estimate of the authored disc, and the verdict, against the image.
+    const double image = static_cast<double>(fs::file_size(p + "disc.iso"));
+    const double estimate = check["EstimatedDiscBytes"].get<double>();
+    EXPECT_NEAR(estimate, image, image * EstimateAccuracyPercent / 100)
+        << "estimate " << estimate << ", image " << image;
+    const std::string verdict = check["Verdict"];
+    if (verdict == "Fits" || verdict == "UsesReserve") {
+        EXPECT_LE(image, capacity) << check["VerdictText"];
+    }
+    // The plan allowed for the structure, so the disc it planned fits.
+    EXPECT_LE(image, capacity) << "plan " << planned["DvdStructure"].dump();
+
+    // The authored disc itself: the image's size, the folder with its file
+    // system, and the running time of its title.
+    for (const std::string& disc : {p + "disc.iso", p + "dvd"}) {
+        std::vector<std::string> authored = base;
+        authored.insert(authored.end(), {"--encoded", disc});
+        const json a = PlanJson(authored)["Encoded"];
+        ASSERT_TRUE(a.contains("Authored")) << disc;
+        EXPECT_NEAR(a["Authored"]["Bytes"].get<double>(), image,
+                    image * EstimateAccuracyPercent / 100)
+            << disc;
+        EXPECT_NEAR(a["Authored"]["Seconds"].get<double>(), ClipSeconds, 0.1) << disc;
+        EXPECT_EQ(a["Verdict"], "Fits") << disc;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RealTools, DvdAuthoring,
+    ::testing::Values(DiscCase{"cbr_pal_ac3", false, true, "Dolby 2.0", 224, "ac3", 6000},
+                      DiscCase{"vbr_pal_mpeg_audio", true, true, "Stereo CD", 128, "mp2", 3000},
+                      DiscCase{"cbr_ntsc_pcm", false, false, "PCM", 1536, "", 5000},
+                      DiscCase{"vbr_ntsc_ac3", true, false, "Dolby 5.1", 448, "ac3", 8000}),
+    [](const ::testing::TestParamInfo<DiscCase>& param) { return std::string(param.param.name); });
+
+} // namespace
+} // namespace vantrel
