@@ -707,8 +707,15 @@ void TForm1::showUnguarded(const TResultTexts& t) {
     Gauge1->repaint();
     // Pending input runs here; a change waiting in the queue recalculates
     // in full before the colour and the button below, which therefore read
-    // the state afresh.
-    QCoreApplication::processEvents();
+    // the state afresh. Only from the outermost display: one nested here
+    // would take the next key of a backlog one level deeper again, until a
+    // held key's repeats overflow the stack.
+    static bool pumping = false;
+    if (!pumping) {
+        pumping = true;
+        QCoreApplication::processEvents();
+        pumping = false;
+    }
     if (const auto colour = QualityBandColour(CalcState.RecommendedBitrate))
         Gauge1->setForeColor(ToQColor(*colour));
 

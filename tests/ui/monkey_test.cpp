@@ -23,10 +23,12 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
+#include <qpa/qwindowsysteminterface.h>
 
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -370,7 +372,10 @@ private:
         for (QAbstractButton* b : Usable<QAbstractButton>(root)) {
             // Exit ends the program and Help leaves it; the arrows of the
             // number boxes have their own event.
+            // Settings waits while the settings window, closed already,
+            // has its loop still under way below.
             if (b == Form1->CalculateBtn || b == Form1->HelpButton ||
+                (b == Form1->Settings && inSettings_) ||
                 b->objectName() == QLatin1String("upButton") ||
                 b->objectName() == QLatin1String("downButton"))
                 continue;
@@ -392,7 +397,10 @@ private:
         }
         // A click that opens a window returns when that window closes, with
         // later events run inside.
+        const bool settings = button == Form1->Settings;
+        inSettings_ += settings;
         QTest::mouseClick(button, Qt::LeftButton, {}, centre);
+        inSettings_ -= settings;
     }
 
     void PressLed(QWidget* root) {
@@ -505,10 +513,32 @@ private:
     QString failure_;
     bool stopped_ = false;
     std::vector<QList<QWidget*>> openAtStart_; // LoopWindows() as each event began
+    int inSettings_ = 0;                       // clicks on Settings under way
     int depth_ = 0;                            // events under way, each inside the one before
     int maxDepth_ = 0;                         // the most seen at once
     long deferred_ = 0;                        // times an event was put off for the loop below
     const bool log_ = EnvNumber("VANTREL_MONKEY_LOG", 0) != 0;
+};
+
+// How far the stack reaches below the first key press a widget gets.
+class StackSpan : public QObject {
+public:
+    std::size_t Bytes() const { return top_ - lowest_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress) {
+            const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+            if (top_ == 0)
+                top_ = lowest_ = here;
+            lowest_ = std::min(lowest_, here);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::uintptr_t top_ = 0;
+    std::uintptr_t lowest_ = 0;
 };
 
 } // namespace
@@ -550,6 +580,41 @@ private slots:
                  qPrintable(hint));
         QVERIFY(ledsOff);
         QVERIFY2(soundUsage.endsWith(QStringLiteral(" bytes ")), qPrintable(soundUsage));
+    }
+
+    // A held key that repeats faster than the window recalculates leaves a
+    // backlog of key presses, which the platform hands over from the
+    // recalculation's processEvents(). Each ran inside the one before, so a
+    // backlog of a couple of thousand (a minute of holding) overflowed the
+    // stack; they now run one after another, and every one counts.
+    void queuedKeysRunOneAfterAnother() {
+        QTemporaryDir folder;
+        CreateAppWindows();
+        SettingsForm->SetSettingsFileName(folder.filePath(QStringLiteral("Kestrum.Dat")));
+        Form1->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Form1));
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Form1->DiscType->setFocus();
+        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5
+        Form1->VideoTimeHours->setValue(1);
+        SpinEdit* spin = Form1->SubtitleCount; // up to 9999, recalculates on each step
+        spin->setFocus();
+        StackSpan span;
+        spin->lineEdit()->installEventFilter(&span);
+
+        constexpr int Repeats = 500;
+        using Platform = QWindowSystemInterface;
+        for (int i = 0; i < Repeats; ++i) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+                Platform::handleKeyEvent<Platform::AsynchronousDelivery>(
+                    Form1->windowHandle(), type, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+        }
+        QTRY_COMPARE(spin->value(), double(Repeats));
+        const std::size_t depth = span.Bytes();
+        DestroyAppWindows();
+        // One key's handlers take a few kB of stack; 500 nested took 2 MB.
+        QVERIFY2(depth < 256 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(depth)));
     }
 
     void randomUserKeepsTheFiguresSound() {
