@@ -18,11 +18,9 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr auto Deadline = std::chrono::seconds(5); // the sanitizers start slowly
-#else
-constexpr auto Deadline = std::chrono::seconds(1);
-#endif
+// Catches a hang, not slowness: a planner start takes over a second on a
+// loaded two-core machine, so the deadline leaves room for that.
+constexpr auto Deadline = std::chrono::seconds(30);
 
 using TRun = vantrel::plan::testing::TPlannerRun;
 
