@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
     // A real project for the README: two hours and a quarter of video on a
     // DVD-5, Dolby audio, subtitles in two languages, variable bitrate; then
     // the fine-tune window for it.
+    // Reset keeps the DVD-ROM data, which the too-large picture filled; the
+    // README's project has 500 MB of it.
+    Type(Form1->DVDRomData, QStringLiteral("500"));
     ok &= Pick(Form1->DiscType, Dvd5);
     ok &= Pick(Form1->AudioBitRate, Dolby10);
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
