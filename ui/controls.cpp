@@ -6,8 +6,8 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QRadioButton>
-#include <QWindow>
 
 #include <algorithm>
 #include <stdexcept>
@@ -30,42 +30,13 @@ bool Framed(const QWidget* window) {
     return window->frameGeometry().size() != window->size();
 }
 
-// Makes a window's placement again once the window manager has framed it:
-// watches the platform window until its frame is known.
-class FramePlacement : public QObject {
-public:
-    FramePlacement(QWidget* window, TPlaceWhere where)
-        : QObject(window), window_(window), where_(std::move(where)) {
-        setObjectName(QStringLiteral("FramePlacement"));
-    }
-    void setWhere(TPlaceWhere where) { where_ = std::move(where); }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Expose:
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (Framed(window_)) {
-                const QRect frame = window_->frameGeometry();
-                const QPoint target = where_(frame.size());
-                if (target != frame.topLeft())
-                    window_->move(target);
-                setObjectName(QString());
-                deleteLater();
-                if (QWindow* handle = window_->windowHandle())
-                    handle->removeEventFilter(this);
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    TPlaceWhere where_;
-};
+// The frame's border around the inner area: left and top, right and bottom.
+QMargins Border(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
 
 } // namespace
 
@@ -144,32 +115,16 @@ void FadeWindow(QWidget* window, int from, int to) {
 }
 
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {
-    auto* pending = window->findChild<FramePlacement*>(QStringLiteral("FramePlacement"),
-                                                       Qt::FindDirectChildrenOnly);
     if (Framed(window)) {
-        delete pending;
         window->move(where(window->frameGeometry().size()));
         return;
     }
     // Not framed yet: a move places the inner area. Framed as the other
     // window is, the inner area lies that window's border inside the frame.
-    QPoint border;
-    QSize outer = window->size();
-    if (framedLike && Framed(framedLike)) {
-        const QRect frame = framedLike->frameGeometry();
-        const QRect inner = framedLike->geometry();
-        border = inner.topLeft() - frame.topLeft();
-        outer += frame.size() - inner.size();
-    }
-    window->move(where(outer) + border);
-    if (!window->windowHandle()) {
-        delete pending;
-        return;
-    }
-    if (pending)
-        pending->setWhere(where);
-    else
-        window->windowHandle()->installEventFilter(new FramePlacement(window, where));
+    const QMargins border = framedLike && Framed(framedLike) ? Border(framedLike) : QMargins();
+    const QSize outer =
+        window->size() + QSize(border.left() + border.right(), border.top() + border.bottom());
+    window->move(where(outer) + QPoint(border.left(), border.top()));
 }
 
 QFont WindowFont(bool bold) {
