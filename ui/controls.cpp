@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMargins>
 #include <QRadioButton>
+#include <QVariant>
 
 #include <algorithm>
 #include <stdexcept>
@@ -115,16 +116,27 @@ void FadeWindow(QWidget* window, int from, int to) {
 }
 
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {
+    static constexpr char KnownBorder[] = "vantrelFrameBorder";
+    const auto outerOf = [window](const QMargins& b) {
+        return window->size() + QSize(b.left() + b.right(), b.top() + b.bottom());
+    };
     if (Framed(window)) {
+        window->setProperty(KnownBorder, QVariant::fromValue(Border(window)));
         window->move(where(window->frameGeometry().size()));
         return;
     }
-    // Not framed yet: a move places the inner area. Framed as the other
+    // Shown before and hidden since: the window manager took the frame
+    // away, and the platform places the frame where asked.
+    if (const QVariant known = window->property(KnownBorder); known.isValid()) {
+        window->move(where(outerOf(known.value<QMargins>())));
+        return;
+    }
+    // Never framed: a move places the inner area. Framed as the other
     // window is, the inner area lies that window's border inside the frame.
     const QMargins border = framedLike && Framed(framedLike) ? Border(framedLike) : QMargins();
-    const QSize outer =
-        window->size() + QSize(border.left() + border.right(), border.top() + border.bottom());
-    window->move(where(outer) + QPoint(border.left(), border.top()));
+    window->move(where(outerOf(border)) + QPoint(border.left(), border.top()));
+    if (window->windowHandle())
+        window->setProperty(KnownBorder, QVariant::fromValue(border));
 }
 
 QFont WindowFont(bool bold) {

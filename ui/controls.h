@@ -98,6 +98,7 @@ using TPlaceWhere = std::function<QPoint(QSize outer)>;
 // already framed, whose frame it will get), so that the first showing sits
 // where every later one does. A second move once the frame is known would
 // cross the window manager's own placing, which takes the first as asked.
+// Once shown, the window is placed by its own frame, also while hidden.
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike);
 
 // Drop-down list. `activated` (inherited) is the user's pick; setting the
