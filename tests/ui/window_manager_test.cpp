@@ -154,7 +154,7 @@ private slots:
     void cleanup();
 
     void fadesInWithFocusStealingPrevented();
-    void firstShowingsSitWhereEveryLaterOneDoes();
+    void firstShowingsSitWhereDesigned();
 
 private:
     bool showMain();
@@ -194,10 +194,11 @@ void WindowManagerTest::fadesInWithFocusStealingPrevented() {
 }
 
 // The settings window's first showing is centred over the main window (the
-// two are of a size), later ones sit on its corner; the fine-tune window sits
-// 163 pixels below the main window's top, on its right edge. Under a frame
-// like the main window's, the first showings sit where the later ones do.
-void WindowManagerTest::firstShowingsSitWhereEveryLaterOneDoes() {
+// two are of a size, so it covers it exactly, as later showings on its corner
+// do); the fine-tune window's first showing sits 163 pixels below the main
+// window's top, on its right edge, as later ones do. The later showings are
+// the window tests' own; here the first ones meet a real frame.
+void WindowManagerTest::firstShowingsSitWhereDesigned() {
     if (!showMain())
         QSKIP("the window manager did not show the main window in time");
     // Compared by the inner areas, which the window manager reports as they
@@ -208,7 +209,7 @@ void WindowManagerTest::firstShowingsSitWhereEveryLaterOneDoes() {
         framed = framed && QTest::qWaitFor([window] { return Framed(window); }, 10000);
         QTest::qWait(500); // the window manager's last word
     };
-    for (int showing = 1; showing <= 2; ++showing) {
+    {
         QRect inner;
         ModalActor actor({[&](QWidget*) {
             settled(SettingsForm);
@@ -226,7 +227,7 @@ void WindowManagerTest::firstShowingsSitWhereEveryLaterOneDoes() {
     Form1->DiscTypeChange();
     Form1->VideoTimeHours->setValue(2);
     QVERIFY(Form1->TunerBtn->isEnabled());
-    for (int showing = 1; showing <= 2; ++showing) {
+    {
         QRect inner;
         QTimer::singleShot(0, [&] {
             if (TunerForm->isVisible()) {
