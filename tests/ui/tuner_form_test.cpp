@@ -20,12 +20,12 @@
 #include <functional>
 #include <vector>
 
+#include "engine/constants.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
-#include "engine/constants.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
