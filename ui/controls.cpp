@@ -6,8 +6,9 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMargins>
 #include <QRadioButton>
-#include <QWindow>
+#include <QVariant>
 
 #include <algorithm>
 #include <stdexcept>
@@ -30,42 +31,13 @@ bool Framed(const QWidget* window) {
     return window->frameGeometry().size() != window->size();
 }
 
-// Makes a window's placement again once the window manager has framed it:
-// watches the platform window until its frame is known.
-class FramePlacement : public QObject {
-public:
-    FramePlacement(QWidget* window, TPlaceWhere where)
-        : QObject(window), window_(window), where_(std::move(where)) {
-        setObjectName(QStringLiteral("FramePlacement"));
-    }
-    void setWhere(TPlaceWhere where) { where_ = std::move(where); }
-
-    bool eventFilter(QObject*, QEvent* event) override {
-        switch (event->type()) {
-        case QEvent::Expose:
-        case QEvent::Move:
-        case QEvent::Resize:
-            if (Framed(window_)) {
-                const QRect frame = window_->frameGeometry();
-                const QPoint target = where_(frame.size());
-                if (target != frame.topLeft())
-                    window_->move(target);
-                setObjectName(QString());
-                deleteLater();
-                if (QWindow* handle = window_->windowHandle())
-                    handle->removeEventFilter(this);
-            }
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-
-private:
-    QWidget* window_;
-    TPlaceWhere where_;
-};
+// The frame's border around the inner area: left and top, right and bottom.
+QMargins Border(const QWidget* window) {
+    const QRect frame = window->frameGeometry();
+    const QRect inner = window->geometry();
+    return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
+            frame.bottom() - inner.bottom()};
+}
 
 } // namespace
 
@@ -151,32 +123,27 @@ void FadeWindow(QWidget* window, int from, int to) {
 }
 
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {
-    auto* pending = window->findChild<FramePlacement*>(QStringLiteral("FramePlacement"),
-                                                       Qt::FindDirectChildrenOnly);
+    static constexpr char KnownBorder[] = "vantrelFrameBorder";
+    const auto outerOf = [window](const QMargins& b) {
+        return window->size() + QSize(b.left() + b.right(), b.top() + b.bottom());
+    };
     if (Framed(window)) {
-        delete pending;
+        window->setProperty(KnownBorder, QVariant::fromValue(Border(window)));
         window->move(where(window->frameGeometry().size()));
         return;
     }
-    // Not framed yet: a move places the inner area. Framed as the other
-    // window is, the inner area lies that window's border inside the frame.
-    QPoint border;
-    QSize outer = window->size();
-    if (framedLike && Framed(framedLike)) {
-        const QRect frame = framedLike->frameGeometry();
-        const QRect inner = framedLike->geometry();
-        border = inner.topLeft() - frame.topLeft();
-        outer += frame.size() - inner.size();
-    }
-    window->move(where(outer) + border);
-    if (!window->windowHandle()) {
-        delete pending;
+    // Shown before and hidden since: the window manager took the frame
+    // away, and the platform places the frame where asked.
+    if (const QVariant known = window->property(KnownBorder); known.isValid()) {
+        window->move(where(outerOf(known.value<QMargins>())));
         return;
     }
-    if (pending)
-        pending->setWhere(where);
-    else
-        window->windowHandle()->installEventFilter(new FramePlacement(window, where));
+    // Never framed: a move places the inner area. Framed as the other
+    // window is, the inner area lies that window's border inside the frame.
+    const QMargins border = framedLike && Framed(framedLike) ? Border(framedLike) : QMargins();
+    window->move(where(outerOf(border)) + QPoint(border.left(), border.top()));
+    if (window->windowHandle())
+        window->setProperty(KnownBorder, QVariant::fromValue(border));
 }
 
 QFont WindowFont(bool bold) {

@@ -107,10 +107,12 @@ using TPlaceWhere = std::function<QPoint(QSize outer)>;
 
 // Moves a window so that its frame's top-left corner is at `where`. Until the
 // window manager has framed the window (before its first showing) its frame
-// is not known: the frame is taken to be as wide as that of `framedLike` (a
-// window of the program already framed), and the placement is made again,
-// with `where` asked anew, once the real frame is known, so that the first
-// showing sits where every later one does.
+// is not known and a plain move would place the inner area there: the window
+// is placed by the frame of `framedLike` instead (a window of the program
+// already framed, whose frame it will get), so that the first showing sits
+// where every later one does. A second move once the frame is known would
+// cross the window manager's own placing, which takes the first as asked.
+// Once shown, the window is placed by its own frame, also while hidden.
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike);
 
 // Drop-down list. `activated` (inherited) is the user's pick; setting the

@@ -107,6 +107,7 @@ private slots:
     void helpFiguresAreTheProgramsOwn();
     void recordingModeMarksStandAtTheirRates();
     void realEngineShowsTopicsAndPopups();
+    void topicsWindowStandsBesideItsOwner();
     void realEngineReportsMissingFileAndTopic();
     void f1InHelpWindowKeepsTheTopicsOwner();
     void helpWithNoActiveWindowBelongsToMainWindow();
@@ -852,6 +853,32 @@ void HelpTest::realEngineShowsTopicsAndPopups() {
     QTest::keyClick(popup, Qt::Key_Escape);
     QTRY_VERIFY(!engine.Popup());
     dialog->close();
+}
+
+// The topics window opens beside the main window, as clear of it as the
+// screen allows, and as a window of its own, which the window manager does
+// not keep above the main window. Asked from a modal window, it is that
+// window's dialog, kept above it.
+void HelpTest::topicsWindowStandsBesideItsOwner() {
+    FileHelpEngine engine;
+    const QString path = ShippedHelpFile();
+    Form1->move(0, 0);
+    engine.Request(path, HELP_FINDER, 0, Form1);
+    HelpTopicsDialog* dialog = engine.TopicsDialog();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(dialog->windowType(), Qt::Window);
+    const QRect screen = Form1->screen()->availableGeometry();
+    const QRect help = dialog->frameGeometry();
+    QVERIFY(screen.contains(help));
+    QCOMPARE(help.right(), screen.right());
+    QCOMPARE(help.top(), Form1->frameGeometry().top());
+    dialog->close();
+
+    SettingsForm->show();
+    engine.Request(path, HELP_FINDER, 0, SettingsForm);
+    QCOMPARE(engine.TopicsDialog()->windowType(), Qt::Dialog);
+    engine.TopicsDialog()->close();
+    SettingsForm->hide();
 }
 
 void HelpTest::realEngineReportsMissingFileAndTopic() {
