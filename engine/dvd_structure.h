@@ -49,15 +49,16 @@ struct TDvdStructure {
 
 // The authored disc of these streams as dvdauthor and genisoimage make it,
 // with ffmpeg's DVD multiplexing (a unit per 0.6 s group of pictures).
-// Measured within EstimateAccuracyPercent of the image size for titles of
-// 10 s to 2 h at 1000 to 9000 kbit/s.
+// Measured within 0.13 % of the image size on titles of 10 and 20 s at 1000
+// to 9000 kbit/s; a longer title adds the same parts per second and per unit.
 TDvdStructure EstimateDvdStructure(const TDvdStreams& streams);
 
 // genisoimage -dvd-video: the ISO 9660 and UDF structures (the UDF anchor
 // at sector 256) and its 150 sectors of padding at the end.
 inline constexpr std::int64_t DvdFileSystemSectors = 454;
 
-// Of the estimated disc size against an authored one, in per cent.
+// Of the estimated disc size against an authored one, in per cent: what the
+// tests hold the estimate to, with room above the measured 0.13 %.
 inline constexpr double EstimateAccuracyPercent = 0.5;
 
 // Targets a DVD-Video disc is authored for: the DVD media and the size and
