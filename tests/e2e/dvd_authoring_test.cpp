@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dvd_structure.h"
+#include "tests/on_path.h"
 #include "tests/planner/run_planner.h"
 
 namespace vantrel {
@@ -36,16 +37,7 @@ using plan::testing::RunPlanner;
 
 constexpr int ClipSeconds = 5;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+using vantrel::test_tools::OnPath;
 
 struct TToolRun {
     int status = -1;

@@ -21,6 +21,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/encoder_args.h"
+#include "tests/on_path.h"
 
 extern char** environ;
 
@@ -29,16 +30,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool OnPath(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::stringstream dirs(path ? path : "");
-    for (std::string dir; std::getline(dirs, dir, ':');) {
-        if (!dir.empty() && access((fs::path(dir) / program).c_str(), X_OK) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
+using vantrel::test_tools::OnPath;
 
 struct TRun {
     int status = -1;
