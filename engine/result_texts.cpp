@@ -134,10 +134,10 @@ std::string GaugeText(std::int32_t progress, std::int32_t maxValue) {
 }
 
 void BuildHeaderTexts(const TCalcState& state, TResultTexts& texts) {
-    texts.SEdit1Hint = "";
-    texts.SEdit3Hint = "";
-    texts.SEdit4Hint = "";
-    texts.SEdit5Hint = "";
+    texts.CapacityHint = "";
+    texts.AudioBytesHint = "";
+    texts.UsageHint = "";
+    texts.VideoBytesHint = "";
     texts.Caption = ResultCaption(state);
 }
 
@@ -145,7 +145,7 @@ void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
                        const TResultContext& context, TResultTexts& texts) {
     const TSeparators fmt{context.DecimalSeparator, context.GroupSeparator};
 
-    texts.SEdit1Hint = ByteCountHint(state.Capacity, fmt.Decimal, fmt.Group);
+    texts.CapacityHint = ByteCountHint(state.Capacity, fmt.Decimal, fmt.Group);
 
     if (result.SubtitleStreamCount != context.SubtitleStreamCount) {
         texts.SubtitleStreamCount = result.SubtitleStreamCount;
@@ -153,18 +153,18 @@ void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
 
     if (result.StorageOverflow) {
         // The audio bytes may be the figure that could not be counted.
-        texts.SEdit3Text = "";
+        texts.AudioBytesText = "";
     } else {
-        texts.SEdit3Text = fmt(state.AudioStorage, "###,###,###,##0") + " bytes ";
+        texts.AudioBytesText = fmt(state.AudioStorage, "###,###,###,##0") + " bytes ";
     }
     if (state.AudioStorage > 0 && !result.StorageOverflow) {
         const Ext audio = state.AudioStorage;
-        texts.SEdit3Hint = fmt(audio / BytesPerKilobyte, "#,###,###") + " Kbytes " +
-                           std::string(LineBreak) + fmt(audio / BytesPerMegabyte, "#,###,###") +
-                           " Mbytes";
+        texts.AudioBytesHint = fmt(audio / BytesPerKilobyte, "#,###,###") + " Kbytes " +
+                               std::string(LineBreak) + fmt(audio / BytesPerMegabyte, "#,###,###") +
+                               " Mbytes";
     }
 
-    texts.StaticText1Text =
+    texts.ReserveText =
         state.SafetyReserve > 0 ? fmt(state.SafetyReserve, "#,###,###,###") + " bytes " : "";
 }
 
@@ -176,7 +176,7 @@ void ClearRateDisplays(TResultTexts& texts) {
                             &texts.MaximumBitrate}) {
         led->Enabled = false;
     }
-    texts.TunerBtnEnabled = false;
+    texts.FineTuneEnabled = false;
     texts.GaugeShowText = false;
     texts.Tuner = TTunerAction::Close;
 }
@@ -204,7 +204,7 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
         texts.MinimumBitrate.Colour = RateLedColour(minimum);
         texts.MaximumBitrate.Enabled = true;
         texts.MaximumBitrate.Value = DisplayValue(std::min(maximum, state.MaxVideoBitrate));
-        texts.TunerBtnEnabled = true;
+        texts.FineTuneEnabled = true;
         texts.GaugeShowText = true;
         texts.Tuner = TTunerAction::Refresh;
     } else if (result.Outcome == TBudgetOutcome::NoFit) {
@@ -214,9 +214,9 @@ void BuildRateTexts(const TCalcState& state, const TBudgetResult& result,
     if (result.Outcome == TBudgetOutcome::Fitted || result.Outcome == TBudgetOutcome::NoFit) {
         // A recalculation run inside this one's display may have cleared the
         // target; without a capacity there is no percentage to show.
-        texts.PULabel = state.Capacity > 0
-                            ? "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):"
-                            : "Predicted Usage:";
+        texts.UsageLabel = state.Capacity > 0
+                               ? "Predicted Usage (" + fmt(UsagePercentage(state), "###.00") + "%):"
+                               : "Predicted Usage:";
     }
 }
 
@@ -229,19 +229,19 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
 
     // The guarded section ended in the fault state.
     if (result.Outcome == TBudgetOutcome::TimeFault) {
-        texts.PULabel = "Predicted Usage:";
+        texts.UsageLabel = "Predicted Usage:";
     }
 
     if (result.StorageOverflow) {
         // No usage can be counted; say why where it would be.
-        texts.SEdit4Text = "";
-        texts.SEdit4Colour = TColour::Red;
-        texts.SEdit4Hint = std::string(TooLargeToCountHint);
+        texts.UsageText = "";
+        texts.UsageColour = TColour::Red;
+        texts.UsageHint = std::string(TooLargeToCountHint);
     } else {
         const Ext usageExt = static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve;
         const double usage = static_cast<double>(usageExt);
-        texts.SEdit4Colour = usageExt > state.Capacity ? TColour::Red : TColour::Black;
-        texts.SEdit4Text = fmt(usage, "###,###,###,###") + " bytes ";
+        texts.UsageColour = usageExt > state.Capacity ? TColour::Red : TColour::Black;
+        texts.UsageText = fmt(usage, "###,###,###,###") + " bytes ";
 
         if (state.PredictedUsage > 0) {
             std::string hint = ByteCountHint(usage, fmt.Decimal, fmt.Group);
@@ -256,13 +256,13 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
             } else {
                 hint += "Includes no allowance for stream multiplexing";
             }
-            texts.SEdit4Hint = hint;
+            texts.UsageHint = hint;
         }
     }
 
     if (result.RecommendedVideoBytes > 0) {
-        texts.SEdit5Text = fmt(result.RecommendedVideoBytes, "###,###,###,##0") + " bytes ";
-        texts.SEdit5Hint = ByteCountHint(result.RecommendedVideoBytes, fmt.Decimal, fmt.Group);
+        texts.VideoBytesText = fmt(result.RecommendedVideoBytes, "###,###,###,##0") + " bytes ";
+        texts.VideoBytesHint = ByteCountHint(result.RecommendedVideoBytes, fmt.Decimal, fmt.Group);
     }
 
     texts.GaugeMaxValue =
@@ -270,7 +270,7 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
     texts.GaugeProgress = DisplayValue(state.RecommendedBitrate);
     texts.GaugeColour = QualityBandColour(state.RecommendedBitrate);
 
-    texts.DiskSizeCalculatorBtnEnabled = context.DiscType == UserDefinedTarget;
+    texts.CapacityCalculatorEnabled = context.DiscType == UserDefinedTarget;
 }
 
 TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettings& settings,

@@ -66,37 +66,40 @@ enum class TTunerAction {
     Close,   // close it (NoFit)
 };
 
+// Each field names the control it fills in the main window; the control
+// names are the help's keys and the window tests' handles.
 struct TResultTexts {
-    std::optional<std::string> Caption;
+    std::optional<std::string> Caption; // the window caption (Form1)
 
-    std::optional<std::string> SEdit1Hint;
-    std::optional<std::string> SEdit3Text;
-    std::optional<std::string> SEdit3Hint;
-    std::optional<std::string> SEdit4Text;
-    std::optional<std::string> SEdit4Hint;
-    std::optional<TColour> SEdit4Colour;
-    std::optional<std::string> SEdit5Text;
-    std::optional<std::string> SEdit5Hint;
-    std::optional<std::string> StaticText1Text;
-    std::optional<std::string> PULabel;
+    std::optional<std::string> CapacityHint;   // SEdit1: the capacity in KB, MB and GB
+    std::optional<std::string> AudioBytesText; // SEdit3: the audio bytes
+    std::optional<std::string> AudioBytesHint; // SEdit3
+    std::optional<std::string> UsageText;      // SEdit4: predicted usage less the reserve
+    std::optional<std::string> UsageHint;      // SEdit4
+    std::optional<TColour> UsageColour;        // SEdit4: red over the capacity
+    std::optional<std::string> VideoBytesText; // SEdit5: the video bytes at the recommended rate
+    std::optional<std::string> VideoBytesHint; // SEdit5
+    std::optional<std::string> ReserveText;    // StaticText1: the safety reserve
+    std::optional<std::string> UsageLabel;     // PULabel: "Predicted Usage (98.90%):"
 
     // Set when the budget raised the subtitle stream count; the window
-    // assigns it to its control (which recalculates again).
+    // assigns it to its control (SubtitleStreamCount), which recalculates
+    // again.
     std::optional<int> SubtitleStreamCount;
 
-    TLedUpdate ConstantBitrate;
+    TLedUpdate ConstantBitrate; // the LED displays of the same names
     TLedUpdate AverageBitrate;
     TLedUpdate MinimumBitrate;
     TLedUpdate MaximumBitrate;
-    std::optional<bool> TunerBtnEnabled;
-    std::optional<bool> GaugeShowText;
-    TTunerAction Tuner = TTunerAction::Keep;
+    std::optional<bool> FineTuneEnabled;     // TunerBtn, which opens the fine-tune window
+    std::optional<bool> GaugeShowText;       // Gauge1, the quality gauge
+    TTunerAction Tuner = TTunerAction::Keep; // TunerForm, the fine-tune window
 
-    std::optional<std::int32_t> GaugeMaxValue;
+    std::optional<std::int32_t> GaugeMaxValue; // Gauge1
     std::optional<std::int32_t> GaugeProgress; // as assigned; the gauge keeps it in range
     std::optional<TColour> GaugeColour;        // empty outside the bands (0 to 9800)
 
-    std::optional<bool> DiskSizeCalculatorBtnEnabled;
+    std::optional<bool> CapacityCalculatorEnabled; // DiskSizeCalculatorBtn (user-defined target)
 };
 
 // The usage box's hint when a storage figure is too large to count.

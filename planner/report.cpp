@@ -48,56 +48,75 @@ std::string TargetText(int index) {
     return std::string(TargetCatalogue[static_cast<std::size_t>(index)].Text);
 }
 
-Json StateJson(const TCalcState& s) {
-    return Json{{"Capacity", s.Capacity},
-                {"VTSStorage", s.VTSStorage},
-                {"StaticMenuStorage", s.StaticMenuStorage},
-                {"MotionMenuStorage", s.MotionMenuStorage},
-                {"AudioStorage", s.AudioStorage},
-                {"AudioSeconds", s.AudioSeconds},
-                {"VideoSeconds", s.VideoSeconds},
+// Bumped whenever a key of PlanJson is renamed, moved or changes meaning;
+// format 1 had no key of its own.
+constexpr int PlanJsonFormat = 2;
+
+Json BitrateJson(const TPlan& p) {
+    const TCalcState& s = p.State;
+    return Json{
+        {"RecommendedKbps", s.RecommendedBitrate},
+        {"WorkingKbps", s.VideoBitrate},
+        {"CeilingKbps", s.MaxVideoBitrate},
+        {"VbrRangeKbps",
+         p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr)},
+        {"StepBits", s.BitrateStep},
+        {"BitsPerKilobit", s.BitsPerKilobit}};
+}
+
+Json StorageJson(const TPlan& p) {
+    const TCalcState& s = p.State;
+    const TBudgetResult& r = p.Calc.Result;
+    // The usage as the usage box and label count it: without the reserve.
+    const bool counted = r.Outcome != TBudgetOutcome::NoTarget && !r.StorageOverflow;
+    const bool percent = counted && r.Outcome != TBudgetOutcome::TimeFault && s.Capacity > 0;
+    return Json{{"CapacityBytes", s.Capacity},
+                {"UsageBytes",
+                 counted ? Json(static_cast<double>(static_cast<long double>(s.PredictedUsage) -
+                                                    s.SafetyReserve))
+                         : Json(nullptr)},
+                {"UsagePercent", percent ? Json(UsagePercentage(s)) : Json(nullptr)},
+                {"PredictedUsageBytes", s.PredictedUsage},
+                {"ReserveBytes", s.SafetyReserve},
+                {"ReserveFraction", s.SafetyFraction},
+                {"VideoBytes", r.RecommendedVideoBytes},
+                {"VideoSpaceBytes", s.VideoSpace},
+                {"AudioBytes", s.AudioStorage},
                 {"AudioBytesPerSecond", s.AudioBytesPerSecond},
-                {"VideoSpace", s.VideoSpace},
-                {"PredictedUsage", s.PredictedUsage},
-                {"VideoBitrate", s.VideoBitrate},
-                {"SafetyFraction", s.SafetyFraction},
-                {"SubtitleStorage", s.SubtitleStorage},
-                {"NonVideoStorage", s.NonVideoStorage},
-                {"SlideStorage", s.SlideStorage},
-                {"MaxVideoBitrate", s.MaxVideoBitrate},
-                {"RecommendedBitrate", s.RecommendedBitrate},
-                {"SafetyReserve", s.SafetyReserve},
-                {"BitrateStep", s.BitrateStep},
-                {"BitsPerKilobit", s.BitsPerKilobit},
-                {"MultiplexFraction", s.MultiplexFraction},
-                {"TunerVideoBytes", s.TunerVideoBytes},
-                {"TunerUsage", s.TunerUsage}};
+                {"NonVideoBytes", s.NonVideoStorage},
+                {"TitleSetBytes", s.VTSStorage},
+                {"StaticMenuBytes", s.StaticMenuStorage},
+                {"MotionMenuBytes", s.MotionMenuStorage},
+                {"SubtitleBytes", s.SubtitleStorage},
+                {"SlideBytes", s.SlideStorage},
+                {"MultiplexAllowanceBytes", r.MultiplexAllowance},
+                {"MultiplexFraction", s.MultiplexFraction}};
 }
 
 Json InputsJson(const TProjectInputs& in) {
-    return Json{{"DiscType", in.DiscType},
-                {"AudioBitRate", in.AudioBitRate},
-                {"AudioBitRateText", in.AudioBitRateText},
-                {"AudioKBR", in.AudioKBR},
-                {"VTSCount", in.VTSCount},
+    return Json{{"AudioPreset", in.AudioBitRate},
+                {"AudioText", in.AudioBitRateText},
+                {"AudioKbps", in.AudioKBR},
+                {"TitleSets", in.VTSCount},
                 {"MotionMenuMinutes", in.MotionMenuMinutes},
                 {"MotionMenuSeconds", in.MotionMenuSeconds},
-                {"MenuCount", in.MenuCount},
-                {"MenuTransitionCount", in.MenuTransitionCount},
+                {"Menus", in.MenuCount},
+                {"MenuTransitions", in.MenuTransitionCount},
                 {"VideoTimeHours", in.VideoTimeHours},
                 {"VideoTimeMinutes", in.VideoTimeMinutes},
                 {"VideoTimeSeconds", in.VideoTimeSeconds},
                 {"AudioTimeHours", in.AudioTimeHours},
                 {"AudioTimeMinutes", in.AudioTimeMinutes},
                 {"AudioTimeSeconds", in.AudioTimeSeconds},
-                {"SubtitleCount", in.SubtitleCount},
-                {"SubtitleStreamCount", in.SubtitleStreamCount},
-                {"SlideCount", in.SlideCount},
-                {"SlideDuration", in.SlideDuration},
-                {"DVDRomData", in.DVDRomData},
-                {"SafetyFactor", in.SafetyFactor}};
+                {"Subtitles", in.SubtitleCount},
+                {"SubtitleStreams", in.SubtitleStreamCount},
+                {"Slides", in.SlideCount},
+                {"SlideSeconds", in.SlideDuration},
+                {"DvdRomMiB", in.DVDRomData},
+                {"SafetyPercent", in.SafetyFactor}};
 }
 
+// Under the names of the settings file's entries, which --settings reads.
 Json SettingsJson(const TCalcSettings& s) {
     return Json{{"FirstVTSAllowance", s.FirstVTSAllowance},
                 {"SecondVTSAllowance", s.SecondVTSAllowance},
@@ -117,52 +136,57 @@ Json SettingsJson(const TCalcSettings& s) {
                 {"WordAlign", s.WordAlign}};
 }
 
-Json TextsJson(const TPlan& p) {
+// What each control of the main window shows, under the control's object
+// name, for whoever compares with the window.
+Json ControlsJson(const TPlan& p) {
     const TResultTexts& t = p.Calc.Texts;
     Json gaugeText = nullptr;
     if (t.GaugeShowText == true && t.GaugeProgress && t.GaugeMaxValue) {
         gaugeText = GaugeText(*t.GaugeProgress, *t.GaugeMaxValue);
     }
-    return Json{{"Caption", Optional(t.Caption)},
-                {"SEdit1Text", Optional(p.CapacityText)},
-                {"SEdit1Hint", Optional(t.SEdit1Hint)},
-                {"SEdit3Text", Optional(t.SEdit3Text)},
-                {"SEdit3Hint", Optional(t.SEdit3Hint)},
-                {"SEdit4Text", Optional(t.SEdit4Text)},
-                {"SEdit4Hint", Optional(t.SEdit4Hint)},
-                {"SEdit4Colour", Optional(t.SEdit4Colour)},
-                {"SEdit5Text", Optional(t.SEdit5Text)},
-                {"SEdit5Hint", Optional(t.SEdit5Hint)},
-                {"StaticText1Text", Optional(t.StaticText1Text)},
-                {"PULabel", Optional(t.PULabel)},
-                {"SubtitleStreamCount", Optional(t.SubtitleStreamCount)},
-                {"ConstantBitrate", LedJson(t.ConstantBitrate)},
-                {"AverageBitrate", LedJson(t.AverageBitrate)},
-                {"MinimumBitrate", LedJson(t.MinimumBitrate)},
-                {"MaximumBitrate", LedJson(t.MaximumBitrate)},
-                {"TunerBtnEnabled", Optional(t.TunerBtnEnabled)},
-                {"GaugeShowText", Optional(t.GaugeShowText)},
-                {"Tuner", TunerActionName(t.Tuner)},
-                {"GaugeMaxValue", Optional(t.GaugeMaxValue)},
-                {"GaugeProgress", Optional(t.GaugeProgress)},
-                {"GaugeColour", Optional(t.GaugeColour)},
-                {"GaugeText", gaugeText},
-                {"DiskSizeCalculatorBtnEnabled", Optional(t.DiskSizeCalculatorBtnEnabled)}};
+    const auto enabled = [](const std::optional<bool>& value) {
+        return Json{{"Enabled", Optional(value)}};
+    };
+    return Json{
+        {"Form1", {{"Caption", Optional(t.Caption)}}},
+        {"SEdit1", {{"Text", Optional(p.CapacityText)}, {"Hint", Optional(t.CapacityHint)}}},
+        {"SEdit3", {{"Text", Optional(t.AudioBytesText)}, {"Hint", Optional(t.AudioBytesHint)}}},
+        {"SEdit4",
+         {{"Text", Optional(t.UsageText)},
+          {"Hint", Optional(t.UsageHint)},
+          {"Colour", Optional(t.UsageColour)}}},
+        {"SEdit5", {{"Text", Optional(t.VideoBytesText)}, {"Hint", Optional(t.VideoBytesHint)}}},
+        {"StaticText1", {{"Text", Optional(t.ReserveText)}}},
+        {"PULabel", {{"Text", Optional(t.UsageLabel)}}},
+        {"SubtitleStreamCount", {{"Value", Optional(t.SubtitleStreamCount)}}},
+        {"ConstantBitrate", LedJson(t.ConstantBitrate)},
+        {"AverageBitrate", LedJson(t.AverageBitrate)},
+        {"MinimumBitrate", LedJson(t.MinimumBitrate)},
+        {"MaximumBitrate", LedJson(t.MaximumBitrate)},
+        {"TunerBtn", enabled(t.FineTuneEnabled)},
+        {"Gauge1",
+         {{"MaxValue", Optional(t.GaugeMaxValue)},
+          {"Progress", Optional(t.GaugeProgress)},
+          {"Colour", Optional(t.GaugeColour)},
+          {"ShowText", Optional(t.GaugeShowText)},
+          {"Text", gaugeText}}},
+        {"DiskSizeCalculatorBtn", enabled(t.CapacityCalculatorEnabled)},
+        {"TunerForm", {{"Action", TunerActionName(t.Tuner)}}}};
 }
 
 Json FineTuneJson(const TFineTune& f) {
-    return Json{{"RateBox", f.RateBox},
-                {"ConstantRate", f.ConstantRate},
-                {"VideoBytes", f.VideoBytes},
-                {"VideoKBytes", f.VideoKBytes},
-                {"VideoMBytes", f.VideoMBytes},
+    return Json{{"RateBoxKbps", f.RateBox},
+                {"RateKbps", f.ConstantRate},
                 {"RateColour", ColourName(f.RateColour)},
-                {"StorageColour", ColourName(f.StorageColour)},
-                {"Usage", f.Usage.Usage},
+                {"VideoBytes", f.VideoBytes},
+                {"VideoKiB", f.VideoKBytes},
+                {"VideoMiB", f.VideoMBytes},
+                {"VideoColour", ColourName(f.StorageColour)},
+                {"UsageBytes", f.Usage.Usage},
                 {"FreeBytes", f.Usage.FreeBytes},
-                {"Percentage", f.Usage.Percentage},
-                {"VbrMinimum", f.Vbr.Minimum},
-                {"VbrMaximum", f.Vbr.Maximum},
+                {"UsagePercent", f.Usage.Percentage},
+                {"VbrMinimumKbps", f.Vbr.Minimum},
+                {"VbrMaximumKbps", f.Vbr.Maximum},
                 {"VbrMinimumColour", ColourName(f.Vbr.MinimumColour)},
                 {"Title", f.Title}};
 }
@@ -318,26 +342,27 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
 }
 
 Json PlanJson(const TPlan& p, const TPlanRequest& req) {
+    const TBudgetResult& r = p.Calc.Result;
     Json out;
-    out["TargetText"] = TargetText(p.Inputs.DiscType);
-    out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
-    out["StorageOverflow"] = p.Calc.Result.StorageOverflow;
-    out["SubtitleStreamCount"] = p.Calc.Result.SubtitleStreamCount;
-    out["SubtitleStreamCountRaised"] = p.SubtitleStreamsRaised;
-    out["MultiplexAllowance"] = p.Calc.Result.MultiplexAllowance;
-    out["RecommendedVideoBytes"] = p.Calc.Result.RecommendedVideoBytes;
-    out["VbrRange"] =
-        p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr);
-    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    out["Format"] = PlanJsonFormat;
+    out["Target"] = Json{{"Index", p.Inputs.DiscType}, {"Name", TargetText(p.Inputs.DiscType)}};
+    out["Outcome"] = OutcomeText(r.Outcome);
+    out["TooLargeToCount"] = r.StorageOverflow;
+    out["Bitrate"] = BitrateJson(p);
+    out["Storage"] = StorageJson(p);
+    out["Time"] =
+        Json{{"VideoSeconds", p.State.VideoSeconds}, {"AudioSeconds", p.State.AudioSeconds}};
+    out["SubtitleStreams"] =
+        Json{{"Count", r.SubtitleStreamCount}, {"Raised", p.SubtitleStreamsRaised}};
+    const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
     out["DvdStructure"] = structure ? StructureJson(*structure, req) : Json(nullptr);
-    out["State"] = StateJson(p.State);
-    out["Texts"] = TextsJson(p);
     if (req.TuneRate || req.TuneBytes) {
         out["FineTune"] = p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr);
     }
     out["Inputs"] = InputsJson(p.Inputs);
     out["Settings"] = SettingsJson(p.Settings);
     out["Separators"] = Json{{"Decimal", req.DecimalSeparator}, {"Group", req.GroupSeparator}};
+    out["Controls"] = ControlsJson(p);
     return out;
 }
 

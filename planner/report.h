@@ -20,7 +20,9 @@ nlohmann::ordered_json StructureJson(const TStructureCheck& check, const TPlanRe
 // separators.
 std::string PlanTable(const TPlan& plan, const TPlanRequest& request);
 
-// Every figure of the plan under the engine's names; doubles in their
+// The plan as one object (docs/planner-json.md): every figure under a name
+// that carries its unit, the inputs and settings used, and what each control
+// of the main window shows under the control's name. Doubles are in their
 // shortest exact form.
 nlohmann::ordered_json PlanJson(const TPlan& plan, const TPlanRequest& request);
 

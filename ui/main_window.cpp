@@ -625,31 +625,31 @@ QString TForm1::HintOf(const QWidget* control) {
 }
 
 void TForm1::showHeader(const TResultTexts& t) {
-    if (t.SEdit1Hint)
-        setHint(SEdit1, *t.SEdit1Hint);
-    if (t.SEdit3Hint)
-        setHint(SEdit3, *t.SEdit3Hint);
-    if (t.SEdit4Hint)
-        setHint(SEdit4, *t.SEdit4Hint);
-    if (t.SEdit5Hint)
-        setHint(SEdit5, *t.SEdit5Hint);
+    if (t.CapacityHint)
+        setHint(SEdit1, *t.CapacityHint);
+    if (t.AudioBytesHint)
+        setHint(SEdit3, *t.AudioBytesHint);
+    if (t.UsageHint)
+        setHint(SEdit4, *t.UsageHint);
+    if (t.VideoBytesHint)
+        setHint(SEdit5, *t.VideoBytesHint);
     if (t.Caption)
         setWindowTitle(QString::fromStdString(*t.Caption));
 }
 
 void TForm1::showStorage(const TResultTexts& t) {
-    if (t.SEdit1Hint)
-        setHint(SEdit1, *t.SEdit1Hint);
+    if (t.CapacityHint)
+        setHint(SEdit1, *t.CapacityHint);
     // Raising the stream count runs its change handler, a full nested
     // recalculation with the raised count, before this one goes on.
     if (t.SubtitleStreamCount)
         SubtitleStreamCount->setValue(*t.SubtitleStreamCount);
-    if (t.SEdit3Text)
-        SEdit3->setText(QString::fromStdString(*t.SEdit3Text));
-    if (t.SEdit3Hint)
-        setHint(SEdit3, *t.SEdit3Hint);
-    if (t.StaticText1Text) {
-        StaticText1->setText(QString::fromStdString(*t.StaticText1Text));
+    if (t.AudioBytesText)
+        SEdit3->setText(QString::fromStdString(*t.AudioBytesText));
+    if (t.AudioBytesHint)
+        setHint(SEdit3, *t.AudioBytesHint);
+    if (t.ReserveText) {
+        StaticText1->setText(QString::fromStdString(*t.ReserveText));
         StaticText1->adjustSize();
     }
 }
@@ -667,8 +667,8 @@ void TForm1::showRates(const TResultTexts& t) {
     applyLed(AverageBitrate, t.AverageBitrate);
     applyLed(MinimumBitrate, t.MinimumBitrate);
     applyLed(MaximumBitrate, t.MaximumBitrate);
-    if (t.TunerBtnEnabled)
-        TunerBtn->setEnabled(*t.TunerBtnEnabled);
+    if (t.FineTuneEnabled)
+        TunerBtn->setEnabled(*t.FineTuneEnabled);
     if (t.GaugeShowText)
         Gauge1->setShowText(*t.GaugeShowText);
     if (TunerForm && TunerForm->isVisible()) {
@@ -678,27 +678,27 @@ void TForm1::showRates(const TResultTexts& t) {
             TunerForm->close();
     }
 
-    if (t.PULabel)
-        SetRightAnchoredText(PULabel, QString::fromStdString(*t.PULabel));
+    if (t.UsageLabel)
+        SetRightAnchoredText(PULabel, QString::fromStdString(*t.UsageLabel));
 }
 
 void TForm1::showUnguarded(const TResultTexts& t) {
-    if (t.PULabel)
-        SetRightAnchoredText(PULabel, QString::fromStdString(*t.PULabel));
+    if (t.UsageLabel)
+        SetRightAnchoredText(PULabel, QString::fromStdString(*t.UsageLabel));
 
-    if (t.SEdit4Colour) {
+    if (t.UsageColour) {
         QPalette pal = SEdit4->palette();
-        pal.setColor(QPalette::WindowText, ToQColor(*t.SEdit4Colour));
+        pal.setColor(QPalette::WindowText, ToQColor(*t.UsageColour));
         SEdit4->setPalette(pal);
     }
-    if (t.SEdit4Text)
-        SEdit4->setText(QString::fromStdString(*t.SEdit4Text));
-    if (t.SEdit4Hint)
-        setHint(SEdit4, *t.SEdit4Hint);
-    if (t.SEdit5Text)
-        SEdit5->setText(QString::fromStdString(*t.SEdit5Text));
-    if (t.SEdit5Hint)
-        setHint(SEdit5, *t.SEdit5Hint);
+    if (t.UsageText)
+        SEdit4->setText(QString::fromStdString(*t.UsageText));
+    if (t.UsageHint)
+        setHint(SEdit4, *t.UsageHint);
+    if (t.VideoBytesText)
+        SEdit5->setText(QString::fromStdString(*t.VideoBytesText));
+    if (t.VideoBytesHint)
+        setHint(SEdit5, *t.VideoBytesHint);
 
     if (t.GaugeMaxValue)
         Gauge1->setMaxValue(*t.GaugeMaxValue);

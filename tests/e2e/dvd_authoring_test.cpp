@@ -243,7 +243,7 @@ TEST_P(DvdAuthoring, DiscComesOutAsPlanned) {
     // Material that needs its bits: the encoder reached the planned rate.
     const double videoBytes =
         static_cast<double>(fs::file_size(*c.suffix != '\0' ? p + "video.m2v" : p + "out.mpg"));
-    const double planKbps = planned["State"]["RecommendedBitrate"].get<double>();
+    const double planKbps = planned["Bitrate"]["RecommendedKbps"].get<double>();
     if (*c.suffix != '\0') {
         EXPECT_GT(videoBytes * 8 / 1000 / ClipSeconds, planKbps * 0.98);
     }

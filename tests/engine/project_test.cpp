@@ -129,7 +129,7 @@ TEST(Project, EntriesTakeEffectInTheWindowsOrder) {
          [](const TProjectPlan& p) {
              EXPECT_EQ(p.State.Capacity, 1234567890);
              EXPECT_EQ(p.CapacityText, "1,234,567,890 bytes ");
-             EXPECT_EQ(p.Calc.Texts.DiskSizeCalculatorBtnEnabled, true);
+             EXPECT_EQ(p.Calc.Texts.CapacityCalculatorEnabled, true);
          }},
     };
     for (const Case& c : cases) {

@@ -49,12 +49,12 @@ TEST_F(ResultTextsFixture, BaseCaseShowsEveryText) {
     EXPECT_EQ(t.Caption, "Vantrel - Version " + std::string(Version) +
                              ".            (1 Kilobit = 1000 bits)"
                              "            Bitrates are Byte-Aligned.");
-    EXPECT_EQ(t.SEdit1Hint,
+    EXPECT_EQ(t.CapacityHint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
     EXPECT_FALSE(t.SubtitleStreamCount);
-    EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
-    EXPECT_EQ(t.SEdit3Hint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
-    EXPECT_EQ(t.StaticText1Text, "47,000,000 bytes ");
+    EXPECT_EQ(t.AudioBytesText, "172,800,000 bytes ");
+    EXPECT_EQ(t.AudioBytesHint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
+    EXPECT_EQ(t.ReserveText, "47,000,000 bytes ");
 
     for (const TLedUpdate* led : {&t.ConstantBitrate, &t.AverageBitrate}) {
         EXPECT_EQ(led->Value, 4896);
@@ -67,32 +67,33 @@ TEST_F(ResultTextsFixture, BaseCaseShowsEveryText) {
     EXPECT_EQ(t.MaximumBitrate.Value, 8568);
     EXPECT_EQ(t.MaximumBitrate.Enabled, true);
     EXPECT_FALSE(t.MaximumBitrate.Colour);
-    EXPECT_EQ(t.TunerBtnEnabled, true);
+    EXPECT_EQ(t.FineTuneEnabled, true);
     EXPECT_EQ(t.GaugeShowText, true);
     EXPECT_EQ(t.Tuner, TTunerAction::Refresh);
 
-    EXPECT_EQ(t.PULabel, "Predicted Usage (98.90%):");
-    EXPECT_EQ(t.SEdit4Text, "4,648,244,000 bytes ");
-    EXPECT_EQ(t.SEdit4Colour, TColour::Black);
-    EXPECT_EQ(t.SEdit4Hint,
+    EXPECT_EQ(t.UsageLabel, "Predicted Usage (98.90%):");
+    EXPECT_EQ(t.UsageText, "4,648,244,000 bytes ");
+    EXPECT_EQ(t.UsageColour, TColour::Black);
+    EXPECT_EQ(t.UsageHint,
               Lines({"4,539,301 Kbytes ", "4,433 Mbytes", "4.33 Gbytes", "(4.64 Gb)", "",
                      "Includes an allowance of 65 Mbytes for Multiplexing Overhead."}));
-    EXPECT_EQ(t.SEdit5Text, "4,406,400,000 bytes ");
-    EXPECT_EQ(t.SEdit5Hint, Lines({"4,303,125 Kbytes ", "4,202 Mbytes", "4.1 Gbytes", "(4.4 Gb)"}));
+    EXPECT_EQ(t.VideoBytesText, "4,406,400,000 bytes ");
+    EXPECT_EQ(t.VideoBytesHint,
+              Lines({"4,303,125 Kbytes ", "4,202 Mbytes", "4.1 Gbytes", "(4.4 Gb)"}));
 
     EXPECT_EQ(t.GaugeMaxValue, 9800);
     EXPECT_EQ(t.GaugeProgress, 4896);
     EXPECT_EQ(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue), "49%");
     EXPECT_EQ(t.GaugeColour, TColour::MoneyGreen);
-    EXPECT_EQ(t.DiskSizeCalculatorBtnEnabled, false);
+    EXPECT_EQ(t.CapacityCalculatorEnabled, false);
 }
 
 TEST_F(ResultTextsFixture, SeparatorsComeFromTheCaller) {
     const TResultTexts t = Run(",", ".").Texts;
-    EXPECT_EQ(t.SEdit1Hint,
+    EXPECT_EQ(t.CapacityHint,
               Lines({"4.589.844 Kbytes ", "4.482 Mbytes", "4,38 Gbytes", "(4,7 Gb)"}));
-    EXPECT_EQ(t.PULabel, "Predicted Usage (98,90%):");
-    EXPECT_EQ(t.SEdit4Text, "4.648.244.000 bytes ");
+    EXPECT_EQ(t.UsageLabel, "Predicted Usage (98,90%):");
+    EXPECT_EQ(t.UsageText, "4.648.244.000 bytes ");
 }
 
 TEST_F(ResultTextsFixture, CaptionFollowsTheCountingConventions) {
@@ -139,20 +140,20 @@ TEST_F(ResultTextsFixture, NothingFitted) {
         const TRecalculation& r = Run();
         ASSERT_EQ(r.Result.Outcome, c.outcome);
         const TResultTexts& t = r.Texts;
-        EXPECT_EQ(t.PULabel, c.puLabel);
-        EXPECT_EQ(t.SEdit4Text, c.usageText);
-        EXPECT_EQ(t.SEdit4Colour, c.usageColour);
+        EXPECT_EQ(t.UsageLabel, c.puLabel);
+        EXPECT_EQ(t.UsageText, c.usageText);
+        EXPECT_EQ(t.UsageColour, c.usageColour);
         for (const TLedUpdate* led :
              {&t.ConstantBitrate, &t.AverageBitrate, &t.MinimumBitrate, &t.MaximumBitrate}) {
             EXPECT_EQ(led->Enabled, c.ledsEnabled);
             EXPECT_FALSE(led->Value); // the values stay as they were
             EXPECT_FALSE(led->Colour);
         }
-        EXPECT_EQ(t.TunerBtnEnabled, c.ledsEnabled);
+        EXPECT_EQ(t.FineTuneEnabled, c.ledsEnabled);
         EXPECT_EQ(t.GaugeShowText, c.ledsEnabled);
         EXPECT_EQ(t.Tuner, c.tuner);
-        EXPECT_FALSE(t.SEdit5Text);
-        EXPECT_EQ(t.SEdit5Hint, "");
+        EXPECT_FALSE(t.VideoBytesText);
+        EXPECT_EQ(t.VideoBytesHint, "");
         EXPECT_EQ(t.GaugeProgress, 0);
         EXPECT_EQ(t.GaugeColour, TColour::Red);
         EXPECT_FALSE(plan.Vbr);
@@ -165,13 +166,13 @@ TEST_F(ResultTextsFixture, ZeroVideoTimeShowsTheCurrentStorageFigures) {
     project.VideoTime.reset();
     project.AudioTime = THms{2, 0, 0};
     const TResultTexts& t = Run().Texts;
-    EXPECT_EQ(t.SEdit1Hint,
+    EXPECT_EQ(t.CapacityHint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
-    EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
-    EXPECT_EQ(t.SEdit3Hint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
-    EXPECT_EQ(t.StaticText1Text, "47,000,000 bytes ");
-    EXPECT_EQ(t.SEdit4Hint, Lines({"169,098 Kbytes ", "165 Mbytes", ".16 Gbytes", "(.17 Gb)", "",
-                                   "Includes no allowance for stream multiplexing"}));
+    EXPECT_EQ(t.AudioBytesText, "172,800,000 bytes ");
+    EXPECT_EQ(t.AudioBytesHint, Lines({"168,750 Kbytes ", "165 Mbytes"}));
+    EXPECT_EQ(t.ReserveText, "47,000,000 bytes ");
+    EXPECT_EQ(t.UsageHint, Lines({"169,098 Kbytes ", "165 Mbytes", ".16 Gbytes", "(.17 Gb)", "",
+                                  "Includes no allowance for stream multiplexing"}));
 }
 
 // Right after a target is picked nothing has a time yet: the audio bytes and
@@ -184,12 +185,12 @@ TEST_F(ResultTextsFixture, TargetWithoutVideoTimeShowsStorageFigures) {
     ASSERT_EQ(plan.Calc.Result.Outcome, TBudgetOutcome::TimeFault);
     EXPECT_TRUE(plan.SubtitleStreamsRaised);
     EXPECT_EQ(plan.Inputs.SubtitleStreamCount, 1);
-    EXPECT_EQ(t.SEdit3Text, "0 bytes ");
-    EXPECT_EQ(t.SEdit3Hint, "");
-    EXPECT_EQ(t.StaticText1Text, "94,000,000 bytes ");
-    EXPECT_EQ(t.SEdit1Hint,
+    EXPECT_EQ(t.AudioBytesText, "0 bytes ");
+    EXPECT_EQ(t.AudioBytesHint, "");
+    EXPECT_EQ(t.ReserveText, "94,000,000 bytes ");
+    EXPECT_EQ(t.CapacityHint,
               Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
-    EXPECT_EQ(t.PULabel, "Predicted Usage:");
+    EXPECT_EQ(t.UsageLabel, "Predicted Usage:");
 
     // After the budget's own fault only the header and the storage steps run.
     std::vector<TDisplayStage> stages;
@@ -248,15 +249,15 @@ TEST_F(ResultTextsFixture, StorageTooLargeToCountShowsNoUsage) {
         }
         EXPECT_EQ(st.PredictedUsage, 0);
         EXPECT_EQ(st.RecommendedBitrate, 0);
-        EXPECT_EQ(r.Texts.PULabel, "Predicted Usage:");
-        EXPECT_EQ(r.Texts.SEdit4Text, "");
-        EXPECT_EQ(r.Texts.SEdit4Colour, TColour::Red);
-        EXPECT_EQ(r.Texts.SEdit4Hint, std::string(TooLargeToCountHint));
-        EXPECT_EQ(r.Texts.SEdit3Text, "");
+        EXPECT_EQ(r.Texts.UsageLabel, "Predicted Usage:");
+        EXPECT_EQ(r.Texts.UsageText, "");
+        EXPECT_EQ(r.Texts.UsageColour, TColour::Red);
+        EXPECT_EQ(r.Texts.UsageHint, std::string(TooLargeToCountHint));
+        EXPECT_EQ(r.Texts.AudioBytesText, "");
         EXPECT_EQ(r.Texts.GaugeProgress, 0);
         EXPECT_EQ(r.Texts.ConstantBitrate.Enabled, false);
         EXPECT_EQ(r.Texts.Tuner, TTunerAction::Close);
-        EXPECT_FALSE(r.Texts.SEdit5Text.has_value());
+        EXPECT_FALSE(r.Texts.VideoBytesText.has_value());
 
         // The state left by the fault, planned again with sound values,
         // gives the sound plan: nothing sticks.
@@ -276,21 +277,21 @@ TEST_F(ResultTextsFixture, NoTargetChangesOnlyCaptionAndHints) {
     const TResultTexts& t = r.Texts;
 
     EXPECT_TRUE(t.Caption);
-    for (const auto* hint : {&t.SEdit1Hint, &t.SEdit3Hint, &t.SEdit4Hint, &t.SEdit5Hint}) {
+    for (const auto* hint : {&t.CapacityHint, &t.AudioBytesHint, &t.UsageHint, &t.VideoBytesHint}) {
         EXPECT_EQ(*hint, "");
     }
     for (const auto* text :
-         {&t.SEdit3Text, &t.SEdit4Text, &t.SEdit5Text, &t.StaticText1Text, &t.PULabel}) {
+         {&t.AudioBytesText, &t.UsageText, &t.VideoBytesText, &t.ReserveText, &t.UsageLabel}) {
         EXPECT_FALSE(*text);
     }
     EXPECT_FALSE(t.SubtitleStreamCount);
     EXPECT_FALSE(t.ConstantBitrate.Enabled);
-    EXPECT_FALSE(t.TunerBtnEnabled);
-    EXPECT_FALSE(t.SEdit4Colour);
+    EXPECT_FALSE(t.FineTuneEnabled);
+    EXPECT_FALSE(t.UsageColour);
     EXPECT_FALSE(t.GaugeProgress);
     EXPECT_FALSE(t.GaugeMaxValue);
     EXPECT_FALSE(t.GaugeColour);
-    EXPECT_FALSE(t.DiskSizeCalculatorBtnEnabled);
+    EXPECT_FALSE(t.CapacityCalculatorEnabled);
 }
 
 TEST_F(ResultTextsFixture, MultiplexLineOfTheUsageHint) {
@@ -312,7 +313,7 @@ TEST_F(ResultTextsFixture, MultiplexLineOfTheUsageHint) {
         if (c.minutes > 0) {
             project.VideoTime = THms{0, c.minutes, 0};
         }
-        const std::string hint = Run().Texts.SEdit4Hint.value();
+        const std::string hint = Run().Texts.UsageHint.value();
         EXPECT_EQ(hint.substr(hint.rfind("\r\n") + 2), c.lastLine);
     }
 }
@@ -360,11 +361,11 @@ TEST_F(ResultTextsFixture, RateColoursAtTheLowRateThreshold) {
         EXPECT_EQ(t.MinimumBitrate.Value, c.minimum);
         EXPECT_EQ(t.MinimumBitrate.Colour, c.minimumColour);
         EXPECT_EQ(t.GaugeColour, c.gaugeColour);
-        EXPECT_EQ(t.DiskSizeCalculatorBtnEnabled, true);
+        EXPECT_EQ(t.CapacityCalculatorEnabled, true);
         // Group O targets carry no reserve and this project no audio.
-        EXPECT_EQ(t.StaticText1Text, "");
-        EXPECT_EQ(t.SEdit3Text, "0 bytes ");
-        EXPECT_EQ(t.SEdit3Hint, "");
+        EXPECT_EQ(t.ReserveText, "");
+        EXPECT_EQ(t.AudioBytesText, "0 bytes ");
+        EXPECT_EQ(t.AudioBytesHint, "");
     }
 }
 
@@ -389,9 +390,9 @@ TEST_F(ResultTextsFixture, DvdRomDataCountsInTheFit) {
     ASSERT_EQ(r.Result.Outcome, TBudgetOutcome::Fitted);
     EXPECT_EQ(plan.State.RecommendedBitrate, 4320);
     EXPECT_EQ(plan.State.PredictedUsage, 4693356000.0);
-    EXPECT_EQ(r.Texts.PULabel, "Predicted Usage (98.86%):");
-    EXPECT_EQ(r.Texts.SEdit4Text, "4,646,356,000 bytes ");
-    EXPECT_EQ(r.Texts.SEdit4Colour, TColour::Black);
+    EXPECT_EQ(r.Texts.UsageLabel, "Predicted Usage (98.86%):");
+    EXPECT_EQ(r.Texts.UsageText, "4,646,356,000 bytes ");
+    EXPECT_EQ(r.Texts.UsageColour, TColour::Black);
 }
 
 // A failure inside the guarded part ends the section: what was built before
@@ -417,9 +418,9 @@ TEST_F(ResultTextsFixture, FailureInsideTheGuardedPartKeepsWhatWasBuilt) {
     EXPECT_EQ(stages,
               (std::vector{TDisplayStage::Header, TDisplayStage::Storage, TDisplayStage::Rates}));
     EXPECT_EQ(t.ConstantBitrate.Value, 4896);
-    EXPECT_EQ(t.SEdit3Text, "172,800,000 bytes ");
-    EXPECT_EQ(t.PULabel, "Predicted Usage:");
-    EXPECT_EQ(t.SEdit4Text, "173,156,000 bytes ");
+    EXPECT_EQ(t.AudioBytesText, "172,800,000 bytes ");
+    EXPECT_EQ(t.UsageLabel, "Predicted Usage:");
+    EXPECT_EQ(t.UsageText, "173,156,000 bytes ");
     EXPECT_EQ(t.GaugeProgress, 0);
 }
 
@@ -440,7 +441,7 @@ TEST_F(ResultTextsFixture, TargetClearedDuringTheDisplayShowsNoPercentage) {
     });
     BuildUnguardedTexts(st, r, ctx, t);
     ASSERT_EQ(r.Outcome, TBudgetOutcome::Fitted);
-    EXPECT_EQ(t.PULabel, "Predicted Usage:");
+    EXPECT_EQ(t.UsageLabel, "Predicted Usage:");
 }
 
 TEST(GaugeTextTest, ProgressIsKeptWithinTheScale) {

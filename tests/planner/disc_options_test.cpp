@@ -138,7 +138,7 @@ TEST(DiscOptions, BudgetItemsAddUpToThePlansUsage) {
             sum += item["Bytes"].get<std::int64_t>();
         }
         EXPECT_EQ(sum, budget["Budget"]["PredictedUsage"]["Bytes"].get<std::int64_t>());
-        EXPECT_EQ(sum, std::llround(plan["State"]["PredictedUsage"].get<double>()));
+        EXPECT_EQ(sum, std::llround(plan["Storage"]["PredictedUsageBytes"].get<double>()));
     }
 }
 
@@ -204,8 +204,8 @@ TEST(DiscOptions, StructureAgainstTheAllowance) {
     const json plan = RunJson(Base({}));
     const json& structure = plan["DvdStructure"];
     EXPECT_TRUE(structure["Short"].get<bool>());
-    EXPECT_EQ(plan["State"]["RecommendedBitrate"], 4896);
-    EXPECT_EQ(plan["MultiplexAllowance"], 68688000);
+    EXPECT_EQ(plan["Bitrate"]["RecommendedKbps"], 4896);
+    EXPECT_EQ(plan["Storage"]["MultiplexAllowanceBytes"], 68688000);
     r = RunPlanner(Base({}));
     EXPECT_NE(
         r.Out.find("\nWarning              " + structure["Warning"].get<std::string>() + "\n"),
@@ -233,8 +233,8 @@ TEST(DiscOptions, MultiplexIsKeptByTheCapacityTarget) {
         << r.Err;
     EXPECT_NE(r.Out.find("the allowance is 0.00 MB (0.00 %)"), std::string::npos) << r.Out;
     json j = RunJson(capacity);
-    EXPECT_EQ(j["State"]["MultiplexFraction"], 0);
-    const double fresh = j["State"]["RecommendedBitrate"];
+    EXPECT_EQ(j["Storage"]["MultiplexFraction"], 0);
+    const double fresh = j["Bitrate"]["RecommendedKbps"];
 
     std::vector<std::string> given = capacity;
     given.insert(given.end(), {"--multiplex", "2.2"});
@@ -244,10 +244,10 @@ TEST(DiscOptions, MultiplexIsKeptByTheCapacityTarget) {
     j = RunJson(given);
     // The fraction a disc target sets from the same setting.
     const json disc = RunJson(Base({"--multiplex", "2.2"}));
-    EXPECT_EQ(j["State"]["MultiplexFraction"], disc["State"]["MultiplexFraction"]);
-    EXPECT_DOUBLE_EQ(j["State"]["MultiplexFraction"].get<double>(), 0.022);
-    EXPECT_GT(j["MultiplexAllowance"].get<double>(), 0);
-    EXPECT_LT(j["State"]["RecommendedBitrate"].get<double>(), fresh);
+    EXPECT_EQ(j["Storage"]["MultiplexFraction"], disc["Storage"]["MultiplexFraction"]);
+    EXPECT_DOUBLE_EQ(j["Storage"]["MultiplexFraction"].get<double>(), 0.022);
+    EXPECT_GT(j["Storage"]["MultiplexAllowanceBytes"].get<double>(), 0);
+    EXPECT_LT(j["Bitrate"]["RecommendedKbps"].get<double>(), fresh);
 }
 
 TEST(DiscOptions, Errors) {

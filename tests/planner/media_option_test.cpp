@@ -60,7 +60,7 @@ TEST(MediaOption, SumOfRunningTimesIsTheVideoTimeRoundedUp) {
     EXPECT_EQ(j["Inputs"]["VideoTimeMinutes"], 1);
     EXPECT_EQ(j["Inputs"]["VideoTimeSeconds"], 5);
     EXPECT_EQ(j["Inputs"]["AudioTimeSeconds"], 5);
-    EXPECT_EQ(j["State"]["VideoSeconds"], 65);
+    EXPECT_EQ(j["Time"]["VideoSeconds"], 65);
     ASSERT_EQ(j["Media"].size(), 2u);
     EXPECT_EQ(j["Media"][0]["Duration"], 3.0);
     EXPECT_EQ(j["Media"][1]["Duration"], 61.5);
@@ -149,7 +149,7 @@ TEST(EncodedOption, ProgramStreamIsCheckedWithoutMultiplexingAllowance) {
     ASSERT_EQ(r.status, 0) << r.err;
     const json j = json::parse(r.out);
     // With no time given, the encoded video's running time (2.016 s) is planned.
-    EXPECT_EQ(j["State"]["VideoSeconds"], 3);
+    EXPECT_EQ(j["Time"]["VideoSeconds"], 3);
     const json& e = j["Encoded"];
     const double size = static_cast<double>(fs::file_size(Media / "program.mpg"));
     EXPECT_EQ(e["ProgramBytes"], size);

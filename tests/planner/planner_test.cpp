@@ -39,8 +39,8 @@ TEST(PlannerTest, MainExampleRecommends4896) {
 
 TEST(PlannerTest, DoublesArePrintedInTheirShortestForm) {
     const RunResult r = RunPlanner(With(MainExample, {"--json"}));
-    EXPECT_NE(r.out.find("\"SafetyFraction\": 0.01,"), std::string::npos);
-    EXPECT_NE(r.out.find("\"VideoBitrate\": 4897.604444444444,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"ReserveFraction\": 0.01,"), std::string::npos);
+    EXPECT_NE(r.out.find("\"WorkingKbps\": 4897.604444444444,"), std::string::npos);
 }
 
 TEST(PlannerTest, BadCommandLinesFailWithOneLine) {
@@ -90,10 +90,10 @@ TEST(PlannerTest, ValuesBeyondTheLimitsAreBroughtIntoThemWithANote) {
               std::string::npos);
     EXPECT_NE(r.err.find("--dvdrom -5 is below 0; using 0\n"), std::string::npos);
     const json j = json::parse(r.out);
-    EXPECT_EQ(j["Inputs"]["VTSCount"], 99);
-    EXPECT_EQ(j["Inputs"]["SafetyFactor"].get<double>(), 1.23);
-    EXPECT_EQ(j["State"]["SafetyFraction"].get<double>(), 0.0123);
-    EXPECT_EQ(j["Inputs"]["DVDRomData"].get<double>(), 0);
+    EXPECT_EQ(j["Inputs"]["TitleSets"], 99);
+    EXPECT_EQ(j["Inputs"]["SafetyPercent"].get<double>(), 1.23);
+    EXPECT_EQ(j["Storage"]["ReserveFraction"].get<double>(), 0.0123);
+    EXPECT_EQ(j["Inputs"]["DvdRomMiB"].get<double>(), 0);
 }
 
 TEST(PlannerTest, NoFittedRateToFineTuneIsANoteOnStderr) {

@@ -209,33 +209,33 @@ void CompareDisplay(const TProjectPlan& plan) {
     QCOMPARE(Form1->SEdit1->text(), Q(plan.CapacityText.value_or("")));
 
     const std::pair<QLabel*, const std::optional<std::string>&> texts[] = {
-        {Form1->SEdit3, t.SEdit3Text}, {Form1->SEdit4, t.SEdit4Text},
-        {Form1->SEdit5, t.SEdit5Text}, {Form1->StaticText1, t.StaticText1Text},
-        {Form1->PULabel, t.PULabel},
+        {Form1->SEdit3, t.AudioBytesText}, {Form1->SEdit4, t.UsageText},
+        {Form1->SEdit5, t.VideoBytesText}, {Form1->StaticText1, t.ReserveText},
+        {Form1->PULabel, t.UsageLabel},
     };
     for (const auto& [label, text] : texts) {
         if (text)
             QCOMPARE(label->text(), Q(*text));
     }
     const std::pair<QLabel*, const std::optional<std::string>&> hints[] = {
-        {Form1->SEdit1, t.SEdit1Hint},
-        {Form1->SEdit3, t.SEdit3Hint},
-        {Form1->SEdit4, t.SEdit4Hint},
-        {Form1->SEdit5, t.SEdit5Hint},
+        {Form1->SEdit1, t.CapacityHint},
+        {Form1->SEdit3, t.AudioBytesHint},
+        {Form1->SEdit4, t.UsageHint},
+        {Form1->SEdit5, t.VideoBytesHint},
     };
     for (const auto& [label, hint] : hints) {
         if (hint)
             QCOMPARE(TForm1::HintOf(label), Q(*hint));
     }
-    if (t.SEdit4Colour)
-        QCOMPARE(Form1->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.SEdit4Colour));
+    if (t.UsageColour)
+        QCOMPARE(Form1->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.UsageColour));
 
     CompareLed(Form1->ConstantBitrate, t.ConstantBitrate);
     CompareLed(Form1->AverageBitrate, t.AverageBitrate);
     CompareLed(Form1->MinimumBitrate, t.MinimumBitrate);
     CompareLed(Form1->MaximumBitrate, t.MaximumBitrate);
-    if (t.TunerBtnEnabled)
-        QCOMPARE(Form1->TunerBtn->isEnabled(), *t.TunerBtnEnabled);
+    if (t.FineTuneEnabled)
+        QCOMPARE(Form1->TunerBtn->isEnabled(), *t.FineTuneEnabled);
     if (t.GaugeShowText)
         QCOMPARE(Form1->Gauge1->showText(), *t.GaugeShowText);
     if (t.GaugeMaxValue)
@@ -247,8 +247,8 @@ void CompareDisplay(const TProjectPlan& plan) {
         QCOMPARE(Form1->Gauge1->percentText(), Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
     if (t.GaugeColour)
         QCOMPARE(Form1->Gauge1->foreColor(), ToQColor(*t.GaugeColour));
-    if (t.DiskSizeCalculatorBtnEnabled)
-        QCOMPARE(Form1->DiskSizeCalculatorBtn->isEnabled(), *t.DiskSizeCalculatorBtnEnabled);
+    if (t.CapacityCalculatorEnabled)
+        QCOMPARE(Form1->DiskSizeCalculatorBtn->isEnabled(), *t.CapacityCalculatorEnabled);
     if (t.SubtitleStreamCount)
         QCOMPARE(Form1->SubtitleStreamCount->intValue(), *t.SubtitleStreamCount);
 }
