@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
 
 #include "planner/command.h"
@@ -122,10 +124,9 @@ std::string Quoted(const std::string& text) {
     return out + "'";
 }
 
-// The command as a shell runs it from a terminal, both streams together.
-std::string RunInShell(const std::string& command) {
-    const fs::path folder = fs::path(::testing::TempDir()) / "vantrel_docs_examples";
-    fs::create_directories(folder);
+// The command as a shell runs it from a terminal, both streams together, in
+// `folder`.
+std::string RunInShell(const std::string& command, const fs::path& folder) {
     const fs::path script = folder / "example.sh";
     {
         std::ofstream out(script);
@@ -161,10 +162,16 @@ TEST(PlannerManual, EveryExampleRunsAsShown) {
         }
     }
     ASSERT_FALSE(all.empty()) << "no ```console block found";
+    // One folder per run: the sanitizer and the plain build may run this at
+    // the same time.
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("vantrel_docs_examples_" + std::to_string(getpid()));
+    fs::create_directories(folder);
     for (const Example& e : all) {
         SCOPED_TRACE(e.Where + ": $ " + e.Command);
-        EXPECT_EQ(Normalised(RunInShell(e.Command)), Normalised(e.Output));
+        EXPECT_EQ(Normalised(RunInShell(e.Command, folder)), Normalised(e.Output));
     }
+    fs::remove_all(folder);
     // The media and authoring examples: there, and marked.
     EXPECT_GT(unchecked, 0);
 }
