@@ -198,7 +198,20 @@ bool BlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
-std::vector<std::string> BatchArguments(std::string_view line, const CLI::App& app) {
+TOptionIndex::TOptionIndex(const CLI::App& app) {
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            options_.emplace("--" + name, option);
+        }
+    }
+}
+
+const CLI::Option* TOptionIndex::Find(const std::string& name) const {
+    const auto found = options_.find(name);
+    return found == options_.end() ? nullptr : found->second;
+}
+
+std::vector<std::string> BatchArguments(std::string_view line, const TOptionIndex& options) {
     Json project;
     try {
         project = Json::parse(line);
@@ -219,7 +232,7 @@ std::vector<std::string> BatchArguments(std::string_view line, const CLI::App& a
     for (const auto& [key, value] : project.items()) {
         const CLI::Option* option = nullptr;
         if (ProjectOption(key) && key.find_first_of(" =") == std::string::npos) {
-            option = app.get_option_no_throw("--" + key);
+            option = options.Find("--" + key);
         }
         if (option == nullptr) {
             throw TBatchError(key, "\"" + key + "\" is not a project option");

@@ -7,12 +7,28 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
 namespace vantrel::plan {
+
+// The options of a command line by their long names ("--video"), found in a
+// table made once: CLI11's own look-up compares every option's names in
+// turn, which a batch would pay for some thirty times a project.
+class TOptionIndex {
+public:
+    explicit TOptionIndex(const CLI::App& app);
+    // The option, or null when there is none of that name.
+    const CLI::Option* Find(const std::string& name) const;
+    // Whether the option of that name, which must exist, was given.
+    bool operator()(const std::string& name) const { return Find(name)->count() > 0; }
+
+private:
+    std::unordered_map<std::string, const CLI::Option*> options_;
+};
 
 // A line that cannot stand for a command line: the key at fault (empty when
 // it is the line as a whole) and why.
@@ -27,7 +43,7 @@ struct TBatchError : std::runtime_error {
 // false flags and nulls left out, lists (for options taking files) one
 // argument each. Throws TBatchError. `app` tells the options and which are
 // flags; --json is always among the arguments.
-std::vector<std::string> BatchArguments(std::string_view line, const CLI::App& app);
+std::vector<std::string> BatchArguments(std::string_view line, const TOptionIndex& options);
 
 // The key a message of the planner is about: the first "--name" in it that
 // is one of the line's keys, or empty.

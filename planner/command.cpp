@@ -174,24 +174,6 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.footer(HelpFooter());
 }
 
-// Whether an option was given, found by its long name in a table made once:
-// CLI11's own look-up compares every option's names in turn, which a batch
-// would pay for some thirty times a project.
-class TGivenOptions {
-public:
-    explicit TGivenOptions(const CLI::App& app) {
-        for (const CLI::Option* option : app.get_options()) {
-            for (const std::string& name : option->get_lnames()) {
-                options_.emplace("--" + name, option);
-            }
-        }
-    }
-    bool operator()(const std::string& name) const { return options_.at(name)->count() > 0; }
-
-private:
-    std::unordered_map<std::string, const CLI::Option*> options_;
-};
-
 std::vector<std::string_view> Texts(bool targets) {
     std::vector<std::string_view> out;
     if (targets) {
@@ -263,7 +245,7 @@ int WholeIn(const std::string& option, const std::string& text, double low, doub
 
 // The video time from --media, or else from the encoded files that carry
 // video when no time was given at all.
-void ReadMediaOptions(const TGivenOptions& given, const TOptionTexts& o, TPlanRequest& req,
+void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanRequest& req,
                       TMediaFiles& files, TNotices& notices) {
     if (given("--media")) {
         if (given("--video")) {
@@ -303,7 +285,7 @@ void ReadMediaOptions(const TGivenOptions& given, const TOptionTexts& o, TPlanRe
 }
 
 // `locale` holds the locale's separators once they have been asked for.
-TPlanRequest BuildRequest(const TGivenOptions& given, const TOptionTexts& o, TNotices& notices,
+TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNotices& notices,
                           std::optional<TSeparators>& locale) {
     TPlanRequest req;
     if (given("--separators")) {
@@ -490,7 +472,7 @@ struct TCommandLine {
     TOptionTexts Options;
     TDiscOptionTexts Disc;
     bool Batch = false;
-    std::optional<TGivenOptions> Given;
+    std::optional<TOptionIndex> Given;
 
     TCommandLine() {
         AddOptions(App, Options);
@@ -582,7 +564,7 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
         std::string field;
         std::string why;
         try {
-            args = BatchArguments(line, cmd.App);
+            args = BatchArguments(line, *cmd.Given);
             cmd.ParseAgain(args);
             output = PlanOutput(cmd, locale, notices, true);
         } catch (const TBatchError& e) {
