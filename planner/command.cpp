@@ -481,7 +481,8 @@ struct TCommandLine {
                      "Plan many projects: one JSON object a line on standard input, its keys "
                      "the long options without the dashes, e.g. {\"target\": \"DVD-5\", "
                      "\"video\": \"2:00:00\", \"audio\": 192}; one JSON plan a line on "
-                     "standard output. No other option goes with it");
+                     "standard output, or an error object naming the line and the key; exit "
+                     "status 1 when a line was not planned. No other option goes with it");
         Given.emplace(App);
     }
     TCommandLine(const TCommandLine&) = delete;
