@@ -3,9 +3,10 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
-#include <iostream>
+#include <istream>
 #include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -602,7 +603,8 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
 } // namespace
 
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    return RunCommand(argc, argv, std::cin, out, err);
+    std::istringstream none;
+    return RunCommand(argc, argv, none, out, err);
 }
 
 int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
