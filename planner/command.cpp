@@ -3,8 +3,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <istream>
+#include <optional>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -13,6 +17,7 @@
 #include "engine/constants.h"
 #include "engine/media_budget.h"
 #include "engine/version.h"
+#include "planner/batch.h"
 #include "planner/disc_options.h"
 #include "planner/media.h"
 #include "planner/parse.h"
@@ -170,10 +175,6 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.footer(HelpFooter());
 }
 
-bool Given(const CLI::App& app, const char* name) {
-    return app.get_option(name)->count() > 0;
-}
-
 std::vector<std::string_view> Texts(bool targets) {
     std::vector<std::string_view> out;
     if (targets) {
@@ -219,7 +220,7 @@ std::vector<std::string> Characters(std::string_view text) {
 // The user's decimal and grouping characters. A locale without a grouping
 // character (the C locale among them) still gets one, so that long byte
 // counts stay readable: "," or, where "," is the decimal separator, ".".
-void LocaleSeparators(TPlanRequest& req) {
+TSeparators LocaleSeparators() {
     std::string decimal = ".";
     std::string group;
     if (std::setlocale(LC_ALL, "") != nullptr) {
@@ -235,8 +236,7 @@ void LocaleSeparators(TPlanRequest& req) {
     if (group.empty()) {
         group = decimal == "," ? "." : ",";
     }
-    req.DecimalSeparator = decimal;
-    req.GroupSeparator = group;
+    return {decimal, group};
 }
 
 int WholeIn(const std::string& option, const std::string& text, double low, double high,
@@ -246,16 +246,16 @@ int WholeIn(const std::string& option, const std::string& text, double low, doub
 
 // The video time from --media, or else from the encoded files that carry
 // video when no time was given at all.
-void ReadMediaOptions(const CLI::App& app, const TOptionTexts& o, TPlanRequest& req,
+void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanRequest& req,
                       TMediaFiles& files, TNotices& notices) {
-    if (Given(app, "--media")) {
-        if (Given(app, "--video")) {
+    if (given("--media")) {
+        if (given("--video")) {
             throw TUsageError("--media: the video time comes from --video or --media, not both");
         }
         files.Media = ReadMedia("--media", o.Media, true);
         req.VideoTime = MediaVideoTime("--media", files.Media, notices);
     }
-    if (Given(app, "--encoded")) {
+    if (given("--encoded")) {
         for (const std::string& path : o.Encoded) {
             if (auto disc = ReadAuthoredDisc("--encoded", path)) {
                 if (o.Encoded.size() > 1) {
@@ -285,9 +285,11 @@ void ReadMediaOptions(const CLI::App& app, const TOptionTexts& o, TPlanRequest& 
     }
 }
 
-TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& notices) {
+// `locale` holds the locale's separators once they have been asked for.
+TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNotices& notices,
+                          std::optional<TSeparators>& locale) {
     TPlanRequest req;
-    if (Given(app, "--separators")) {
+    if (given("--separators")) {
         const std::vector<std::string> chars = Characters(o.Separators);
         if (chars.size() != 2) {
             throw TUsageError("--separators: \"" + o.Separators +
@@ -296,11 +298,15 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
         req.DecimalSeparator = chars[0];
         req.GroupSeparator = chars[1];
     } else {
-        LocaleSeparators(req);
+        if (!locale) {
+            locale = LocaleSeparators();
+        }
+        req.DecimalSeparator = locale->Decimal;
+        req.GroupSeparator = locale->Group;
     }
 
     TCalcSettings& set = req.Settings;
-    if (Given(app, "--settings")) {
+    if (given("--settings")) {
         const std::string file = "--settings: \"" + o.Settings + "\"";
         switch (settings::RestoreSettingsFile(o.Settings, set, req.DecimalSeparator)) {
         case settings::TLoadStatus::Loaded:
@@ -313,7 +319,7 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
             throw TUsageError(file + " cannot be read");
         }
     }
-    if (Given(app, "--kilobit")) {
+    if (given("--kilobit")) {
         const double bits = ParseWhole("--kilobit", o.Kilobit);
         if (bits != 1000 && bits != 1024) {
             throw TUsageError("--kilobit: \"" + o.Kilobit + "\" is neither 1000 nor 1024");
@@ -323,20 +329,20 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
     if (o.WordAlign) {
         set.WordAlign = true;
     }
-    if (Given(app, "--multiplex")) {
+    if (given("--multiplex")) {
         set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
                                       ParseNumber("--multiplex", o.Multiplex), 0, 15, 2, notices);
         // As a disc target picked first leaves it: capacity and size targets
         // keep that fraction rather than setting one.
         req.KeptMultiplexFraction = TargetDefaults(1, set).MultiplexFraction;
     }
-    if (Given(app, "--quality-index")) {
+    if (given("--quality-index")) {
         set.QualityReference = 1;
         set.QualityIndex =
             WholeIn("--quality-index", o.QualityIndex, LowRateKbps, TotalMuxRateKbps, notices);
     }
 
-    if (Given(app, "--target")) {
+    if (given("--target")) {
         const std::string& t = o.Target;
         if (IsNumber(t)) {
             const double index = ParseWhole("--target", t);
@@ -349,7 +355,7 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
             req.Target = PickEntry("--target", t, Texts(true), "target");
         }
     }
-    if (Given(app, "--capacity")) {
+    if (given("--capacity")) {
         if (req.Target && *req.Target != UserDefinedTarget) {
             throw TUsageError("--capacity: " + o.Capacity + " needs the user-defined target (" +
                               std::to_string(UserDefinedTarget) + "), not target " +
@@ -363,7 +369,7 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
                           "capacity with --capacity BYTES");
     }
 
-    if (Given(app, "--audio")) {
+    if (given("--audio")) {
         if (IsNumber(o.Audio)) {
             req.AudioRate =
                 Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio), 0, 1536, -1, notices);
@@ -371,13 +377,13 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
             req.AudioPreset = PickEntry("--audio", o.Audio, Texts(false), "audio preset");
         }
     }
-    if (Given(app, "--video")) {
+    if (given("--video")) {
         req.VideoTime = ParseTime("--video", o.Video, notices);
     }
-    if (Given(app, "--audio-time")) {
+    if (given("--audio-time")) {
         req.AudioTime = ParseTime("--audio-time", o.AudioTime, notices);
     }
-    if (Given(app, "--motion")) {
+    if (given("--motion")) {
         req.MotionMenu = ParseMinutesSeconds("--motion", o.Motion, notices);
     }
     const struct {
@@ -395,23 +401,23 @@ TPlanRequest BuildRequest(const CLI::App& app, const TOptionTexts& o, TNotices& 
         {"--slide-duration", o.SlideDuration, 255, &TPlanRequest::SlideDuration},
     };
     for (const auto& c : counts) {
-        if (Given(app, c.name)) {
+        if (given(c.name)) {
             req.*c.field = WholeIn(c.name, c.text, 0, c.high, notices);
         }
     }
-    if (Given(app, "--dvdrom")) {
+    if (given("--dvdrom")) {
         req.DVDRomData =
             LimitBelow("--dvdrom", o.DVDRom, ParseWhole("--dvdrom", o.DVDRom), 0, notices);
     }
-    if (Given(app, "--safety")) {
+    if (given("--safety")) {
         req.SafetyFactor =
             Limit("--safety", o.Safety, ParseNumber("--safety", o.Safety), 0, 15, 2, notices);
     }
-    if (Given(app, "--tune-rate")) {
+    if (given("--tune-rate")) {
         req.TuneRate = ParseNumber("--tune-rate", o.TuneRate);
         req.TuneRateText = o.TuneRate;
     }
-    if (Given(app, "--tune-bytes")) {
+    if (given("--tune-bytes")) {
         req.TuneBytes = ParseNumber("--tune-bytes", o.TuneBytes);
     }
     return req;
@@ -458,44 +464,179 @@ std::string OneLine(std::string text) {
     return out;
 }
 
+// The command line, parsed into the texts of its options; made once and
+// parsed again for every project of a batch.
+struct TCommandLine {
+    CLI::App App{"Plans one DVD or CD project and prints the recommended video bitrate, "
+                 "the predicted usage and the display texts.",
+                 Program};
+    TOptionTexts Options;
+    TDiscOptionTexts Disc;
+    bool Batch = false;
+    std::optional<TOptionIndex> Given;
+
+    TCommandLine() {
+        AddOptions(App, Options);
+        AddDiscOptions(App, Disc);
+        App.add_flag("--batch", Batch,
+                     "Plan many projects: one JSON object a line on standard input, its keys "
+                     "the long options without the dashes, e.g. {\"target\": \"DVD-5\", "
+                     "\"video\": \"2:00:00\", \"audio\": 192}; one JSON plan a line on "
+                     "standard output, or an error object naming the line and the key; exit "
+                     "status 1 when a line was not planned. No other option goes with it");
+        Given.emplace(App);
+    }
+    TCommandLine(const TCommandLine&) = delete;
+    TCommandLine& operator=(const TCommandLine&) = delete;
+
+    // Parses the arguments of one batch line, program name excluded; the
+    // options bound to texts start empty again.
+    void ParseAgain(const std::vector<std::string>& args) {
+        Options = TOptionTexts{};
+        Disc = TDiscOptionTexts{};
+        App.parse(std::vector<std::string>(args.rbegin(), args.rend()));
+    }
+};
+
+// The JSON text of the planner, pretty-printed as --json writes it, on one line.
+std::string OneLineJson(const std::string& text) {
+    std::string line;
+    AppendCompactJson(nlohmann::ordered_json::parse(text), line);
+    return line;
+}
+
+// Plans the parsed command line and returns what it prints: the table, or the
+// JSON object as --json prints it or (with `oneLine`) on one line.
+std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& locale,
+                       TNotices& notices, bool oneLine) {
+    const CLI::App& app = cmd.App;
+    const TOptionTexts& o = cmd.Options;
+    TPlanRequest request = BuildRequest(*cmd.Given, o, notices, locale);
+    // Files are read last, so a bad option is reported before any file is read.
+    TMediaFiles files;
+    ReadMediaOptions(*cmd.Given, o, request, files, notices);
+    if (auto disc = RunDiscOption(app, cmd.Disc, request, o.Json, notices)) {
+        return oneLine ? OneLineJson(*disc) : std::move(*disc);
+    }
+    const TPlan plan = RunPlan(request, notices);
+    if (!files.Media.empty() || !files.Encoded.empty() || files.Authored) {
+        std::string text = MediaPlanOutput(plan, request, files, o.Json);
+        return oneLine ? OneLineJson(text) : text;
+    }
+    if (!o.Json) {
+        return PlanTable(plan, request);
+    }
+    if (!oneLine) {
+        return PlanJson(plan, request).dump(2) + "\n";
+    }
+    std::string line;
+    line.reserve(8192);
+    AppendCompactJson(PlanJson(plan, request), line);
+    return line;
+}
+
+// Every line of `in` a project; see docs/planner-batch.md.
+int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::optional<TSeparators> locale;
+    std::string line;
+    long number = 0;
+    bool failed = false;
+    // Plans are written in large pieces, and before waiting for more input,
+    // so a script can write a project and read its plan.
+    std::string pending;
+    const auto writePending = [&] {
+        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+    };
+    for (;;) {
+        if (in.rdbuf()->in_avail() <= 0) {
+            writePending();
+            out.flush();
+        }
+        if (!std::getline(in, line)) {
+            break;
+        }
+        ++number;
+        if (BlankLine(line)) {
+            continue;
+        }
+        std::vector<std::string> args;
+        TNotices notices;
+        std::string output;
+        std::string field;
+        std::string why;
+        try {
+            args = BatchArguments(line, *cmd.Given);
+            cmd.ParseAgain(args);
+            output = PlanOutput(cmd, locale, notices, true);
+        } catch (const TBatchError& e) {
+            field = e.Field;
+            why = e.what();
+        } catch (const CLI::Error& e) {
+            field = ErrorField(e.what(), args);
+            why = e.what();
+        } catch (const TUsageError& e) {
+            field = ErrorField(e.what(), args);
+            why = e.what();
+        } catch (const std::exception& e) {
+            field = ErrorField(e.what(), args);
+            why = std::string("cannot show this plan: ") + e.what();
+        }
+        if (!why.empty()) {
+            failed = true;
+            output = BatchErrorLine(number, field, OneLine(why));
+        }
+        for (const std::string& notice : notices) {
+            err << Program << ": line " << number << ": " << OneLine(notice) << '\n';
+        }
+        pending += output;
+        pending += '\n';
+        if (pending.size() >= 1 << 16) {
+            writePending();
+        }
+    }
+    writePending();
+    out.flush();
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Plans one DVD or CD project and prints the recommended video bitrate, "
-                 "the predicted usage and the display texts.",
-                 Program};
-    TOptionTexts options;
-    AddOptions(app, options);
-    TDiscOptionTexts discOptions;
-    AddDiscOptions(app, discOptions);
+    std::istringstream none;
+    return RunCommand(argc, argv, none, out, err);
+}
+
+int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
+               std::ostream& err) {
+    TCommandLine cmd;
     try {
-        app.parse(argc, argv);
+        cmd.App.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
-            return app.exit(e, out, err); // --help, --version
+            return cmd.App.exit(e, out, err); // --help, --version
         }
         err << Program << ": " << OneLine(e.what()) << '\n';
         return 2;
+    }
+    if (cmd.Batch) {
+        for (const CLI::Option* option : cmd.App.get_options()) {
+            if (option->count() > 0 && option->get_name() != "--batch") {
+                err << Program
+                    << ": --batch: the projects come from standard input, one JSON "
+                       "object a line; give no other option (not "
+                    << option->get_name() << ")\n";
+                return 2;
+            }
+        }
+        return RunBatch(cmd, in, out, err);
     }
 
     TNotices notices;
     std::string output;
     try {
-        TPlanRequest request = BuildRequest(app, options, notices);
-        // Files are read last, so a bad option is reported before any file is read.
-        TMediaFiles files;
-        ReadMediaOptions(app, options, request, files, notices);
-        if (auto disc = RunDiscOption(app, discOptions, request, options.Json, notices)) {
-            output = std::move(*disc);
-        } else {
-            const TPlan plan = RunPlan(request, notices);
-            if (files.Media.empty() && files.Encoded.empty() && !files.Authored) {
-                output = options.Json ? PlanJson(plan, request).dump(2) + "\n"
-                                      : PlanTable(plan, request);
-            } else {
-                output = MediaPlanOutput(plan, request, files, options.Json);
-            }
-        }
+        std::optional<TSeparators> locale;
+        output = PlanOutput(cmd, locale, notices, false);
     } catch (const TUsageError& e) {
         err << Program << ": " << OneLine(e.what()) << '\n';
         return 2;

@@ -143,6 +143,51 @@ TEST(MediaOption, VideoTimeComesFromOneOptionOnly) {
               "vantrel-plan: --media: the video time comes from --video or --media, not both\n");
 }
 
+// The reader is a module loaded on demand: a plain plan must not bring the
+// demuxing libraries in, and a module that is missing or not a module stops
+// --media and --encoded with its path and the loader's reason.
+TEST(MediaModule, LoadedOnlyWhenFilesAreReadAndSaysWhyItCannotBe) {
+    const TRun linked = vantrel::plan::testing::RunPlanner(
+        {"--target", "1"}, {"LC_ALL=C", "LD_TRACE_LOADED_OBJECTS=1"});
+    ASSERT_EQ(linked.status, 0) << linked.err;
+    EXPECT_NE(linked.out.find("libc.so"), std::string::npos) << linked.out;
+    EXPECT_EQ(linked.out.find("libav"), std::string::npos) << linked.out;
+
+    const fs::path dir = fs::temp_directory_path() / ("vantrel-module-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    std::ofstream(dir / "text.so") << "not a module\n";
+    const struct {
+        fs::path module;
+        std::string reason;
+    } cases[] = {
+        {dir / "gone" / "vantrel-probe.so", "No such file or directory"},
+        {dir / "text.so", "file too short"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.module.string());
+        for (const std::string option : {"--media", "--encoded"}) {
+            const TRun r = vantrel::plan::testing::RunPlanner(
+                {"--target", "1", option, M("three.mkv")},
+                {"LC_ALL=C", "VANTREL_PROBE_MODULE=" + c.module.string()});
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err.rfind("vantrel-plan: " + option +
+                                      ": reading media files is not available (" +
+                                      c.module.string(),
+                                  0),
+                      0u)
+                << r.err;
+            EXPECT_NE(r.err.find(c.reason), std::string::npos) << r.err;
+        }
+    }
+    // A plan without files never looks for the module.
+    const TRun plain = vantrel::plan::testing::RunPlanner(
+        {"--target", "1", "--video", "1:00:00"},
+        {"LC_ALL=C", "VANTREL_PROBE_MODULE=" + cases[0].module.string()});
+    EXPECT_EQ(plain.status, 0) << plain.err;
+    fs::remove_all(dir);
+}
+
 TEST(EncodedOption, ProgramStreamIsCheckedWithoutMultiplexingAllowance) {
     const TRun r =
         Plan({"--target", "DVD-5", "--audio", "192", "--encoded", M("program.mpg"), "--json"});

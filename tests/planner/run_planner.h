@@ -1,7 +1,7 @@
 #pragma once
 // Runs the vantrel-plan executable as a user's shell would, without one:
-// arguments passed as they are, stdin from /dev/null, stdout and stderr
-// captured apart.
+// arguments passed as they are, stdin from /dev/null or a file, stdout and
+// stderr captured apart.
 
 #include <fcntl.h>
 #include <poll.h>
@@ -33,7 +33,8 @@ struct TPlannerRun {
 // With a deadline the run is killed when it passes.
 inline TPlannerRun RunPlanner(const std::vector<std::string>& args,
                               const std::vector<std::string>& extraEnv = {},
-                              std::optional<std::chrono::milliseconds> deadline = std::nullopt) {
+                              std::optional<std::chrono::milliseconds> deadline = std::nullopt,
+                              const std::string& stdinFile = "/dev/null") {
     std::vector<std::string> argStore{VANTREL_PLAN_EXE};
     argStore.insert(argStore.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -66,7 +67,7 @@ inline TPlannerRun RunPlanner(const std::vector<std::string>& args,
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, stdinFile.c_str(), O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
     for (const int fd : {outPipe[0], outPipe[1], errPipe[0], errPipe[1]})
