@@ -43,7 +43,7 @@ def pump(seconds):
         time.sleep(0.02)
 
 
-def find_app(name, timeout=20):
+def find_app(name, timeout=60):
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         for app in pyatspi.Registry.getDesktop(0):
