@@ -3,13 +3,16 @@
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWidget>
 
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/result_texts.h"
 #include "ui/app_windows.h"
@@ -149,7 +152,113 @@ QWidget* Find(QWidget* window, std::string_view name) {
     throw std::out_of_range("no control named " + std::string(name));
 }
 
+// The announcements held by the batches of the current user action.
+struct THeld {
+    QPointer<QObject> Object;
+    QAccessible::Event Type;
+    QVariant Value; // the last value of a value change
+};
+
+struct TBatchState {
+    int Depth = 0;           // batches alive
+    bool Collecting = false; // our handler is installed
+    bool FlushPosted = false;
+    QAccessible::UpdateHandler Previous = nullptr;
+    std::vector<THeld> Held;
+};
+
+TBatchState& Batch() {
+    static TBatchState state;
+    return state;
+}
+
+bool IsFigureChange(const QAccessibleEvent* event) {
+    const QAccessible::Event t = event->type();
+    return (t == QAccessible::NameChanged || t == QAccessible::ValueChanged ||
+            t == QAccessible::DescriptionChanged) &&
+           event->object() && event->child() < 0;
+}
+
+void Collect(QAccessibleEvent* event);
+
+// Sends an event past the collector to whoever handled events before it:
+// another handler, or the platform's bridge to the screen readers.
+void Forward(QAccessibleEvent* event) {
+    QAccessible::installUpdateHandler(Batch().Previous);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(Collect);
+}
+
+void Collect(QAccessibleEvent* event) {
+    if (!IsFigureChange(event)) {
+        Forward(event);
+        return;
+    }
+    std::vector<THeld>& held = Batch().Held;
+    QVariant value;
+    if (event->type() == QAccessible::ValueChanged)
+        value = static_cast<QAccessibleValueChangeEvent*>(event)->value();
+    for (THeld& h : held) {
+        if (h.Object == event->object() && h.Type == event->type()) {
+            h.Value = value;
+            return;
+        }
+    }
+    held.push_back({event->object(), event->type(), value});
+}
+
 } // namespace
+
+TAnnouncementBatch::TAnnouncementBatch() : counted_(QAccessible::isActive()) {
+    if (!counted_)
+        return;
+    TBatchState& state = Batch();
+    ++state.Depth;
+    if (!state.Collecting) {
+        state.Collecting = true;
+        state.Previous = QAccessible::installUpdateHandler(Collect);
+    }
+}
+
+TAnnouncementBatch::~TAnnouncementBatch() {
+    if (!counted_)
+        return;
+    TBatchState& state = Batch();
+    if (--state.Depth > 0 || state.FlushPosted)
+        return;
+    // The rest of the action (the handler that recalculated, more
+    // recalculations after it) runs before the event loop comes back.
+    state.FlushPosted = true;
+    QMetaObject::invokeMethod(qApp, &SendHeldAnnouncements, Qt::QueuedConnection);
+}
+
+void SendHeldAnnouncements() {
+    TBatchState& state = Batch();
+    state.FlushPosted = false;
+    // A flush posted by an earlier batch of this action, reached from the
+    // event loop run inside a later one: that one posts its own.
+    if (state.Depth > 0 || !state.Collecting)
+        return;
+    state.Collecting = false;
+    // Someone else's handler installed meanwhile stays.
+    const QAccessible::UpdateHandler current = QAccessible::installUpdateHandler(state.Previous);
+    if (current != Collect)
+        QAccessible::installUpdateHandler(current);
+    state.Previous = nullptr;
+    const std::vector<THeld> held = std::move(state.Held);
+    state.Held.clear();
+    for (const THeld& h : held) {
+        if (!h.Object)
+            continue;
+        if (h.Type == QAccessible::ValueChanged) {
+            QAccessibleValueChangeEvent event(h.Object, h.Value);
+            QAccessible::updateAccessibility(&event);
+        } else {
+            QAccessibleEvent event(h.Object, h.Type);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+}
 
 std::span<const TAccessibleRow> MainWindowNames() {
     return MainNames;

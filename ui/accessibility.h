@@ -36,6 +36,29 @@ std::span<const TAccessibleRow> TunerFormNames();
 // std::out_of_range.
 void NameControls(QWidget* window, std::span<const TAccessibleRow> rows);
 
+// One user action announces each figure it changed once. A recalculation
+// runs others inside it and after it (a raised stream count, an audio time
+// that follows the video time), and each would announce its own intermediate
+// figures. While a batch is alive, and until the event loop next runs after
+// the outermost one ends, the name, value and description changes of every
+// control are collected, one per control and kind; then each is announced
+// once, with the control's final value. Every other event goes out at once.
+// Without a listening screen reader a batch does nothing.
+class TAnnouncementBatch {
+public:
+    TAnnouncementBatch();
+    ~TAnnouncementBatch();
+    TAnnouncementBatch(const TAnnouncementBatch&) = delete;
+    TAnnouncementBatch& operator=(const TAnnouncementBatch&) = delete;
+
+private:
+    bool counted_;
+};
+
+// Announces what the batches collected, unless one is still alive; the
+// event loop calls it after the outermost batch ends.
+void SendHeldAnnouncements();
+
 // Names the three application windows (Form1, SettingsForm, TunerForm) and
 // describes the main window's gauge by its quality band.
 void NameAppWindows();

@@ -31,6 +31,7 @@
 #include "engine/disc_plans.h"
 #include "engine/precision.h"
 #include "engine/result_texts.h"
+#include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/help/help_file.h"
@@ -575,6 +576,8 @@ TProjectInputs TForm1::Inputs() const {
 // Recalculation and result display
 
 void TForm1::Recalculate() {
+    // Each changed figure is announced once per user action.
+    const TAnnouncementBatch announcements;
     ++RecalculationCount;
     const TProjectInputs inputs = Inputs();
     const TCalcSettings settings = SettingsForm->Settings();

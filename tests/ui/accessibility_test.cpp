@@ -1,6 +1,7 @@
 // The windows as a screen reader sees them through QAccessible: names of the
-// controls, the LEDs and the gauge following a recalculation, the change
-// announcements, and the keyboard path through the main window.
+// controls, the spin edits as spin buttons, the LEDs and the gauge following
+// a recalculation, the change announcements, the What's-this note, and the
+// keyboard path through the main window.
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -21,6 +23,7 @@
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,10 @@
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/help/file_help_engine.h"
+#include "ui/help/help_context_map.h"
+#include "ui/help/help_engine.h"
+#include "ui/help/whats_this.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -41,7 +48,8 @@ using namespace vantrel::ui;
 namespace {
 
 constexpr int Dvd5 = 1;
-constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
+constexpr int Dolby10 = 6;          // "192 Kb/s - Dolby 1.0"
+constexpr int MegabytesTarget = 17; // "  500 MB"
 
 using vantrel::ui::test_driver::Pick;
 
@@ -80,6 +88,49 @@ int CountFor(QObject* object, QAccessible::Event type) {
     return n;
 }
 
+// Lets the event loop end the current user action, as it does after each
+// key or click, so that the announcements held for it go out.
+void Settle() {
+    QCoreApplication::processEvents();
+}
+
+void SwitchOnPlatformAccessibility() {
+    // Events reach the handler only while the platform's accessibility is
+    // on, as it is when a screen reader listens.
+    QPlatformAccessibility* platform =
+        QGuiApplicationPrivate::platformIntegration()->accessibility();
+    QVERIFY(platform);
+    platform->setActive(true);
+}
+
+// Every node of the accessibility tree below `iface`, depth first.
+void Walk(QAccessibleInterface* iface, QList<QAccessibleInterface*>& out) {
+    out << iface;
+    for (int i = 0; i < iface->childCount(); ++i) {
+        if (QAccessibleInterface* child = iface->child(i))
+            Walk(child, out);
+    }
+}
+
+// Roles of the nodes a person acts on.
+bool Actionable(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ComboBox:
+    case QAccessible::SpinBox:
+    case QAccessible::EditableText:
+    case QAccessible::Slider:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::Link:
+        return true;
+    default:
+        return false;
+    }
+}
+
 // Every control of `window` that Tab can reach, by the widget that takes the
 // focus.
 QList<QWidget*> FocusableControls(QWidget* window) {
@@ -103,9 +154,12 @@ private slots:
     void cleanup();
 
     void everyFocusableControlHasAName();
+    void everyNodeAPersonActsOnInTheMainWindowsTreeHasAName();
     void inputsAndButtonsSayWhatTheyAreFor();
     void ledsGaugeAndResultBoxesFollowARecalculation();
     void aRecalculationAnnouncesOnlyWhatChanged();
+    void oneActionAnnouncesEachChangedFigureOnce();
+    void theWhatsThisNoteIsReadOutWhenItOpens();
     void tabVisitsEveryControlInTheDesignedOrder();
     void spaceWorksTheToggleButtonsAsTheMouseDoes();
 
@@ -206,14 +260,10 @@ void AccessibilityTest::aRecalculationAnnouncesOnlyWhatChanged() {
     Pick(Form1->AudioBitRate, Dolby10);
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
 
-    // Events reach the handler only while the platform's accessibility is
-    // on, as it is when a screen reader listens.
-    QPlatformAccessibility* platform =
-        QGuiApplicationPrivate::platformIntegration()->accessibility();
-    QVERIFY(platform);
-    platform->setActive(true);
+    SwitchOnPlatformAccessibility();
     QAccessible::installUpdateHandler(Record);
     Type(Form1->VideoTimeHours, QStringLiteral("3"));
+    Settle();
     QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::ValueChanged) >= 1);
     QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::NameChanged) >= 1);
     QVERIFY(CountFor(Form1->Gauge1, QAccessible::ValueChanged) >= 1);
@@ -224,6 +274,7 @@ void AccessibilityTest::aRecalculationAnnouncesOnlyWhatChanged() {
     // A recalculation that changes nothing says nothing about the results.
     Announcements.clear();
     Form1->Recalculate();
+    Settle();
     for (QObject* result : std::initializer_list<QObject*>{
              Form1->ConstantBitrate, Form1->MinimumBitrate, Form1->AverageBitrate,
              Form1->MaximumBitrate, Form1->Gauge1, Form1->SEdit1, Form1->SEdit3, Form1->SEdit4,
@@ -231,6 +282,92 @@ void AccessibilityTest::aRecalculationAnnouncesOnlyWhatChanged() {
         QCOMPARE(CountFor(result, QAccessible::ValueChanged), 0);
         QCOMPARE(CountFor(result, QAccessible::NameChanged), 0);
     }
+}
+
+void AccessibilityTest::everyNodeAPersonActsOnInTheMainWindowsTreeHasAName() {
+    QList<QAccessibleInterface*> nodes;
+    Walk(Iface(Form1), nodes);
+    QList<QObject*> spinButtons;
+    for (QAccessibleInterface* node : nodes) {
+        QObject* object = node->object();
+        const QString where = QStringLiteral("%1 %2 role %3")
+                                  .arg(object ? object->metaObject()->className() : "item")
+                                  .arg(object ? object->objectName() : QString())
+                                  .arg(node->role());
+        if (node->role() == QAccessible::SpinBox)
+            spinButtons << object;
+        if (!Actionable(node->role()))
+            continue;
+        // A list says its entry; its caption comes from its label.
+        const bool named = !node->text(QAccessible::Name).trimmed().isEmpty() ||
+                           (node->role() == QAccessible::ComboBox && !LabelOf(object).isEmpty());
+        QVERIFY2(named, qPrintable(where));
+    }
+    // Each spin edit is one spin button, its text field and arrows no nodes
+    // of their own.
+    const QList<SpinEdit*> spins = Form1->findChildren<SpinEdit*>();
+    QCOMPARE(spinButtons.size(), spins.size());
+    for (SpinEdit* spin : spins) {
+        QVERIFY2(spinButtons.contains(spin), qPrintable(spin->objectName()));
+        QAccessibleInterface* button = Iface(spin);
+        QCOMPARE(button->childCount(), 0);
+        QCOMPARE(button->text(QAccessible::Value), spin->text());
+    }
+}
+
+void AccessibilityTest::oneActionAnnouncesEachChangedFigureOnce() {
+    Pick(Form1->DiscType, Dvd5);
+    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    Settle();
+    SwitchOnPlatformAccessibility();
+    QAccessible::installUpdateHandler(Record);
+
+    // A picked disc resets several inputs, each with its recalculation, and
+    // each of those but the last shows figures of a half-applied pick.
+    const struct {
+        const char* action;
+        std::function<void()> act;
+    } actions[] = {
+        {"type hours", [] { Type(Form1->VideoTimeHours, QStringLiteral("3")); }},
+        {"pick a size without menus or margin", [] { Pick(Form1->DiscType, MegabytesTarget); }},
+        {"press up", [] { QTest::keyClick(Form1->VideoTimeHours->lineEdit(), Qt::Key_Up); }},
+    };
+    for (const auto& a : actions) {
+        Announcements.clear();
+        const int before = Form1->ConstantBitrate->value();
+        a.act();
+        Settle();
+        QVERIFY2(Form1->ConstantBitrate->value() != before, a.action);
+        QVERIFY2(CountFor(Form1->ConstantBitrate, QAccessible::ValueChanged) == 1, a.action);
+        QVERIFY2(CountFor(Form1->ConstantBitrate, QAccessible::NameChanged) == 1, a.action);
+        for (QObject* figure : std::initializer_list<QObject*>{
+                 Form1->MinimumBitrate, Form1->AverageBitrate, Form1->MaximumBitrate, Form1->Gauge1,
+                 Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5, Form1->StaticText1}) {
+            const QString where = QString::fromUtf8(a.action) + u' ' + figure->objectName();
+            QVERIFY2(CountFor(figure, QAccessible::ValueChanged) <= 1, qPrintable(where));
+            QVERIFY2(CountFor(figure, QAccessible::NameChanged) <= 1, qPrintable(where));
+        }
+    }
+}
+
+void AccessibilityTest::theWhatsThisNoteIsReadOutWhenItOpens() {
+    SwitchOnPlatformAccessibility();
+    QAccessible::installUpdateHandler(Record);
+    TWhatsThis watcher; // the program's help, with what screen readers see of it
+    FileHelpEngine engine;
+    engine.Request(settingsDir_->filePath(QStringLiteral("missing.hlp")), HELP_CONTEXTPOPUP, 710,
+                   Form1);
+    HelpPopup* note = engine.Popup();
+    QVERIFY(note && note->isVisible());
+    const QString text = note->Browser()->toPlainText().trimmed();
+    QVERIFY(text.startsWith(QStringLiteral("Cannot open the help file")));
+
+    QAccessibleInterface* iface = Iface(note);
+    QCOMPARE(iface->role(), QAccessible::ToolTip);
+    QCOMPARE(iface->text(QAccessible::Name), text);
+    QCOMPARE(CountFor(note, QAccessible::ObjectShow), 1);
+    QTest::keyClick(note, Qt::Key_Escape);
+    QTRY_VERIFY(!engine.Popup());
 }
 
 void AccessibilityTest::tabVisitsEveryControlInTheDesignedOrder() {

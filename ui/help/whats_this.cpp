@@ -1,5 +1,7 @@
 #include "ui/help/whats_this.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -9,9 +11,13 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QTextBrowser>
 #include <QWhatsThis>
 #include <QWidget>
 
+#include <mutex>
+
+#include "ui/help/file_help_engine.h"
 #include "ui/help/help_context_map.h"
 #include "ui/help/help_router.h"
 #include "ui/widgets/arrow_button.h"
@@ -49,6 +55,26 @@ void CloseOpenPopups() {
         if (!popup || !popup->close())
             break;
     }
+}
+
+// A pop-up help note, for a screen reader: a tooltip that says its text.
+// Showing it raises the usual ObjectShow event, which screen readers take as
+// a tooltip appearing and read out.
+class HelpNoteAccessible : public QAccessibleWidget {
+public:
+    explicit HelpNoteAccessible(HelpPopup* note) : QAccessibleWidget(note, QAccessible::ToolTip) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name)
+            return static_cast<const HelpPopup*>(widget())->Browser()->toPlainText().trimmed();
+        return QAccessibleWidget::text(t);
+    }
+};
+
+QAccessibleInterface* HelpNoteAccessibleFactory(const QString&, QObject* object) {
+    if (auto* note = qobject_cast<HelpPopup*>(object))
+        return new HelpNoteAccessible(note);
+    return nullptr;
 }
 
 } // namespace
@@ -118,6 +144,9 @@ std::int32_t MenuItemHelpContext(const QAction* item, const QMenu* menu,
 }
 
 TWhatsThis::TWhatsThis(QObject* parent) : QObject(parent) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled,
+                   [] { QAccessible::installFactory(HelpNoteAccessibleFactory); });
     setObjectName(QStringLiteral("WhatsThis1"));
 }
 

@@ -1,5 +1,6 @@
 #include "ui/widgets/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -15,7 +16,10 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <optional>
+
+#include "ui/widgets/spin_edit_accessible.h"
 
 namespace vantrel::ui {
 
@@ -161,6 +165,9 @@ private:
 } // namespace
 
 SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled,
+                   [] { QAccessible::installFactory(SpinEditAccessibleFactory); });
     d->q = this;
     d->edit = new QLineEdit(this);
     d->edit->setText(QStringLiteral("0"));
@@ -191,10 +198,18 @@ SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     d->down = makeButton(Qt::DownArrow);
     d->up->setObjectName(QStringLiteral("upButton"));
     d->down->setObjectName(QStringLiteral("downButton"));
+    // Screen readers see the box as one spin button with increase and
+    // decrease actions; the arrows are named for anything that asks them.
+    d->up->setAccessibleName(QStringLiteral("Up"));
+    d->down->setAccessibleName(QStringLiteral("Down"));
     connect(d->up, &QToolButton::clicked, this, &SpinEdit::stepUp);
     connect(d->down, &QToolButton::clicked, this, &SpinEdit::stepDown);
 
     connect(d->edit, &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent valueChanged(this, d->value());
+            QAccessible::updateAccessibility(&valueChanged);
+        }
         if (d->notify)
             emit changed();
     });

@@ -1,5 +1,6 @@
 #include "ui/widgets/spin_edit.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
 #include <QLocale>
@@ -8,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <limits>
 
 using vantrel::ui::SpinEdit;
@@ -346,6 +348,51 @@ private slots:
         delete spin;
         spin = nullptr;
         QCOMPARE(changes, 0);
+    }
+
+    // A screen reader sees one spin button: the box's name, its value and
+    // limits, the increase and decrease actions; the text field, which holds
+    // the focus, reads as the same button, and the arrows are no controls of
+    // their own.
+    void readsAsOneSpinButton() {
+        spin->setAccessibleName(QStringLiteral("Total Video Time: minutes"));
+        spin->setLimits(0, 59);
+        spin->setIncrement(5);
+        spin->setValue(12);
+        QAccessibleInterface* button = QAccessible::queryAccessibleInterface(spin);
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(spin->lineEdit());
+        QCOMPARE(button->childCount(), 0);
+        QCOMPARE(field->parent()->object(), spin);
+        for (QAccessibleInterface* face : {button, field}) {
+            QCOMPARE(face->role(), QAccessible::SpinBox);
+            QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Total Video Time: minutes"));
+            QCOMPARE(face->text(QAccessible::Value), QStringLiteral("12"));
+            QAccessibleValueInterface* value = face->valueInterface();
+            QVERIFY(value);
+            QCOMPARE(value->currentValue().toDouble(), 12.0);
+            QCOMPARE(value->minimumValue().toDouble(), 0.0);
+            QCOMPARE(value->maximumValue().toDouble(), 59.0);
+            QCOMPARE(value->minimumStepSize().toDouble(), 5.0);
+            QCOMPARE(face->textInterface()->text(0, 2), QStringLiteral("12"));
+        }
+        spin->lineEdit()->setFocus();
+        QVERIFY(button->state().focused);
+
+        // Acting on it works as the arrows and the keys do: changed() first,
+        // then the arrow's own event; a value set from outside is limited.
+        EventLog log(spin);
+        QVERIFY(button->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::increaseAction()));
+        button->actionInterface()->doAction(QAccessibleActionInterface::increaseAction());
+        button->actionInterface()->doAction(QAccessibleActionInterface::decreaseAction());
+        button->valueInterface()->setCurrentValue(75);
+        QCOMPARE(log.entries,
+                 (QStringList{"changed:17", "up", "changed:12", "down", "changed:59"}));
+
+        // An open bound is still a number.
+        spin->setUnlimited();
+        QVERIFY(std::isfinite(button->valueInterface()->maximumValue().toDouble()));
+        QVERIFY(button->valueInterface()->minimumValue().toDouble() < -1e300);
     }
 
     void clickIntoTheBoxIsReported() {
