@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "ui/widgets/caption_label.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/spin_edit.h"
 
@@ -103,7 +104,7 @@ void Place(QWidget* control, const TLayoutRow& row) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
-    auto* l = new QLabel(QString::fromUtf8(row.Caption), parent);
+    auto* l = new CaptionLabel(QString::fromUtf8(row.Caption), parent);
     l->setObjectName(NameOf(row));
     if (row.Look & TLook::Bold)
         l->setFont(WindowFont(true));
