@@ -6,27 +6,7 @@
 #include <QStyleOption>
 #include <QTextDocument>
 
-#include <optional>
-
 namespace vantrel::ui {
-
-namespace {
-
-// The colour behind a child widget: the brush of the nearest ancestor that
-// fills its background; none when that brush is not a plain colour.
-std::optional<QColor> BackgroundBehind(const QWidget* w) {
-    for (const QWidget* p = w; p; p = p->parentWidget()) {
-        if (p->isWindow() || p->autoFillBackground()) {
-            const QBrush brush = p->palette().brush(p->backgroundRole());
-            if (brush.style() != Qt::SolidPattern || brush.color().alpha() != 255)
-                return std::nullopt;
-            return brush.color();
-        }
-    }
-    return std::nullopt;
-}
-
-} // namespace
 
 CaptionLabel::CaptionLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
 
@@ -39,8 +19,7 @@ CaptionLabel::TKey CaptionLabel::currentKey() const {
             indent(),
             margin(),
             buddy() != nullptr,
-            palette().color(foregroundRole()).rgba(),
-            0};
+            palette().color(foregroundRole()).rgba()};
 }
 
 // What the label draws for plain text with no frame and no indent: the
@@ -69,30 +48,22 @@ void CaptionLabel::drawText(QPainter& painter) const {
 
 void CaptionLabel::paintEvent(QPaintEvent* event) {
     // Rich text, pictures, selectable text, frames and indents keep the
-    // label's own painting, and so does a label over a background that is
-    // no plain colour.
+    // label's own painting.
     const bool rich = textFormat() == Qt::RichText ||
                       (textFormat() == Qt::AutoText && Qt::mightBeRichText(text()));
     const bool selectable =
         textInteractionFlags() &
         (Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard | Qt::TextEditable);
-    const std::optional<QColor> behind = rich || selectable || frameShape() != QFrame::NoFrame ||
-                                                 indent() > 0 || !pixmap().isNull() ||
-                                                 text().isEmpty()
-                                             ? std::nullopt
-                                             : BackgroundBehind(this);
-    if (!behind) {
+    if (rich || selectable || frameShape() != QFrame::NoFrame || indent() > 0 ||
+        !pixmap().isNull() || text().isEmpty()) {
         QLabel::paintEvent(event);
         return;
     }
-    TKey key = currentKey();
-    key.Behind = behind->rgba();
+    const TKey key = currentKey();
     if (picture_.isNull() || !(key == key_)) {
-        // Drawn onto an opaque picture of what lies behind the label, so
-        // that the text is smoothed exactly as on the window.
         QPixmap picture(size() * key.Ratio);
         picture.setDevicePixelRatio(key.Ratio);
-        picture.fill(*behind);
+        picture.fill(Qt::transparent);
         QPainter p(&picture);
         drawText(p);
         p.end();

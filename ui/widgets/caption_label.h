@@ -35,7 +35,6 @@ private:
         int Margin = 0;
         bool Mnemonic = false;
         QRgb Colour = 0;
-        QRgb Behind = 0;
         bool operator==(const TKey&) const = default;
     };
     TKey currentKey() const;

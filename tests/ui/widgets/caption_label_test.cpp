@@ -1,5 +1,6 @@
 #include "ui/widgets/caption_label.h"
 
+#include <QGroupBox>
 #include <QImage>
 #include <QLabel>
 #include <QTest>
@@ -12,19 +13,28 @@ namespace {
 
 using Change = std::function<void(QLabel&)>;
 
-// Two labels alike in all but the kind, side by side in one window so that
-// they share its face and palette.
+// Two labels alike in all but the kind, one above the other in a frame of a
+// window, as the windows hold their captions: the frame's face, drawn by the
+// style, is not the window's.
 struct TPair {
     QWidget Window;
+    QGroupBox* Frame;
     QLabel* Plain;
     CaptionLabel* Cached;
     TPair() {
-        Plain = new QLabel(QStringLiteral("Total Video Time:"), &Window);
-        Cached = new CaptionLabel(QStringLiteral("Total Video Time:"), &Window);
-        for (QLabel* l : {Plain, static_cast<QLabel*>(Cached)})
-            l->resize(120, 13);
-        Cached->move(0, 20);
-        Window.resize(200, 40);
+        Frame = new QGroupBox(&Window);
+        Plain = new QLabel(QStringLiteral("Total Video Time:"), Frame);
+        Cached = new CaptionLabel(QStringLiteral("Total Video Time:"), Frame);
+        Plain->setGeometry(10, 6, 120, 13);
+        Cached->setGeometry(10, 46, 120, 13);
+        Frame->setGeometry(0, 0, 200, 90);
+        Window.resize(200, 90);
+        Window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&Window));
+    }
+    // What the window shows of a label, its background included.
+    QImage shown(const QLabel* label) {
+        return Window.grab(QRect(label->mapTo(&Window, QPoint()), label->size())).toImage();
     }
     void apply(const Change& change) {
         change(*Plain);
@@ -70,10 +80,10 @@ private slots:
         QFETCH(Change, change);
         TPair pair;
         // Painted once as made, so that a stale picture would show.
-        QCOMPARE(pair.Cached->grab().toImage(), pair.Plain->grab().toImage());
+        QCOMPARE(pair.shown(pair.Cached), pair.shown(pair.Plain));
         pair.apply(change);
-        const QImage plain = pair.Plain->grab().toImage();
-        QCOMPARE(pair.Cached->grab().toImage(), plain);
+        const QImage plain = pair.shown(pair.Plain);
+        QCOMPARE(pair.shown(pair.Cached), plain);
     }
 
     // Repaints with nothing changed draw the kept picture; the text is
@@ -81,11 +91,11 @@ private slots:
     void repaintsReuseThePicture() {
         TPair pair;
         for (int i = 0; i < 5; ++i)
-            pair.Cached->grab();
+            pair.shown(pair.Cached);
         QCOMPARE(pair.Cached->renderCount(), 1);
         pair.Cached->setText(QStringLiteral("Capacity:"));
-        pair.Cached->grab();
-        pair.Cached->grab();
+        pair.shown(pair.Cached);
+        pair.shown(pair.Cached);
         QCOMPARE(pair.Cached->renderCount(), 2);
     }
 };
