@@ -7,13 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMargins>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QVariant>
 
 #include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
+#include "ui/widgets/caption_label.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/spin_edit.h"
 
@@ -39,6 +43,51 @@ QMargins Border(const QWidget* window) {
             frame.bottom() - inner.bottom()};
 }
 
+// Clicks the window's focused button on Return. A key the button leaves
+// alone goes on to its window, where this watches.
+class TReturnClicks : public QObject {
+public:
+    explicit TReturnClicks(QWidget* window) : QObject(window), window_(window) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_ || event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter) || key->isAutoRepeat() ||
+            (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        QWidget* focused = window_->focusWidget();
+        auto* button = qobject_cast<QPushButton*>(focused) ? static_cast<QAbstractButton*>(focused)
+                                                           : qobject_cast<QToolButton*>(focused);
+        if (!button || !button->isEnabled() || !button->isVisible())
+            return false;
+        event->accept();
+        button->click();
+        return true;
+    }
+
+private:
+    QWidget* window_;
+};
+
+// The contrast of two colours, from 1 (none) to 21 (black on white), as the
+// web accessibility guidelines measure it.
+double ContrastRatio(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) {
+            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+               0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 } // namespace
 
 const TLayoutRow& LayoutRow(std::span<const TLayoutRow> layout, std::string_view name) {
@@ -55,7 +104,7 @@ void Place(QWidget* control, const TLayoutRow& row) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
-    auto* l = new QLabel(QString::fromUtf8(row.Caption), parent);
+    auto* l = new CaptionLabel(QString::fromUtf8(row.Caption), parent);
     l->setObjectName(NameOf(row));
     if (row.Look & TLook::Bold)
         l->setFont(WindowFont(true));
@@ -90,10 +139,25 @@ void SetRightAnchoredText(QLabel* label, const QString& text) {
 }
 
 TBoxColours StateBoxColours(TColour state, const QColor& restingBase) {
-    if (state == TColour::Black)
-        return {restingBase, Qt::black};
+    if (state == TColour::Black) {
+        const QColor text =
+            ContrastRatio(Qt::black, restingBase) >= 4.5 ? QColor(Qt::black) : QColor(Qt::white);
+        return {restingBase, text};
+    }
     const TRgb rgb = ColourRgb(state);
     return {QColor(rgb.r, rgb.g, rgb.b), Qt::black};
+}
+
+void PaintBoxState(SpinEdit* box, const TBoxColours& colours) {
+    box->setBaseColor(colours.Base);
+    box->setTextColor(colours.Text);
+    QLineEdit* edit = box->lineEdit();
+    QPalette pal = edit->palette();
+    for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        pal.setColor(group, QPalette::Highlight, colours.Text);
+        pal.setColor(group, QPalette::HighlightedText, colours.Base);
+    }
+    edit->setPalette(pal);
 }
 
 SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format) {
@@ -120,6 +184,10 @@ void FadeWindow(QWidget* window, int from, int to) {
         window->setWindowOpacity(level / 255.0);
         window->repaint();
     }
+}
+
+void ButtonsTakeReturn(QWidget* window) {
+    new TReturnClicks(window);
 }
 
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {

@@ -76,14 +76,20 @@ struct TSpinFormat {
 };
 
 // The colours of a box whose figure the engine gives a state (black; yellow
-// for using the reserve; red for over). A coloured state fills the box under
-// black text, which reads on it: yellow text on the light window face could
-// hardly be seen.
+// for using the reserve; red for over or too low). A coloured state fills the
+// box under black text, which reads on it: yellow text on the light window
+// face, or red on the selection colour, could hardly be seen. At rest the box
+// keeps its own background, with black text where that reads on it (a
+// contrast of 4.5:1 or more) and white where it does not (a dark theme).
 struct TBoxColours {
     QColor Base;
     QColor Text;
 };
 TBoxColours StateBoxColours(TColour state, const QColor& restingBase);
+
+// Gives the box the colours, and a selection within it the same two swapped,
+// so that selected text reads as well as the rest.
+void PaintBoxState(SpinEdit* box, const TBoxColours& colours);
 
 // A spin edit in "Lucida Console" at 12 pixels, made from its row.
 SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format);
@@ -101,6 +107,11 @@ QFont WindowFont(bool bold = false);
 // Steps a window's opacity from one level to another (0 to 255) by 16,
 // repainting at every step: the repaints pace the fade, no timer is used.
 void FadeWindow(QWidget* window, int from, int to);
+
+// A focused push or tool button of `window` takes Return and Enter as it
+// takes Space. The windows have no default button: Return in any other
+// control does nothing.
+void ButtonsTakeReturn(QWidget* window);
 
 // Where a window's frame goes (its top-left corner), given the frame's size.
 using TPlaceWhere = std::function<QPoint(QSize outer)>;

@@ -539,6 +539,7 @@ void TForm1::connectHandlers() {
     connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
     connect(CalculateBtn, &QPushButton::clicked, this, &TForm1::CalculateBtnClick);
     connect(Settings, &QPushButton::clicked, this, &TForm1::SettingsClick);
+    ButtonsTakeReturn(this);
 
     // The toggles act on press and again on release, for any mouse button.
     ToggleKilobitSize->installEventFilter(this);

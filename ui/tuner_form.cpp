@@ -109,7 +109,8 @@ TTunerForm::TTunerForm(QWidget* parent)
     VideoBitRate->setGeometry(200, 20, 31, 32);
     VideoBitRate->setIncrement(8);
     VideoBitRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    VideoBitRate->setBaseColor(palette().color(QPalette::Highlight));
+    PaintBoxState(VideoBitRate,
+                  StateBoxColours(TColour::Black, palette().color(QPalette::Highlight)));
     VideoBitRate->setFont(LucidaConsole(27));
     VideoBitRate->setValue(8888);
     SetSilentHint(VideoBitRate, QStringLiteral("Increment/Decrement Bitrate"),
@@ -158,6 +159,7 @@ TTunerForm::TTunerForm(QWidget* parent)
     connect(MaximumBitRate, &LedNumber::mouseDown, this, &TTunerForm::MaximumBitRateMouseDown);
     connect(MaximumBitRate, &LedNumber::mouseUp, this, &TTunerForm::MaximumBitRateMouseUp);
     connect(CVButton, &QPushButton::clicked, this, &TTunerForm::CVButtonClick);
+    ButtonsTakeReturn(this);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,10 +194,8 @@ void TTunerForm::setNotifications(bool on) {
 
 void TTunerForm::setSizeColour(TColour colour) {
     const TBoxColours look = StateBoxColours(colour, SizeBoxFace(this));
-    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes}) {
-        box->setBaseColor(look.Base);
-        box->setTextColor(look.Text);
-    }
+    for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes})
+        PaintBoxState(box, look);
 }
 
 // ---------------------------------------------------------------------------
@@ -309,7 +309,9 @@ void TTunerForm::StorageToRate() {
 
 void TTunerForm::finishStep(const TTunerFigures& step) {
     const TTunerFigures f = settled(step);
-    VideoBitRate->setTextColor(ToQColor(f.RateColour));
+    // The rate box rests on the selection colour; too low a rate turns it red.
+    PaintBoxState(VideoBitRate,
+                  StateBoxColours(f.RateColour, palette().color(QPalette::Highlight)));
     setSizeColour(f.StorageColour);
     RefreshUsage(f);
     setNotifications(true);

@@ -162,6 +162,7 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
+    void focusedButtonsTakeReturn();
     void teardownWhileTheAudioTextIsEditedRunsNoHandler();
     void teardownWithAFocusedSpinEditInEachWindow_data();
     void teardownWithAFocusedSpinEditInEachWindow();
@@ -823,6 +824,49 @@ void MainWindowTest::exitClosesTunerAndFadesOut() {
     QVERIFY(!TunerForm->isVisible());
     QVERIFY(!Form1->isVisible());
     QCOMPARE(Form1->windowOpacity(), 0.0);
+}
+
+// A focused button takes Return (and the keypad's Enter) as it takes Space;
+// in a box Return does nothing, as the window has no default button.
+void MainWindowTest::focusedButtonsTakeReturn() {
+    EnterBaseCase();
+    const auto focus = [](QWidget* target) {
+        // The offscreen platform hands no activation back from a closed
+        // modal window, as a desktop does.
+        Form1->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        target->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(target->hasFocus());
+    };
+
+    ModalActor settings({[](QWidget* modal) {
+        QCOMPARE(modal, static_cast<QWidget*>(SettingsForm));
+        modal->close();
+    }});
+    focus(Form1->MenuCount->lineEdit());
+    QTest::keyClick(Form1->MenuCount->lineEdit(), Qt::Key_Return);
+    QCOMPARE(settings.Openings(), 0);
+    focus(Form1->Settings);
+    QTest::keyClick(Form1->Settings, Qt::Key_Enter, Qt::KeypadModifier);
+    QCOMPARE(settings.Openings(), 1);
+
+    focus(Form1->TunerBtn);
+    bool tunerOpened = false;
+    QTimer::singleShot(0, this, [&] {
+        tunerOpened = TunerForm->isVisible();
+        TunerForm->close();
+    });
+    QTest::keyClick(Form1->TunerBtn, Qt::Key_Return);
+    QVERIFY(tunerOpened);
+
+    focus(Form1->ResetBtn);
+    QTest::keyClick(Form1->ResetBtn, Qt::Key_Return);
+    QCOMPARE(Form1->DiscType->currentIndex(), 0);
+    QCOMPARE(Form1->VideoTimeHours->value(), 0.0);
+
+    focus(Form1->CalculateBtn);
+    QTest::keyClick(Form1->CalculateBtn, Qt::Key_Return);
+    QVERIFY(!Form1->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "engine/constants.h"
@@ -97,6 +98,13 @@ QColor SizeState(const SpinEdit* box) {
     return base == TunerForm->palette().color(QPalette::Button) ? Black : base;
 }
 
+// The state the rate box shows: black at rest on the selection colour, red
+// filling the box.
+QColor RateState() {
+    const QColor base = TunerForm->VideoBitRate->baseColor();
+    return base == TunerForm->palette().color(QPalette::Highlight) ? Black : base;
+}
+
 // The contrast of two colours as the Web Content Accessibility Guidelines
 // define it, from 1 (none) to 21 (black on white).
 double ContrastRatio(const QColor& a, const QColor& b) {
@@ -144,7 +152,7 @@ Figures Shown() {
             t->VideoBytes->text(),      t->VideoKBytes->text(),
             t->VideoMBytes->text(),     t->ConstantBitRate->value(),
             t->MinimumBitRate->value(), t->MaximumBitRate->value(),
-            Form1->Gauge1->progress(),  t->VideoBitRate->textColor(),
+            Form1->Gauge1->progress(),  RateState(),
             SizeState(t->VideoBytes),   CalcState.TunerVideoBytes,
             CalcState.TunerUsage};
 }
@@ -225,7 +233,7 @@ void TunerFormTest::baseProjectOpensFromTweak() {
         QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4406400000"));
         QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125"));
         QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4202"));
-        QCOMPARE(TunerForm->VideoBitRate->textColor(), Black);
+        QCOMPARE(RateState(), Black);
         QCOMPARE(SizeState(TunerForm->VideoBytes), Black);
         QCOMPARE(TunerForm->VideoBitRate->maximum(), 9608.0);
         QCOMPARE(CalcState.TunerVideoBytes, 4406400000.0);
@@ -282,9 +290,9 @@ void TunerFormTest::typedRateIsLimitedWhenTheBoxIsLeft() {
         QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("8647200000"));
 
         Type(TunerForm->VideoBitRate, QStringLiteral("1499"));
-        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        QCOMPARE(RateState(), Red);
         Type(TunerForm->VideoBitRate, QStringLiteral("1500"));
-        QCOMPARE(TunerForm->VideoBitRate->textColor(), Black);
+        QCOMPARE(RateState(), Black);
     }));
 }
 
@@ -317,7 +325,7 @@ void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
             QCOMPARE(TunerForm->VideoMBytes->text(), QString::fromLatin1(steps[i].MBytes));
             QCOMPARE(TunerForm->VideoBitRate->text(), QString::fromLatin1(steps[i].Rate));
             const bool red = TunerForm->VideoBitRate->text().toInt() < 1500;
-            QCOMPARE(TunerForm->VideoBitRate->textColor(), red ? Red : Black);
+            QCOMPARE(RateState(), red ? Red : Black);
             // The title follows every change of the rate.
             if (TunerForm->VideoBitRate->text() != previousRate)
                 QVERIFY(TunerForm->windowTitle() != previousTitle);
@@ -346,7 +354,7 @@ void TunerFormTest::emptiedBytesCountNoVideo() {
         QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("0"));
         QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("0"));
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
-        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        QCOMPARE(RateState(), Red);
         QCOMPARE(TunerForm->ConstantBitRate->value(), 0);
         QCOMPARE(Form1->Gauge1->progress(), 0);
         // Title sets, menu and audio, with the audio's multiplex term.
@@ -617,7 +625,7 @@ void TunerFormTest::withoutVideoTimeOrTargetTheWindowStaysUsable() {
         // A typed size has no rate to give: 0, in red.
         Type(TunerForm->VideoBytes, QStringLiteral("4400000000"));
         QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
-        QCOMPARE(TunerForm->VideoBitRate->textColor(), Red);
+        QCOMPARE(RateState(), Red);
         QVERIFY(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (")));
         QVERIFY(NotificationsOn());
         // Every rate gives 0 bytes.
@@ -670,6 +678,10 @@ void TunerFormTest::unitLabelsFocusTheirBoxes() {
         // Tab runs on to the C/V button.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(TunerForm->CVButton));
+        // Return on the focused button clicks it, as Space does.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(Form1->EncodeType->index(), 1);
+        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
     }));
 }
 
@@ -739,33 +751,45 @@ void TunerFormTest::zeroMaximumHoldsTheRateBoxAtZero() {
     }));
 }
 
-// Each state of the sizes keeps its colour and its text reads on it; the
-// displays' unlit segments are as dim as the main window's.
+// Each state of the rate and the sizes keeps its colour, and the text reads
+// on it, selected or not; the displays' unlit segments are as dim as the
+// main window's.
 void TunerFormTest::sizeStatesAndDisplaysRead() {
     for (LedNumber* led : {TunerForm->ConstantBitRate, TunerForm->MinimumBitRate,
                            TunerForm->MaximumBitRate, Form1->ConstantBitrate}) {
         QCOMPARE(led->inactiveColor(), DimGreen);
     }
+    const auto reads = [](SpinEdit* box, const char* rate) {
+        const QPalette pal = box->lineEdit()->palette();
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            for (auto [text, base] : {std::pair(QPalette::Text, QPalette::Base),
+                                      std::pair(QPalette::HighlightedText, QPalette::Highlight)}) {
+                const double ratio = ContrastRatio(pal.color(group, text), pal.color(group, base));
+                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2 (%3): %4:1")
+                                                      .arg(box->objectName())
+                                                      .arg(QString::fromLatin1(rate))
+                                                      .arg(int(text))
+                                                      .arg(ratio)));
+            }
+        }
+    };
     EnterBaseCase();
-    QVERIFY(WithTunerOpen([] {
+    QVERIFY(WithTunerOpen([&] {
         const struct {
             const char* Rate;
-            QColor State;
-        } rates[] = {{"4976", Black}, {"5024", Yellow}, {"5032", Red}};
+            QColor RateState, SizeState;
+        } rates[] = {{"4976", Black, Black},
+                     {"5024", Black, Yellow},
+                     {"5032", Black, Red},
+                     {"1496", Red, Black}};
         for (const auto& r : rates) {
             Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
+            QCOMPARE(RateState(), r.RateState);
+            reads(TunerForm->VideoBitRate, r.Rate);
             for (SpinEdit* box :
                  {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoMBytes}) {
-                QCOMPARE(SizeState(box), r.State);
-                const QPalette pal = box->lineEdit()->palette();
-                for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-                    const double ratio = ContrastRatio(pal.color(group, QPalette::Text),
-                                                       pal.color(group, QPalette::Base));
-                    QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2: %3:1")
-                                                          .arg(box->objectName())
-                                                          .arg(QString::fromLatin1(r.Rate))
-                                                          .arg(ratio)));
-                }
+                QCOMPARE(SizeState(box), r.SizeState);
+                reads(box, r.Rate);
             }
         }
     }));

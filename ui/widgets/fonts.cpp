@@ -1,6 +1,6 @@
 #include "ui/widgets/fonts.h"
 
-#include <QFontInfo>
+#include <QFontDatabase>
 #include <QStringList>
 
 namespace vantrel::ui {
@@ -25,9 +25,11 @@ QFont MsSansSerif(int pixelSize, bool bold) {
     f.setBold(bold);
     // The fall-back faces run about a fifth wider than MS Sans Serif;
     // narrowing them keeps captions inside the widths the windows give them.
-    if (QFontInfo(f).family() != QStringLiteral("MS Sans Serif")) {
+    // Asked of the font list, not of a loaded font: loading one just to learn
+    // its family would set up a face and size that nothing draws with.
+    static const bool designedFace = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
+    if (!designedFace)
         f.setStretch(81);
-    }
     return f;
 }
 
