@@ -33,11 +33,15 @@ class Gauge;
 class LedNumber;
 class RadioGroup;
 class SpinEdit;
+class TAppWindows;
+class TTunerForm;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Takes the working figures, the settings and the other two windows
+    // from `app`.
+    explicit TForm1(TAppWindows& app);
 
     // The inputs as the controls hold them right now.
     TProjectInputs Inputs() const;
@@ -60,7 +64,6 @@ public:
     void DiscTypeCloseUp();
     void DiskSizeCalculatorBtnClick();
     void AudioBitRateChange();
-    void AudioBitRateKeyPress();
     void AudioKBRClick();
     void VTSCountChange();
     void MenuCountChange();
@@ -178,6 +181,11 @@ private:
     void placeCalculatorDialog();
 
     void updateSlides(bool fromCount);
+    // The fine-tune window when it is open.
+    TTunerForm* openTuner() const;
+
+    TAppWindows& app_;
+    TCalcState& state_;
 
     bool mainFadedIn_ = false;
     QString helpFile_;
