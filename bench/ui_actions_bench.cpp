@@ -36,6 +36,8 @@ using vantrel::Dvd9;
 
 // The program's windows while the benchmark runs.
 TAppWindows* Windows = nullptr;
+// Recalculations of the main window so far, nested ones included.
+long Recalculations = 0;
 
 TForm1* Main() {
     return Windows->Main();
@@ -75,13 +77,12 @@ void Settle() {
 
 // Times one action from its input event to the repainted window.
 void Measure(const std::string& action, const std::function<void()>& act) {
-    const long before = TForm1::RecalculationCount;
+    const long before = Recalculations;
     QElapsedTimer t;
     t.start();
     act();
     Settle();
-    Record(action, static_cast<double>(t.nsecsElapsed()) / 1e6,
-           TForm1::RecalculationCount - before);
+    Record(action, static_cast<double>(t.nsecsElapsed()) / 1e6, Recalculations - before);
 }
 
 // A step the benchmark cannot go on without.
@@ -181,16 +182,16 @@ void RunActions(int runs) {
     // from the second click until the button's handler has returned.
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
-        long before = TForm1::RecalculationCount;
+        long before = Recalculations;
         QTimer::singleShot(0, [&] {
             Settle();
             Record("open the fine-tune window", static_cast<double>(t.nsecsElapsed()) / 1e6,
-                   TForm1::RecalculationCount - before);
+                   Recalculations - before);
             if (!Tuner()->isVisible()) {
                 std::fprintf(stderr, "the fine-tune window did not open\n");
                 std::exit(1);
             }
-            before = TForm1::RecalculationCount;
+            before = Recalculations;
             t.start();
             QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
         });
@@ -198,7 +199,7 @@ void RunActions(int runs) {
         QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
         Settle();
         Record("close the fine-tune window", static_cast<double>(t.nsecsElapsed()) / 1e6,
-               TForm1::RecalculationCount - before);
+               Recalculations - before);
         Reactivate();
     }
 
@@ -247,6 +248,7 @@ int main(int argc, char* argv[]) {
 
     TAppWindows windows;
     Windows = &windows;
+    QObject::connect(Main(), &TForm1::recalculated, [] { ++Recalculations; });
     Main()->show();
     if (!QTest::qWaitForWindowExposed(Main()) || !QTest::qWaitForWindowActive(Main())) {
         std::fprintf(stderr, "the main window did not appear\n");

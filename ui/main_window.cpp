@@ -571,7 +571,7 @@ TProjectInputs TForm1::Inputs() const {
 // Recalculation and result display
 
 void TForm1::Recalculate() {
-    ++RecalculationCount;
+    emit recalculated();
     const TProjectInputs inputs = Inputs();
     const TCalcSettings settings = app_.Settings();
     const QLocale locale;

@@ -47,8 +47,8 @@ public:
     TProjectInputs Inputs() const;
 
     // The budget for the current inputs and settings, then the result display.
+    // Each run, nested ones included, first emits recalculated().
     void Recalculate();
-    inline static long RecalculationCount = 0; // runs so far, read by the benchmarks
 
     // Where every control and label of the window sits, as designed.
     static std::span<const TLayoutRow> Layout();
@@ -155,6 +155,9 @@ public:
     QAction* HelpWhatIsThis = nullptr;
     QAction* About1 = nullptr;
     vantrel::ui::CalculatorDialog* CalculatorDialog = nullptr;
+
+signals:
+    void recalculated();
 
 protected:
     bool event(QEvent* event) override;

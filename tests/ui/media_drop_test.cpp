@@ -123,12 +123,12 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
     REQUIRE_MEDIA();
     // Start-up leaves the probe and its libraries unloaded.
     QVERIFY(!drop_->ProbeLoaded());
-    const long before = TForm1::RecalculationCount;
+    QSignalSpy recalculations(Main(), &TForm1::recalculated);
     // 3.0 s and 61.5 s: 64.5 s, which needs 65 whole seconds on the disc.
     QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:5"));
     QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
-    QVERIFY(TForm1::RecalculationCount > before);
+    QVERIFY(recalculations.count() > 0);
     QCOMPARE(State().VideoSeconds, 65.0);
     QCOMPARE(State().AudioSeconds, 65.0);
     QVERIFY(State().RecommendedBitrate > 0);
@@ -190,7 +190,7 @@ void MediaDropTest::foldersAndOtherThingsChangeNothing() {
     REQUIRE_MEDIA();
     Main()->VideoTimeHours->setValue(1);
     const double seconds = State().VideoSeconds;
-    const long before = TForm1::RecalculationCount;
+    QSignalSpy recalculations(Main(), &TForm1::recalculated);
     QVERIFY(!DropOn(Main(), {QUrl::fromLocalFile(Media.absolutePath())}));
     QVERIFY(!DropOn(Main(), {QUrl(QStringLiteral("https://example.org/film.mpg"))}));
     QMimeData textOnly;
@@ -200,7 +200,7 @@ void MediaDropTest::foldersAndOtherThingsChangeNothing() {
     QVERIFY(!enter.isAccepted());
     QCOMPARE(VideoTime(), QStringLiteral("1:0:0"));
     QCOMPARE(State().VideoSeconds, seconds);
-    QCOMPARE(TForm1::RecalculationCount, before);
+    QCOMPARE(recalculations.count(), 0);
     QVERIFY(!drop_->Note());
     QVERIFY(!drop_->ProbeLoaded());
 }
