@@ -65,8 +65,8 @@ public:
     void ToggleKilobitSize();
     void ToggleWordAlign();
 
-    // Reads the settings file into the controls; runs at the main window's
-    // first showing and before every showing of this window.
+    // Reads the settings file into the controls; runs before every showing
+    // of this window, and at the main window's showing once it is built.
     void RestoreSettings();
     // Writes the controls into the settings file; runs at every closing. A
     // file that cannot be written is reported in a message box; the save
