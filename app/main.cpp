@@ -1,7 +1,7 @@
-// Start-up: the three windows are created hidden, the main window is shown
-// and the event loop runs until the main window closes. At the end the
-// settings are saved once more unless they were saved since the last
-// restore.
+// Start-up: the main window is created hidden and shown (the settings and
+// fine-tune windows are built when first opened), and the event loop runs
+// until the main window closes. At the end the settings are saved once more
+// unless they were saved since the last restore.
 
 #include <QApplication>
 
@@ -11,7 +11,6 @@
 #include "ui/main_window.h"
 #include "ui/media_drop.h"
 #include "ui/resources.h"
-#include "ui/settings_form.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -23,13 +22,16 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(
         QIcon::fromTheme(QStringLiteral("org.vantrel.Vantrel"), vantrel::ui::ApplicationPicture()));
     QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
-    vantrel::ui::CreateAppWindows();
-    vantrel::ui::InstallHelp(vantrel::ui::Form1, vantrel::ui::SettingsForm, vantrel::ui::TunerForm);
-    vantrel::ui::InstallMediaDrop(vantrel::ui::Form1);
-    vantrel::app::StartupMarks::Install(vantrel::ui::Form1);
-    vantrel::ui::Form1->show();
-    const int rc = QApplication::exec();
-    vantrel::ui::SettingsForm->FormDestroy();
-    vantrel::ui::DestroyAppWindows();
+    int rc = 0;
+    {
+        vantrel::ui::TAppWindows windows;
+        vantrel::ui::TForm1* main = windows.Main();
+        vantrel::ui::InstallHelp(main);
+        vantrel::ui::InstallMediaDrop(main);
+        vantrel::app::StartupMarks::Install(main);
+        main->show();
+        rc = QApplication::exec();
+        windows.SaveSettingsAtEnd();
+    }
     return rc;
 }

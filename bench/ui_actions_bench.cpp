@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalogues.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -29,9 +30,21 @@ namespace {
 
 using namespace vantrel::ui;
 
-constexpr int Dvd5 = 1;
-constexpr int Dvd9 = 2;
-constexpr int Dolby20 = 7;
+using vantrel::Dolby20;
+using vantrel::Dvd5;
+using vantrel::Dvd9;
+
+// The program's windows while the benchmark runs.
+TAppWindows* Windows = nullptr;
+// Recalculations of the main window so far, nested ones included.
+long Recalculations = 0;
+
+TForm1* Main() {
+    return Windows->Main();
+}
+TTunerForm* Tuner() {
+    return Windows->Tuner();
+}
 
 struct Sample {
     double ms;
@@ -64,13 +77,12 @@ void Settle() {
 
 // Times one action from its input event to the repainted window.
 void Measure(const std::string& action, const std::function<void()>& act) {
-    const long before = TForm1::RecalculationCount;
+    const long before = Recalculations;
     QElapsedTimer t;
     t.start();
     act();
     Settle();
-    Record(action, static_cast<double>(t.nsecsElapsed()) / 1e6,
-           TForm1::RecalculationCount - before);
+    Record(action, static_cast<double>(t.nsecsElapsed()) / 1e6, Recalculations - before);
 }
 
 // A step the benchmark cannot go on without.
@@ -84,8 +96,8 @@ void Require(bool ok, const char* what) {
 void Reactivate() {
     // The offscreen platform does not hand the activation back from a closed
     // list or window by itself, as a desktop does.
-    Form1->activateWindow();
-    Require(QTest::qWaitForWindowActive(Form1), "the main window is not active again");
+    Main()->activateWindow();
+    Require(QTest::qWaitForWindowActive(Main()), "the main window is not active again");
 }
 
 // Opens the list and walks to the entry with the keyboard; the pick itself
@@ -130,9 +142,9 @@ QToolButton* Arrow(SpinEdit* spin, Qt::ArrowType type) {
 // DVD-5, 2:00:00 of video (and so of audio), Dolby 2.0: a project that fits,
 // so the Tweak button is enabled.
 void EnterBaseProject() {
-    Pick(Form1->DiscType, Dvd5, {});
-    Pick(Form1->AudioBitRate, Dolby20, {});
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    Pick(Main()->DiscType, Dvd5, {});
+    Pick(Main()->AudioBitRate, Dolby20, {});
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
     Reactivate();
 }
 
@@ -140,18 +152,18 @@ void RunActions(int runs) {
     EnterBaseProject();
 
     for (int i = 0; i < runs; ++i)
-        Pick(Form1->DiscType, i % 2 ? Dvd5 : Dvd9, "pick a target");
+        Pick(Main()->DiscType, i % 2 ? Dvd5 : Dvd9, "pick a target");
 
     // Type a digit over the hours: each keystroke recalculates with the
     // typed value, and the audio time follows.
     for (int i = 0; i < runs; ++i) {
-        QLineEdit* edit = SelectForTyping(Form1->VideoTimeHours);
+        QLineEdit* edit = SelectForTyping(Main()->VideoTimeHours);
         Measure("type a digit into the video time",
                 [&] { QTest::keyClick(edit, i % 2 ? Qt::Key_2 : Qt::Key_3); });
     }
 
-    QToolButton* up = Arrow(Form1->VTSCount, Qt::UpArrow);
-    QToolButton* down = Arrow(Form1->VTSCount, Qt::DownArrow);
+    QToolButton* up = Arrow(Main()->VTSCount, Qt::UpArrow);
+    QToolButton* down = Arrow(Main()->VTSCount, Qt::DownArrow);
     for (int i = 0; i < runs; ++i) {
         QToolButton* arrow = i % 2 ? down : up;
         Measure("step a spin edit with its arrow",
@@ -160,9 +172,9 @@ void RunActions(int runs) {
 
     for (int i = 0; i < runs; ++i) {
         Measure("press a toggle",
-                [] { QTest::mousePress(Form1->ToggleKilobitSize, Qt::LeftButton); });
+                [] { QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton); });
         Measure("release a toggle",
-                [] { QTest::mouseRelease(Form1->ToggleKilobitSize, Qt::LeftButton); });
+                [] { QTest::mouseRelease(Main()->ToggleKilobitSize, Qt::LeftButton); });
     }
 
     // The Tweak button runs its own message loop while the window is open:
@@ -170,30 +182,30 @@ void RunActions(int runs) {
     // from the second click until the button's handler has returned.
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer t;
-        long before = TForm1::RecalculationCount;
+        long before = Recalculations;
         QTimer::singleShot(0, [&] {
             Settle();
             Record("open the fine-tune window", static_cast<double>(t.nsecsElapsed()) / 1e6,
-                   TForm1::RecalculationCount - before);
-            if (!TunerForm->isVisible()) {
+                   Recalculations - before);
+            if (!Tuner()->isVisible()) {
                 std::fprintf(stderr, "the fine-tune window did not open\n");
                 std::exit(1);
             }
-            before = TForm1::RecalculationCount;
+            before = Recalculations;
             t.start();
-            QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+            QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
         });
         t.start();
-        QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+        QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
         Settle();
         Record("close the fine-tune window", static_cast<double>(t.nsecsElapsed()) / 1e6,
-               TForm1::RecalculationCount - before);
+               Recalculations - before);
         Reactivate();
     }
 
     for (int i = 0; i < runs; ++i) {
         EnterBaseProject();
-        Measure("reset", [] { QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton); });
+        Measure("reset", [] { QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton); });
     }
 }
 
@@ -234,9 +246,11 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 40;
 
-    CreateAppWindows();
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1) || !QTest::qWaitForWindowActive(Form1)) {
+    TAppWindows windows;
+    Windows = &windows;
+    QObject::connect(Main(), &TForm1::recalculated, [] { ++Recalculations; });
+    Main()->show();
+    if (!QTest::qWaitForWindowExposed(Main()) || !QTest::qWaitForWindowActive(Main())) {
         std::fprintf(stderr, "the main window did not appear\n");
         return 1;
     }
@@ -244,6 +258,5 @@ int main(int argc, char* argv[]) {
     std::printf("Main window actions, offscreen, %s platform; times include the repaint\n",
                 qPrintable(QGuiApplication::platformName()));
     Print();
-    DestroyAppWindows();
     return 0;
 }

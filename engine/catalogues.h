@@ -26,6 +26,16 @@ struct TAudioEntry {
 inline constexpr int TargetCount = 45;
 inline constexpr int AudioPresetCount = 13;
 
+// Entries named where a rule, a tool or a test picks them by index.
+inline constexpr int Dvd5 = 1;            // "DVD-5  (4.700 Gb) (SS/SL)"
+inline constexpr int Dvd9 = 2;            // "DVD-9  (8.540 Gb) (SS/DL)"
+inline constexpr int CdR650 = 12;         // "CD-R (650 Mb) - 74 Mins"
+inline constexpr int CdR702Overburn = 15; // "CD-R (702 Mb) - 80 Mins + Overburn"
+inline constexpr int Dolby10 = 6;         // "192 Kb/s - Dolby 1.0"
+inline constexpr int Dolby20 = 7;         // "224 Kb/s - Dolby 2.0"
+inline constexpr int Dolby51 = 10;        // "448 Kb/s - Dolby 5.1"
+inline constexpr int PcmAudio = 12;       // "1536 Kb/s - PCM Audio"
+
 extern const std::array<TTargetEntry, TargetCount> TargetCatalogue;
 extern const std::array<TAudioEntry, AudioPresetCount> AudioCatalogue;
 

@@ -3,12 +3,13 @@
 // at 192 kbit/s typed into the rate box, the settings' defaults for the rest.
 // It fits at 4896 kbit/s with 98.90 % of the disc predicted.
 
+#include "engine/catalogues.h"
 #include "engine/project.h"
 
 namespace vantrel::testing {
 
-inline constexpr int Dvd5 = 1;
-inline constexpr int CdR650 = 12;
+using vantrel::CdR650;
+using vantrel::Dvd5;
 
 inline TProject BaseProject() {
     TProject p;

@@ -18,6 +18,7 @@
 
 #include <cstdio>
 
+#include "engine/catalogues.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
@@ -29,10 +30,23 @@ using namespace vantrel::ui;
 
 namespace {
 
-constexpr int Dvd5 = 1;
-constexpr int CdR650 = 12;
-constexpr int Dolby10 = 6;
-constexpr int PcmAudio = 12;
+using vantrel::CdR650;
+using vantrel::Dolby10;
+using vantrel::Dvd5;
+using vantrel::PcmAudio;
+
+// The program's windows while the tool runs.
+TAppWindows* Windows = nullptr;
+
+TForm1* Main() {
+    return Windows->Main();
+}
+TSettingsForm* SettingsWindow() {
+    return Windows->SettingsWindow();
+}
+TTunerForm* Tuner() {
+    return Windows->Tuner();
+}
 
 // Opens the list and picks an entry with the keyboard; false when the list
 // or the window did not answer.
@@ -48,8 +62,8 @@ bool Pick(DropDownList* list, int index) {
     QTest::keyClick(view, Qt::Key_Return);
     if (!QTest::qWaitFor([view] { return !view->isVisible(); }))
         return false;
-    Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1);
+    Main()->activateWindow();
+    return QTest::qWaitForWindowActive(Main());
 }
 
 void Type(SpinEdit* spin, const QString& text) {
@@ -62,8 +76,8 @@ void Type(SpinEdit* spin, const QString& text) {
 // Moves the mouse over an empty part of the input frame, which leaves the
 // box being typed in.
 void Settle() {
-    QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
-    QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
+    QTest::mouseMove(Main()->GroupBox1, QPoint(300, 70));
+    QTest::mouseMove(Main()->GroupBox1, QPoint(302, 72));
 }
 
 bool Save(QWidget* window, const QDir& dir, const char* name) {
@@ -85,74 +99,74 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_shots: cannot create %s\n", qPrintable(dir.path()));
         return 1;
     }
-    CreateAppWindows();
-    Form1->show();
-    Form1->activateWindow();
-    bool ok = QTest::qWaitForWindowExposed(Form1) && QTest::qWaitForWindowActive(Form1);
+    TAppWindows windows;
+    Windows = &windows;
+    Main()->show();
+    Main()->activateWindow();
+    bool ok = QTest::qWaitForWindowExposed(Main()) && QTest::qWaitForWindowActive(Main());
 
-    ok &= Pick(Form1->DiscType, Dvd5);
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    ok &= Pick(Main()->DiscType, Dvd5);
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
     Settle();
-    ok &= Save(Form1, dir, "main_window.png");
-    ok &= Pick(Form1->AudioBitRate, Dolby10);
+    ok &= Save(Main(), dir, "main_window.png");
+    ok &= Pick(Main()->AudioBitRate, Dolby10);
     Settle();
-    ok &= Save(Form1, dir, "base_case.png");
-    QRadioButton* vbr = Form1->EncodeType->button(1);
+    ok &= Save(Main(), dir, "base_case.png");
+    QRadioButton* vbr = Main()->EncodeType->button(1);
     QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
     Settle();
-    ok &= Save(Form1, dir, "base_case_vbr.png");
-    Type(Form1->DVDRomData, QStringLiteral("500"));
-    ok &= Pick(Form1->DiscType, CdR650);
-    ok &= Pick(Form1->AudioBitRate, PcmAudio);
+    ok &= Save(Main(), dir, "base_case_vbr.png");
+    Type(Main()->DVDRomData, QStringLiteral("500"));
+    ok &= Pick(Main()->DiscType, CdR650);
+    ok &= Pick(Main()->AudioBitRate, PcmAudio);
     Settle();
-    ok &= Save(Form1, dir, "no_fit.png");
-    Type(Form1->DVDRomData, QStringLiteral("10000000000000000"));
+    ok &= Save(Main(), dir, "no_fit.png");
+    Type(Main()->DVDRomData, QStringLiteral("10000000000000000"));
     Settle();
-    ok &= Save(Form1, dir, "too_large.png");
-    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
+    ok &= Save(Main(), dir, "too_large.png");
+    QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton);
     Settle();
-    ok &= Save(Form1, dir, "after_reset.png");
-    SettingsForm->show();
-    ok &= Save(SettingsForm, dir, "settings.png");
-    SettingsForm->hide();
+    ok &= Save(Main(), dir, "after_reset.png");
+    SettingsWindow()->show();
+    ok &= Save(SettingsWindow(), dir, "settings.png");
+    SettingsWindow()->hide();
 
     // A real project for the README: two hours and a quarter of video on a
     // DVD-5, Dolby audio, subtitles in two languages, variable bitrate; then
     // the fine-tune window for it.
     // Reset keeps the DVD-ROM data, which the too-large picture filled; the
     // README's project has 500 MB of it.
-    Type(Form1->DVDRomData, QStringLiteral("500"));
-    ok &= Pick(Form1->DiscType, Dvd5);
-    ok &= Pick(Form1->AudioBitRate, Dolby10);
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
-    Type(Form1->VideoTimeMinutes, QStringLiteral("15"));
-    Type(Form1->SubtitleCount, QStringLiteral("40"));
-    Type(Form1->SubtitleStreamCount, QStringLiteral("2"));
+    Type(Main()->DVDRomData, QStringLiteral("500"));
+    ok &= Pick(Main()->DiscType, Dvd5);
+    ok &= Pick(Main()->AudioBitRate, Dolby10);
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
+    Type(Main()->VideoTimeMinutes, QStringLiteral("15"));
+    Type(Main()->SubtitleCount, QStringLiteral("40"));
+    Type(Main()->SubtitleStreamCount, QStringLiteral("2"));
     QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
     Settle();
-    ok &= Save(Form1, dir, "project.png");
+    ok &= Save(Main(), dir, "project.png");
     // The button runs the fine-tune window in a loop of its own until it
     // closes: the picture is taken from inside that loop.
     bool tunerShot = false;
     QTimer::singleShot(0, [&] {
-        tunerShot = QTest::qWaitForWindowExposed(TunerForm);
+        tunerShot = QTest::qWaitForWindowExposed(Tuner());
         QTest::qWait(200);
-        tunerShot = tunerShot && Save(TunerForm, dir, "fine_tune.png");
+        tunerShot = tunerShot && Save(Tuner(), dir, "fine_tune.png");
         // Up the rate until the sizes use the reserve, then until they are
         // over: a picture of each state.
-        SpinEdit* bytes = TunerForm->VideoBytes;
+        SpinEdit* bytes = Tuner()->VideoBytes;
         const QColor rest = bytes->baseColor();
         for (const char* name : {"fine_tune_yellow.png", "fine_tune_red.png"}) {
             const QColor before = bytes->baseColor();
             for (int step = 0; step < 1000 && bytes->baseColor() == before; ++step)
-                TunerForm->VideoBitRate->stepUp();
-            tunerShot = tunerShot && bytes->baseColor() != rest && Save(TunerForm, dir, name);
+                Tuner()->VideoBitRate->stepUp();
+            tunerShot = tunerShot && bytes->baseColor() != rest && Save(Tuner(), dir, name);
         }
-        TunerForm->close();
+        Tuner()->close();
     });
-    QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+    QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
     ok &= tunerShot;
 
-    DestroyAppWindows();
     return ok ? 0 : 1;
 }

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "engine/result_texts.h"
-#include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -310,11 +309,9 @@ void NameControls(QWidget* window, std::span<const TAccessibleRow> rows) {
     }
 }
 
-void NameAppWindows() {
-    NameControls(Form1, MainNames);
-    NameControls(SettingsForm, SettingsNames);
-    NameControls(TunerForm, TunerNames);
-    Form1->Gauge1->setDescriber([](int progress) {
+void NameMainWindow(TForm1& main) {
+    NameControls(&main, MainNames);
+    main.Gauge1->setDescriber([](int progress) {
         const std::string_view band = QualityBandName(progress);
         QString text = QString::number(progress) + QStringLiteral(" kbit/s");
         if (!band.empty())

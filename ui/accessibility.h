@@ -11,6 +11,8 @@ class QWidget;
 
 namespace vantrel::ui {
 
+class TForm1;
+
 // How a row's text is used.
 enum class TSpoken {
     Name,    // the control's accessible name ("Total Video Time: hours")
@@ -59,8 +61,8 @@ private:
 // event loop calls it after the outermost batch ends.
 void SendHeldAnnouncements();
 
-// Names the three application windows (Form1, SettingsForm, TunerForm) and
-// describes the main window's gauge by its quality band.
-void NameAppWindows();
+// Names the main window's controls and describes its gauge by its quality
+// band. The other two windows are named with their tables when built.
+void NameMainWindow(TForm1& main);
 
 } // namespace vantrel::ui

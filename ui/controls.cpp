@@ -253,7 +253,6 @@ void DropDownList::keyPressEvent(QKeyEvent* event) {
         if (character) {
             // The character goes nowhere; the list opens so that the user
             // picks an entry instead.
-            emit keyDiscarded();
             if (!view()->isVisible())
                 showPopup();
             event->accept();

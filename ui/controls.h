@@ -137,13 +137,11 @@ public:
     // Editable text field whose text the user cannot type into: every typed
     // character is discarded and opens the list instead.
     void setTypingDiscarded(bool on);
-    bool typingDiscarded() const { return discardTyping_; }
 
     void hidePopup() override;
 
 signals:
     void closedUp();
-    void keyDiscarded();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

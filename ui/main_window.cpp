@@ -36,6 +36,7 @@
 #include "ui/controls.h"
 #include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
+#include "ui/qt_convert.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -189,11 +190,6 @@ template <typename T> T* Placed(T* control, std::string_view name) {
     return control;
 }
 
-QColor ToQColor(TColour c) {
-    const TRgb rgb = ColourRgb(c);
-    return QColor(rgb.r, rgb.g, rgb.b);
-}
-
 QString FromStd(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
@@ -234,10 +230,11 @@ std::span<const TLayoutRow> TForm1::Layout() {
     return vantrel::ui::Layout;
 }
 
-TForm1::TForm1(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowContextHelpButtonHint) {
+TForm1::TForm1(TAppWindows& app)
+    : QWidget(nullptr, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowContextHelpButtonHint),
+      app_(app), state_(app.State()) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromUtf8(DesignedCaption.data(), DesignedCaption.size()));
     setWindowIcon(ApplicationPicture());
@@ -436,9 +433,9 @@ void TForm1::buildButtons() {
         edit->installEventFilter(this);
     connect(copyPlan, &QAction::triggered, this, [this] {
         const QLocale locale;
-        QApplication::clipboard()->setText(FromStd(ItemisedPlanText(
-            Inputs(), SettingsForm->Settings(), CalcState, locale.decimalPoint().toStdString(),
-            locale.groupSeparator().toStdString())));
+        QApplication::clipboard()->setText(FromStd(
+            ItemisedPlanText(Inputs(), app_.Settings(), state_, locale.decimalPoint().toStdString(),
+                             locale.groupSeparator().toStdString())));
     });
 
     HelpButton = Placed(new ArrowButton(this), "HelpButton");
@@ -497,7 +494,6 @@ void TForm1::connectHandlers() {
         AudioBitRateChange();
         AudioBitRateChange();
     });
-    connect(AudioBitRate, &DropDownList::keyDiscarded, this, &TForm1::AudioBitRateKeyPress);
 
     using Handler = void (TForm1::*)();
     const auto bind = [this](SpinEdit* spin, Handler handler, bool arrows) {
@@ -579,9 +575,9 @@ TProjectInputs TForm1::Inputs() const {
 void TForm1::Recalculate() {
     // Each changed figure is announced once per user action.
     const TAnnouncementBatch announcements;
-    ++RecalculationCount;
+    emit recalculated();
     const TProjectInputs inputs = Inputs();
-    const TCalcSettings settings = SettingsForm->Settings();
+    const TCalcSettings settings = app_.Settings();
     const QLocale locale;
     const std::string decimal = locale.decimalPoint().toStdString();
     const std::string group = locale.groupSeparator().toStdString();
@@ -589,7 +585,7 @@ void TForm1::Recalculate() {
 
     TResultTexts texts;
     const TBudgetResult result =
-        RecalculateDisplay(inputs, settings, CalcState, context, texts, [&](TDisplayStage stage) {
+        RecalculateDisplay(inputs, settings, state_, context, texts, [&](TDisplayStage stage) {
             switch (stage) {
             case TDisplayStage::Header:
                 showHeader(texts);
@@ -607,7 +603,7 @@ void TForm1::Recalculate() {
 
     TResultTexts rest;
     try {
-        BuildUnguardedTexts(CalcState, result, context, rest);
+        BuildUnguardedTexts(state_, result, context, rest);
     } catch (const std::exception&) {
         // A figure beyond what a byte count can show (an allowance typed as
         // 1e300): the texts built so far are shown, the rest keep their last
@@ -675,11 +671,11 @@ void TForm1::showRates(const TResultTexts& t) {
         TunerBtn->setEnabled(*t.FineTuneEnabled);
     if (t.GaugeShowText)
         Gauge1->setShowText(*t.GaugeShowText);
-    if (TunerForm && TunerForm->isVisible()) {
+    if (TTunerForm* tuner = openTuner()) {
         if (t.Tuner == TTunerAction::Refresh)
-            TunerForm->FormShow(this);
+            tuner->FormShow(this);
         else if (t.Tuner == TTunerAction::Close)
-            TunerForm->close();
+            tuner->close();
     }
 
     if (t.UsageLabel)
@@ -720,7 +716,7 @@ void TForm1::showUnguarded(const TResultTexts& t) {
         QCoreApplication::processEvents();
         pumping = false;
     }
-    if (const auto colour = QualityBandColour(CalcState.RecommendedBitrate))
+    if (const auto colour = QualityBandColour(state_.RecommendedBitrate))
         Gauge1->setForeColor(ToQColor(*colour));
 
     DiskSizeCalculatorBtn->setEnabled(DiscType->currentIndex() == UserDefinedTarget);
@@ -786,7 +782,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::FormShow() {
-    SettingsForm->RestoreSettings();
+    app_.RestoreSettings();
     EncodeTypeChange();
     ResetBtn->click();
     placeCalculatorDialog();
@@ -803,8 +799,8 @@ void TForm1::FormActivate() {
 }
 
 void TForm1::FormClose() {
-    if (TunerForm && TunerForm->isVisible())
-        TunerForm->close();
+    if (TTunerForm* tuner = openTuner())
+        tuner->close();
     if (mainFadedIn_) {
         FadeWindow(this, 240, 0);
         setWindowOpacity(0.0);
@@ -812,8 +808,8 @@ void TForm1::FormClose() {
 }
 
 void TForm1::FormMouseMove() {
-    if (TunerForm && TunerForm->isVisible())
-        TunerForm->FocusRateBox();
+    if (TTunerForm* tuner = openTuner())
+        tuner->FocusRateBox();
     else
         CalculateBtn->setFocus(Qt::MouseFocusReason);
 }
@@ -857,11 +853,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // Buttons
 
 void TForm1::ResetBtnClick() {
-    if (TunerForm && TunerForm->isVisible())
-        TunerForm->close();
+    if (TTunerForm* tuner = openTuner())
+        tuner->close();
     DiscType->setCurrentIndex(0);
     // Nothing is computed again until a target is chosen.
-    CalcState.Capacity = 0;
+    state_.Capacity = 0;
     AudioBitRate->setCurrentIndex(0);
     AudioBitRate->setEditText(FromStd(AudioCatalogue[0].Text));
     AudioKBR->setValue(0);
@@ -877,8 +873,8 @@ void TForm1::ResetBtnClick() {
     VideoTimeSeconds->setValue(0);
     SubtitleCount->setValue(0);
     SubtitleStreamCount->setValue(0);
-    CalcState.MaxVideoBitrate = TotalMuxRateKbps;
-    CalcState.SlideStorage = 0;
+    state_.MaxVideoBitrate = TotalMuxRateKbps;
+    state_.SlideStorage = 0;
     SlideCount->setValue(0);
     SlideDuration->setValue(0);
     Recalculate();
@@ -886,7 +882,7 @@ void TForm1::ResetBtnClick() {
     // hints; everything else goes back to its look before the first plan.
     showNoResults();
     CalculatorDialog->setDecimals(0);
-    CalcState.MultiplexFraction = 0;
+    state_.MultiplexFraction = 0;
 }
 
 void TForm1::CalculateBtnClick() {
@@ -894,19 +890,20 @@ void TForm1::CalculateBtnClick() {
 }
 
 void TForm1::SettingsClick() {
-    SettingsForm->exec();
+    app_.SettingsWindow()->exec();
     DiscTypeChange();
     Recalculate();
 }
 
 void TForm1::TunerBtnButtonClick() {
-    if (TunerForm->isVisible()) {
-        TunerForm->close();
+    TTunerForm* tuner = app_.Tuner();
+    if (tuner->isVisible()) {
+        tuner->close();
         return;
     }
-    TunerForm->show();
+    tuner->show();
     // Everything else runs inside this loop while the window is open.
-    while (TunerForm->isVisible())
+    while (tuner->isVisible())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     EncodeTypeChange();
     repaint();
@@ -914,18 +911,17 @@ void TForm1::TunerBtnButtonClick() {
 }
 
 void TForm1::ToggleKilobitSizeMouseDownUp() {
-    RadioGroup* size = SettingsForm->KilobitSize;
-    size->setIndex((size->index() + 1) % 2);
+    app_.ToggleKilobitSize();
     Recalculate();
-    if (TunerForm->isVisible())
-        TunerForm->RateToStorage();
+    if (TTunerForm* tuner = openTuner())
+        tuner->RateToStorage();
 }
 
 void TForm1::ToggleByteWordAlignmentMouseDownUp() {
-    SettingsForm->WordAlign->setChecked(!SettingsForm->WordAlign->isChecked());
+    app_.ToggleWordAlign();
     Recalculate();
-    if (TunerForm->isVisible())
-        TunerForm->RateToStorage();
+    if (TTunerForm* tuner = openTuner())
+        tuner->RateToStorage();
 }
 
 // ---------------------------------------------------------------------------
@@ -939,23 +935,23 @@ void TForm1::DiscTypeChange() {
             CalculatorDialog->setValue(0);
             placeCalculatorDialog();
             if (CalculatorDialog->exec() == QDialog::Accepted)
-                CalcState.Capacity = CalculatorDialog->value();
+                state_.Capacity = CalculatorDialog->value();
             else
                 DiscType->setCurrentIndex(0);
         }
     } else {
-        CalcState.Capacity = TargetCapacity(picked, CalculatorDialog->value());
+        state_.Capacity = TargetCapacity(picked, CalculatorDialog->value());
     }
     const QLocale locale;
-    SEdit1->setText(FromStd(CapacityText(CalcState.Capacity, locale.decimalPoint().toStdString(),
+    SEdit1->setText(FromStd(CapacityText(state_.Capacity, locale.decimalPoint().toStdString(),
                                          locale.groupSeparator().toStdString())));
 
     // Read after the capacity step: a Cancel there has gone back to index 0.
-    const TTargetDefaults disc = TargetDefaults(DiscType->currentIndex(), SettingsForm->Settings());
+    const TTargetDefaults disc = TargetDefaults(DiscType->currentIndex(), app_.Settings());
     SafetyFactor->setValue(disc.SafetyFactor);
     MenuCount->setValue(disc.MenuCount);
     VTSCount->setValue(disc.VTSCount);
-    ApplyTargetMultiplex(disc, CalcState);
+    ApplyTargetMultiplex(disc, state_);
 
     if (disc.AudioFromSettings) {
         AudioBitRate->setEditText(QString::fromStdString(disc.AudioText));
@@ -979,11 +975,6 @@ void TForm1::DiskSizeCalculatorBtnClick() {
 void TForm1::AudioBitRateChange() {
     AudioKBR->setValue(AudioPresetRate(AudioBitRate->currentIndex()));
     Recalculate();
-}
-
-void TForm1::AudioBitRateKeyPress() {
-    // The typed character never reaches the text: the list only changes
-    // by a pick or by the program.
 }
 
 void TForm1::AudioKBRClick() {
@@ -1020,13 +1011,12 @@ void TForm1::VideoTimeSecondsClick() {
 }
 
 void TForm1::SafetyFactorChange() {
-    ApplySafetyFactor(Inputs(), CalcState);
+    ApplySafetyFactor(Inputs(), state_);
     Recalculate();
 }
 
 void TForm1::updateSlides(bool fromCount) {
-    const int duration =
-        UpdateSlideStorage(Inputs(), SettingsForm->Settings(), CalcState, fromCount);
+    const int duration = UpdateSlideStorage(Inputs(), app_.Settings(), state_, fromCount);
     if (duration != SlideDuration->intValue())
         SlideDuration->setValue(duration);
     Recalculate();
@@ -1050,17 +1040,26 @@ void TForm1::SlideDurationTopClick() {
 
 void TForm1::EncodeTypeChange() {
     const int index = EncodeType->index();
-    const bool tunerOpen = TunerForm->isVisible();
-    if (!tunerOpen)
+    TTunerForm* open = openTuner();
+    if (!open)
         VBRPanel->setVisible(index == 1);
+    // A fine-tune window not built yet takes the layout when it is built.
+    TTunerForm* tuner = app_.BuiltTuner();
+    if (!tuner)
+        return;
     // The re-layout of an open window shows at once, not move by move.
-    if (tunerOpen)
-        TunerForm->setUpdatesEnabled(false);
-    TunerForm->ApplyLayout(index);
-    if (tunerOpen) {
-        TunerForm->setUpdatesEnabled(true);
-        TunerForm->StorageToRate();
+    if (open)
+        tuner->setUpdatesEnabled(false);
+    tuner->ApplyLayout(index);
+    if (open) {
+        tuner->setUpdatesEnabled(true);
+        tuner->StorageToRate();
     }
+}
+
+TTunerForm* TForm1::openTuner() const {
+    TTunerForm* tuner = app_.BuiltTuner();
+    return tuner && tuner->isVisible() ? tuner : nullptr;
 }
 
 // ---------------------------------------------------------------------------
@@ -1071,7 +1070,7 @@ void TForm1::MinimumBitrateMouseDown() {
 }
 
 void TForm1::MinimumBitrateMouseUp() {
-    Gauge1->setProgress(Low32(Trunc64(CalcState.RecommendedBitrate)));
+    Gauge1->setProgress(Low32(Trunc64(state_.RecommendedBitrate)));
 }
 
 void TForm1::MaximumBitrateMouseDown() {
@@ -1079,7 +1078,7 @@ void TForm1::MaximumBitrateMouseDown() {
 }
 
 void TForm1::MaximumBitrateMouseUp() {
-    Gauge1->setProgress(Low32(Trunc64(CalcState.RecommendedBitrate)));
+    Gauge1->setProgress(Low32(Trunc64(state_.RecommendedBitrate)));
 }
 
 } // namespace vantrel::ui

@@ -33,18 +33,22 @@ class Gauge;
 class LedNumber;
 class RadioGroup;
 class SpinEdit;
+class TAppWindows;
+class TTunerForm;
 
 class TForm1 : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(QWidget* parent = nullptr);
+    // Takes the working figures, the settings and the other two windows
+    // from `app`.
+    explicit TForm1(TAppWindows& app);
 
     // The inputs as the controls hold them right now.
     TProjectInputs Inputs() const;
 
     // The budget for the current inputs and settings, then the result display.
+    // Each run, nested ones included, first emits recalculated().
     void Recalculate();
-    inline static long RecalculationCount = 0; // runs so far, read by the benchmarks
 
     // Where every control and label of the window sits, as designed.
     static std::span<const TLayoutRow> Layout();
@@ -60,7 +64,6 @@ public:
     void DiscTypeCloseUp();
     void DiskSizeCalculatorBtnClick();
     void AudioBitRateChange();
-    void AudioBitRateKeyPress();
     void AudioKBRClick();
     void VTSCountChange();
     void MenuCountChange();
@@ -153,6 +156,9 @@ public:
     QAction* About1 = nullptr;
     vantrel::ui::CalculatorDialog* CalculatorDialog = nullptr;
 
+signals:
+    void recalculated();
+
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -178,6 +184,11 @@ private:
     void placeCalculatorDialog();
 
     void updateSlides(bool fromCount);
+    // The fine-tune window when it is open.
+    TTunerForm* openTuner() const;
+
+    TAppWindows& app_;
+    TCalcState& state_;
 
     bool mainFadedIn_ = false;
     QString helpFile_;

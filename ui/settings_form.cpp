@@ -23,9 +23,9 @@
 
 #include "engine/catalogues.h"
 #include "settings/settings_values.h"
-#include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
+#include "ui/qt_convert.h"
 #include "ui/widgets/calc_edit.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/spin_edit.h"
@@ -74,13 +74,6 @@ SpinEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h
     s->setGeometry(x, y, w, h);
     s->setFont(LucidaConsole(12));
     return s;
-}
-
-QString joinLines(std::initializer_list<const char*> lines) {
-    QStringList out;
-    for (const char* l : lines)
-        out << QString::fromUtf8(l);
-    return out.join(QLatin1Char('\n'));
 }
 
 // The window's controls as the storage sees them: every value read from and
@@ -239,7 +232,17 @@ QString SettingsFallbackPath(const QString& executableFolder) {
     return QDir(executableFolder).absoluteFilePath(SettingsName());
 }
 
-TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
+void ReportUnwritableSettings(const QString& fileName, QWidget* parent) {
+    QMessageBox box(
+        QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("SettingsWriteError"));
+    box.exec();
+}
+
+TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage)
+    : FormStorage(storage), main_(main) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Vantrel - Default Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -284,7 +287,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
               Qt::AlignRight | Qt::AlignVCenter);
     MenuTransitionStorage = makeAllowance(GroupBox2, "MenuTransitionStorage", 542, 33);
     MenuTransitionStorage->setToolTip(
-        joinLines({"The amount of storage space required for each",
+        JoinLines({"The amount of storage space required for each",
                    "Static Menu Transition. Defaults to 614,400 bytes (16 KB)"}));
     makeLabel(GroupBox2, "Label9", QStringLiteral("Slideshow Slides"), 259, 60, 89, 13,
               Qt::AlignRight | Qt::AlignVCenter);
@@ -310,7 +313,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     // the explanation and the first choice instead.
     WordAlign->setGeometry(222, 16, 130, 27);
     KilobitSize->setGeometry(360, 15, 312, 27);
-    WordAlign->setToolTip(joinLines({"If checked, bitrates will be word-aligned",
+    WordAlign->setToolTip(JoinLines({"If checked, bitrates will be word-aligned",
                                      "(i.e. exact multiples of 16) otherwise they",
                                      "will be byte-aligned (exact multiples of 8)."}));
 
@@ -354,7 +357,7 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
               Qt::AlignRight | Qt::AlignVCenter);
     MultiplexOverhead = makeSpin(GroupBox4, "MultiplexOverhead", 544, 10, 57, 21,
                                  settings::MultiplexOverheadLimits);
-    MultiplexOverhead->setToolTip(joinLines(
+    MultiplexOverhead->setToolTip(JoinLines(
         {"Multiplexing audio and video streams results in a larger output stream than the",
          "sum of the sizes of the input streams; this is called the \"Multiplex Overhead\".", "",
          "Depending on the complexity of your project, you should set this to between",
@@ -370,13 +373,13 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
     QualityReference->setObjectName(QStringLiteral("QualityReference"));
     QualityReference->setGeometry(8, 15, 658, 22);
     QualityReferenceFrame->setToolTip(
-        joinLines({"Compare Recommended Bitrate to", "either the maximum available bitrate",
+        JoinLines({"Compare Recommended Bitrate to", "either the maximum available bitrate",
                    "or to a user-specified value. To compare",
                    "with commercial DVDs, set the rate in the", "range 6800 ~ 7600."}));
     QualityIndex = makeSpin(this, "QualityIndex", 582, 286, 53, 20, settings::QualityIndexLimits);
     QualityIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QualityIndex->setToolTip(
-        joinLines({"Rate to which the Recommended Bitrate", "should be compared (1500 ~ 9800)"}));
+        JoinLines({"Rate to which the Recommended Bitrate", "should be compared (1500 ~ 9800)"}));
 
     DefaultsBtn = new QPushButton(QStringLiteral("Defaults"), this);
     DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
@@ -418,14 +421,12 @@ TSettingsForm::TSettingsForm(QWidget* parent) : QDialog(parent) {
         AudioBitRateClick();
         AudioBitRateClick();
     });
-    connect(AudioBitRate, &DropDownList::keyDiscarded, this, &TSettingsForm::AudioBitRateKeyPress);
     for (auto signal :
          {&SpinEdit::changed, &SpinEdit::clicked, &SpinEdit::upClicked, &SpinEdit::downClicked})
         connect(AudioKBR, signal, this, &TSettingsForm::AudioKBRBottomClick);
 
     DefaultsBtnClick();
     OKBtn->setFocus();
-    FormCreate();
 }
 
 TCalcSettings TSettingsForm::Settings() const {
@@ -449,6 +450,36 @@ TCalcSettings TSettingsForm::Settings() const {
     return s;
 }
 
+void TSettingsForm::ShowValues(const TCalcSettings& values, int audioItemIndex) {
+    FirstVTSAllowance->setValue(values.FirstVTSAllowance);
+    SecondVTSAllowance->setValue(values.SecondVTSAllowance);
+    MotionMenuAllowance->setValue(values.MotionMenuAllowance);
+    StaticMenuAllowance->setValue(values.StaticMenuAllowance);
+    MenuTransitionStorage->setValue(values.MenuTransitionStorage);
+    SlideAllowance->setValue(values.SlideAllowance);
+    SubtitleAllowance->setValue(values.SubtitleAllowance);
+    DefaultMenuCount->setValue(values.DefaultMenuCount);
+    DefaultSafetyFactor->setValue(values.DefaultSafetyFactor);
+    MultiplexOverhead->setValue(values.MultiplexOverhead);
+    KilobitSize->setIndex(values.KilobitSize);
+    QualityReference->setIndex(values.QualityReference);
+    QualityIndex->setValue(values.QualityIndex);
+    WordAlign->setChecked(values.WordAlign);
+    if (audioItemIndex != AudioBitRate->currentIndex())
+        AudioBitRate->setCurrentIndex(audioItemIndex);
+    // The rate box rewrites the text when its rate changes: the text last.
+    AudioKBR->setValue(values.AudioKBR);
+    AudioBitRate->setEditText(QString::fromStdString(values.AudioBitRate));
+}
+
+void TSettingsForm::ToggleKilobitSize() {
+    KilobitSize->setIndex((KilobitSize->index() + 1) % 2);
+}
+
+void TSettingsForm::ToggleWordAlign() {
+    WordAlign->setChecked(!WordAlign->isChecked());
+}
+
 void TSettingsForm::RestoreSettings() {
     TFormControls controls(*this);
     FormStorage.RestoreSettings(controls, QLocale().decimalPoint().toStdString());
@@ -458,12 +489,7 @@ bool TSettingsForm::SaveSettings() {
     const TFormControls controls(*this);
     if (FormStorage.SaveSettings(controls) != settings::TSaveOutcome::Failed)
         return true;
-    QMessageBox box(
-        QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(SettingsFileName())),
-        QMessageBox::Ok, isVisible() ? this : nullptr);
-    box.setObjectName(QStringLiteral("SettingsWriteError"));
-    box.exec();
+    ReportUnwritableSettings(SettingsFileName(), isVisible() ? this : nullptr);
     return false;
 }
 
@@ -480,24 +506,10 @@ QString TSettingsForm::SettingsSection() const {
     return QString::fromStdString(FormStorage.IniSection());
 }
 
-void TSettingsForm::SetSettingsFileName(const QString& path) {
-    FormStorage.SetIniFileName(QFile::encodeName(path).toStdString());
-}
-
-void TSettingsForm::FormCreate() {
-    // Names the file only; it is first read at the main window's showing.
-    const QString folder = QCoreApplication::applicationDirPath();
-    SetSettingsFileName(SettingsFilePath(folder));
-    FormStorage.SetIniFallbackName(QFile::encodeName(SettingsFallbackPath(folder)).toStdString());
-    FormStorage.SetIniSection(std::string(settings::SettingsSection));
-}
-
 void TSettingsForm::FormShow() {
-    if (!Form1)
-        return;
     const bool first = !shownBefore_;
     shownBefore_ = true;
-    const QRect main = Form1->frameGeometry();
+    const QRect main = main_.frameGeometry();
     PlaceByFrame(
         this,
         [main, first](QSize outer) {
@@ -507,7 +519,7 @@ void TSettingsForm::FormShow() {
             return QPoint(std::max(0, main.left() + (main.width() - outer.width()) / 2),
                           std::max(0, main.top() + (main.height() - outer.height()) / 2));
         },
-        Form1);
+        &main_);
 }
 
 void TSettingsForm::FormActivate() {
@@ -558,11 +570,6 @@ void TSettingsForm::AudioBitRateClick() {
 void TSettingsForm::AudioKBRBottomClick() {
     AudioBitRate->setEditText(QString::fromStdString(
         RewriteAudioText(AudioKBR->value(), AudioBitRate->currentText().toStdString())));
-}
-
-void TSettingsForm::AudioBitRateKeyPress() {
-    // The typed character never reaches the text (the list discards it and
-    // opens): the default encoding changes only by a pick.
 }
 
 void TSettingsForm::BringIntoLimits() {

@@ -1,7 +1,8 @@
 #pragma once
 // The settings window: allowances, the defaults applied to disc targets, the
 // default audio encoding and the options that change how rates are counted.
-// Its controls ARE the settings: Settings() reads them at each call.
+// Built when first needed, from the settings in force; from then on its
+// controls ARE the settings: Settings() reads them at each call.
 
 #include <QDialog>
 #include <QGroupBox>
@@ -17,6 +18,7 @@ namespace vantrel::ui {
 
 class CalcEdit;
 class DropDownList;
+class TForm1;
 class RadioGroup;
 class SpinEdit;
 
@@ -28,6 +30,8 @@ QString SettingsFilePath(const QString& executableFolder);
 // one beside the executable when the settings are not kept there (a shipped
 // or portable copy in a read-only folder). Empty when they are kept there.
 QString SettingsFallbackPath(const QString& executableFolder);
+// Says in a message box that the settings file could not be written.
+void ReportUnwritableSettings(const QString& fileName, QWidget* parent);
 
 // A band of the window: an etched frame whose top line runs at the middle of
 // the caption and stops short of it on both sides, so the caption reads
@@ -48,13 +52,21 @@ protected:
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TSettingsForm(QWidget* parent = nullptr);
+    // Placed over `main`; reads and writes the settings file through
+    // `storage`, which names it.
+    TSettingsForm(const TForm1& main, settings::TFormStorage& storage);
 
     // The settings as the controls hold them right now.
     TCalcSettings Settings() const;
+    // Puts settings into the controls, the audio list's entry `audioItemIndex`
+    // selected (-1 none) and the text as given.
+    void ShowValues(const TCalcSettings& values, int audioItemIndex);
+    // The main window's toggles: the next kilobit size, the other alignment.
+    void ToggleKilobitSize();
+    void ToggleWordAlign();
 
-    // Reads the settings file into the controls; runs at the main window's
-    // first showing and before every showing of this window.
+    // Reads the settings file into the controls; runs before every showing
+    // of this window, and at the main window's showing once it is built.
     void RestoreSettings();
     // Writes the controls into the settings file; runs at every closing. A
     // file that cannot be written is reported in a message box; the save
@@ -63,7 +75,6 @@ public:
     // Program end: saves once more unless saved since the last restore.
     void FormDestroy();
 
-    void FormCreate();
     void FormShow();
     void FormActivate();
     void FormClose();
@@ -71,15 +82,12 @@ public:
     void OKBtnClick();
     void AudioBitRateClick();
     void AudioKBRBottomClick();
-    void AudioBitRateKeyPress();
     // Brings every typed value into its box's limits, as leaving the box
     // would; runs before every save at closing.
     void BringIntoLimits();
 
     QString SettingsFileName() const;
     QString SettingsSection() const;
-    // Points the storage at another file (a test's own folder).
-    void SetSettingsFileName(const QString& path);
     bool SettingsSavedSinceRestore() const { return FormStorage.SavedSinceRestore(); }
     bool SettingsFadedIn() const { return fadedIn_; }
 
@@ -114,7 +122,7 @@ public:
     QPushButton* OKBtn = nullptr;
 
     // The storage of the persisted control values.
-    settings::TFormStorage FormStorage;
+    settings::TFormStorage& FormStorage;
 
 public slots:
     void done(int result) override;
@@ -125,6 +133,7 @@ protected:
     bool event(QEvent* event) override;
 
 private:
+    const TForm1& main_;
     bool fadedIn_ = false;
     bool shownBefore_ = false;
 };

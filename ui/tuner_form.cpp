@@ -9,9 +9,9 @@
 #include <QWindow>
 
 #include "engine/precision.h"
-#include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
+#include "ui/qt_convert.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
@@ -30,11 +30,6 @@ constexpr int ClientHeight = 74;
 constexpr int TopBelowMain = 163;
 // The constant layout moves everything right of the VBR displays this far left.
 constexpr int ConstantShift = 114;
-
-QColor ToQColor(TColour c) {
-    const TRgb rgb = ColourRgb(c);
-    return QColor(rgb.r, rgb.g, rgb.b);
-}
 
 // The size boxes rest on the window's face.
 QColor SizeBoxFace(const QWidget* w) {
@@ -80,11 +75,12 @@ QLabel* UnitLabel(QWidget* parent, const char* name, const QString& text, int to
 
 } // namespace
 
-TTunerForm::TTunerForm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
-                          Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint |
-                          Qt::MSWindowsFixedSizeDialogHint) {
+TTunerForm::TTunerForm(TForm1& main, TCalcState& state)
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                           Qt::WindowContextHelpButtonHint | Qt::WindowStaysOnTopHint |
+                           Qt::MSWindowsFixedSizeDialogHint),
+      main_(main), state_(state) {
     setObjectName(QStringLiteral("TunerForm"));
     setWindowTitle(QStringLiteral("Fine-Tune Bitrate or Video Storage"));
     setFont(WindowFont());
@@ -170,12 +166,12 @@ TTunerFigures TTunerForm::figures(TTunerSource source, double value,
     TTunerRequest request;
     request.Source = source;
     request.Value = value;
-    request.DVDRomData = Form1 ? Form1->DVDRomData->value() : 0;
+    request.DVDRomData = main_.DVDRomData->value();
     const QLocale locale;
     request.DecimalSeparator = locale.decimalPoint().toStdString();
     request.GroupSeparator = locale.groupSeparator().toStdString();
     request.SizeColour = sizeColour;
-    return ComputeTunerFigures(CalcState, request);
+    return ComputeTunerFigures(state_, request);
 }
 
 TTunerFigures TTunerForm::settled(const TTunerFigures& step) const {
@@ -203,27 +199,25 @@ void TTunerForm::setSizeColour(TColour colour) {
 
 int TTunerForm::frameExtraWidth() const {
     const int own = frameGeometry().width() - width();
-    if (own > 0 || !Form1)
+    if (own > 0)
         return own;
     // Not framed yet: the main window's border is the best guess.
-    return Form1->frameGeometry().width() - Form1->width();
+    return main_.frameGeometry().width() - main_.width();
 }
 
 void TTunerForm::placeBesideMainWindow(bool top) {
-    if (!Form1)
-        return;
     if (top)
-        frameTop_ = Form1->frameGeometry().top() + TopBelowMain;
+        frameTop_ = main_.frameGeometry().top() + TopBelowMain;
     else if (frameGeometry().size() != size())
         frameTop_ = y(); // where the user may have dragged it
     // Before the window is framed the top asked for last still stands.
-    const QRect main = Form1->frameGeometry();
+    const QRect main = main_.frameGeometry();
     PlaceByFrame(
         this,
         [this, main](QSize outer) {
             return QPoint(main.left() + main.width() - outer.width(), frameTop_);
         },
-        Form1);
+        &main_);
 }
 
 void TTunerForm::FormShow(QObject* sender) {
@@ -253,8 +247,7 @@ void TTunerForm::FocusRateBox() {
 }
 
 void TTunerForm::FormClose() {
-    if (Form1)
-        Form1->Gauge1->setProgress(Low32(TruncRate(CalcState.RecommendedBitrate)));
+    main_.Gauge1->setProgress(Low32(TruncRate(state_.RecommendedBitrate)));
 }
 
 void TTunerForm::showEvent(QShowEvent* event) {
@@ -291,7 +284,7 @@ void TTunerForm::VideoBitRateTopClick() {
 
 void TTunerForm::RateToStorage() {
     const TTunerFigures f = figures(TTunerSource::Rate, VideoBitRate->value());
-    CalcState.TunerVideoBytes = f.TunerVideoBytes.value_or(0);
+    state_.TunerVideoBytes = f.TunerVideoBytes.value_or(0);
     // With the notifications on (a show, a re-layout, a main-window toggle)
     // a size box whose text changes runs its handler right here.
     VideoBytes->setValue(f.VideoBytes);
@@ -342,13 +335,12 @@ void TTunerForm::VideoMBytesBottomClick() {
 }
 
 void TTunerForm::RefreshUsage(const TTunerFigures& f) {
-    CalcState.TunerUsage = f.Usage.Usage;
+    state_.TunerUsage = f.Usage.Usage;
     setWindowTitle(QString::fromStdString(f.Title));
-    if (Form1)
-        Form1->Gauge1->setProgress(f.GaugePosition);
+    main_.Gauge1->setProgress(f.GaugePosition);
     ConstantBitRate->setValue(Low32(f.ConstantRate));
     // In the constant layout the two displays are hidden and keep their values.
-    if (Form1 && Form1->EncodeType->index() == 1) {
+    if (main_.EncodeType->index() == 1) {
         MinimumBitRate->setValue(Low32(f.Vbr.Minimum));
         MinimumBitRate->setActiveColor(ToQColor(f.Vbr.MinimumColour));
         MaximumBitRate->setValue(Low32(f.Vbr.Maximum));
@@ -359,18 +351,15 @@ void TTunerForm::RefreshUsage(const TTunerFigures& f) {
 // VBR displays and the C/V button
 
 void TTunerForm::MinimumBitRateMouseDown() {
-    if (Form1)
-        Form1->Gauge1->setProgress(MinimumBitRate->value());
+    main_.Gauge1->setProgress(MinimumBitRate->value());
 }
 
 void TTunerForm::MinimumBitRateMouseUp() {
-    if (Form1)
-        Form1->Gauge1->setProgress(Low32(TruncRate(VideoBitRate->value())));
+    main_.Gauge1->setProgress(Low32(TruncRate(VideoBitRate->value())));
 }
 
 void TTunerForm::MaximumBitRateMouseDown() {
-    if (Form1)
-        Form1->Gauge1->setProgress(MaximumBitRate->value());
+    main_.Gauge1->setProgress(MaximumBitRate->value());
 }
 
 void TTunerForm::MaximumBitRateMouseUp() {
@@ -378,11 +367,9 @@ void TTunerForm::MaximumBitRateMouseUp() {
 }
 
 void TTunerForm::CVButtonClick() {
-    if (!Form1)
-        return;
     // Setting the index by program raises no change of its own.
-    Form1->EncodeType->setIndex(Form1->EncodeType->index() == 0 ? 1 : 0);
-    Form1->EncodeTypeChange();
+    main_.EncodeType->setIndex(main_.EncodeType->index() == 0 ? 1 : 0);
+    main_.EncodeTypeChange();
 }
 
 void TTunerForm::ApplyLayout(int encodeType) {
@@ -410,10 +397,8 @@ void TTunerForm::ApplyLayout(int encodeType) {
         return;
     }
     CVButton->setText(QStringLiteral("Average Bitrate"));
-    if (Form1) {
-        const QRect main = Form1->frameGeometry();
-        move(main.left() + main.width() - (client + frameExtraWidth()), y());
-    }
+    const QRect main = main_.frameGeometry();
+    move(main.left() + main.width() - (client + frameExtraWidth()), y());
     setFixedWidth(client);
     update();
     repaint();

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+#include "engine/calc_state.h"
 #include "engine/fine_tune.h"
 
 class QLabel;
@@ -14,11 +15,14 @@ namespace vantrel::ui {
 
 class LedNumber;
 class SpinEdit;
+class TForm1;
 
 class TTunerForm : public QWidget {
     Q_OBJECT
 public:
-    explicit TTunerForm(QWidget* parent = nullptr);
+    // Placed beside `main`, whose gauge and inputs it reads and moves;
+    // computes from the working figures `state`.
+    TTunerForm(TForm1& main, TCalcState& state);
 
     // The show step: places the window at the main window's right edge and
     // restarts from the working rate of the last recalculation. A
@@ -81,6 +85,8 @@ private:
     void placeBesideMainWindow(bool top);
     int frameExtraWidth() const;
 
+    TForm1& main_;
+    TCalcState& state_;
     // The top of the frame as last placed.
     int frameTop_ = 121;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <string_view>
 
 namespace vantrel {
 namespace {
@@ -80,6 +81,24 @@ TEST(TargetCatalogueTest, EveryEntryHasItsTextCapacityAndGroup) {
         const double capacity = i == UserDefinedTarget ? calculatorValue : want.Capacity;
         EXPECT_EQ(TargetCapacity(i, calculatorValue), capacity);
     }
+}
+
+TEST(TargetCatalogueTest, NamedEntriesAreTheOnesTheirNamesSay) {
+    const struct {
+        int Index;
+        std::string_view Text;
+    } targets[] = {{Dvd5, "DVD-5  (4.700 Gb) (SS/SL)"},
+                   {Dvd9, "DVD-9  (8.540 Gb) (SS/DL)"},
+                   {CdR650, "CD-R (650 Mb) - 74 Mins"},
+                   {CdR702Overburn, "CD-R (702 Mb) - 80 Mins + Overburn"}},
+      audio[] = {{Dolby10, "192 Kb/s - Dolby 1.0"},
+                 {Dolby20, "224 Kb/s - Dolby 2.0"},
+                 {Dolby51, "448 Kb/s - Dolby 5.1"},
+                 {PcmAudio, "1536 Kb/s - PCM Audio"}};
+    for (const auto& t : targets)
+        EXPECT_EQ(TargetCatalogue[static_cast<std::size_t>(t.Index)].Text, t.Text);
+    for (const auto& a : audio)
+        EXPECT_EQ(AudioCatalogue[static_cast<std::size_t>(a.Index)].Text, a.Text);
 }
 
 TEST(TargetCatalogueTest, NothingSelectedReadsAsSelectEntry) {

@@ -44,8 +44,14 @@
 #include "ui/widgets/spin_edit.h"
 
 using namespace vantrel::ui;
+using vantrel::ui::test_fixture::Windows;
 
 namespace {
+
+// The windows of the running test.
+TForm1* Form1 = nullptr;
+TSettingsForm* SettingsForm = nullptr;
+TTunerForm* TunerForm = nullptr;
 
 constexpr int Dvd5 = 1;
 constexpr int Dolby10 = 6;          // "192 Kb/s - Dolby 1.0"
@@ -162,9 +168,6 @@ private slots:
     void theWhatsThisNoteIsReadOutWhenItOpens();
     void tabVisitsEveryControlInTheDesignedOrder();
     void spaceWorksTheToggleButtonsAsTheMouseDoes();
-
-private:
-    std::unique_ptr<QTemporaryDir> settingsDir_;
 };
 
 void AccessibilityTest::initTestCase() {
@@ -173,19 +176,16 @@ void AccessibilityTest::initTestCase() {
 }
 
 void AccessibilityTest::init() {
-    CreateAppWindows();
-    settingsDir_ = std::make_unique<QTemporaryDir>();
-    SettingsForm->SetSettingsFileName(settingsDir_->filePath(QStringLiteral("Kestrum.Dat")));
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Windows().CreateAndShow();
+    Form1 = test_fixture::Main();
+    SettingsForm = test_fixture::SettingsWindow();
+    TunerForm = test_fixture::Tuner();
 }
 
 void AccessibilityTest::cleanup() {
     QAccessible::installUpdateHandler(nullptr);
     Announcements.clear();
-    DestroyAppWindows();
+    Windows().Destroy();
 }
 
 void AccessibilityTest::everyFocusableControlHasAName() {

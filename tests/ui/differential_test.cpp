@@ -33,6 +33,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -81,51 +82,51 @@ void Enter(const TProject& p) {
     if (p.Target) {
         if (*p.Target == UserDefinedTarget) {
             CalculatorAnswer answer(p.UserCapacity);
-            Pick(Form1->DiscType, *p.Target);
+            Pick(Main()->DiscType, *p.Target);
         } else {
-            Pick(Form1->DiscType, *p.Target);
+            Pick(Main()->DiscType, *p.Target);
         }
     }
     if (p.AudioPreset)
-        Pick(Form1->AudioBitRate, *p.AudioPreset);
+        Pick(Main()->AudioBitRate, *p.AudioPreset);
     if (p.AudioRate)
-        Type(Form1->AudioKBR, *p.AudioRate);
+        Type(Main()->AudioKBR, *p.AudioRate);
     const std::pair<const std::optional<int>&, SpinEdit*> counts[] = {
-        {p.VTSCount, Form1->VTSCount},
-        {p.MenuCount, Form1->MenuCount},
-        {p.MenuTransitionCount, Form1->MenuTransitionCount},
-        {p.SubtitleCount, Form1->SubtitleCount},
-        {p.SubtitleStreamCount, Form1->SubtitleStreamCount},
+        {p.VTSCount, Main()->VTSCount},
+        {p.MenuCount, Main()->MenuCount},
+        {p.MenuTransitionCount, Main()->MenuTransitionCount},
+        {p.SubtitleCount, Main()->SubtitleCount},
+        {p.SubtitleStreamCount, Main()->SubtitleStreamCount},
     };
     for (const auto& [given, spin] : counts) {
         if (given)
             Type(spin, *given);
     }
     if (p.MotionMenu) {
-        Type(Form1->MotionMenuMinutes, p.MotionMenu->Minutes);
-        Type(Form1->MotionMenuSeconds, p.MotionMenu->Seconds);
+        Type(Main()->MotionMenuMinutes, p.MotionMenu->Minutes);
+        Type(Main()->MotionMenuSeconds, p.MotionMenu->Seconds);
     }
     if (p.VideoTime) {
-        Type(Form1->VideoTimeHours, p.VideoTime->Hours);
-        Type(Form1->VideoTimeMinutes, p.VideoTime->Minutes);
-        Type(Form1->VideoTimeSeconds, p.VideoTime->Seconds);
+        Type(Main()->VideoTimeHours, p.VideoTime->Hours);
+        Type(Main()->VideoTimeMinutes, p.VideoTime->Minutes);
+        Type(Main()->VideoTimeSeconds, p.VideoTime->Seconds);
     }
     if (p.AudioTime) {
-        Type(Form1->AudioTimeHours, p.AudioTime->Hours);
-        Type(Form1->AudioTimeMinutes, p.AudioTime->Minutes);
-        Type(Form1->AudioTimeSeconds, p.AudioTime->Seconds);
+        Type(Main()->AudioTimeHours, p.AudioTime->Hours);
+        Type(Main()->AudioTimeMinutes, p.AudioTime->Minutes);
+        Type(Main()->AudioTimeSeconds, p.AudioTime->Seconds);
     }
     if (p.SlideCount)
-        Type(Form1->SlideCount, *p.SlideCount);
+        Type(Main()->SlideCount, *p.SlideCount);
     if (p.SlideDuration)
-        Type(Form1->SlideDuration, *p.SlideDuration);
+        Type(Main()->SlideDuration, *p.SlideDuration);
     if (p.DVDRomData)
-        Type(Form1->DVDRomData, *p.DVDRomData);
+        Type(Main()->DVDRomData, *p.DVDRomData);
     if (p.SafetyFactor)
-        Type(Form1->SafetyFactor, *p.SafetyFactor);
+        Type(Main()->SafetyFactor, *p.SafetyFactor);
     // Leaving the last box brings its value into its limits.
-    QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
-    QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
+    QTest::mouseMove(Main()->GroupBox1, QPoint(300, 70));
+    QTest::mouseMove(Main()->GroupBox1, QPoint(302, 72));
 }
 
 void CompareInputs(const TProjectInputs& shown, const TProjectInputs& planned) {
@@ -205,52 +206,52 @@ void CompareLed(LedNumber* led, const TLedUpdate& planned) {
 // window keeps what an earlier one showed there, so it is not compared.
 void CompareDisplay(const TProjectPlan& plan) {
     const TResultTexts& t = plan.Calc.Texts;
-    QCOMPARE(Form1->windowTitle(), Q(t.Caption.value()));
-    QCOMPARE(Form1->SEdit1->text(), Q(plan.CapacityText.value_or("")));
+    QCOMPARE(Main()->windowTitle(), Q(t.Caption.value()));
+    QCOMPARE(Main()->SEdit1->text(), Q(plan.CapacityText.value_or("")));
 
     const std::pair<QLabel*, const std::optional<std::string>&> texts[] = {
-        {Form1->SEdit3, t.AudioBytesText}, {Form1->SEdit4, t.UsageText},
-        {Form1->SEdit5, t.VideoBytesText}, {Form1->StaticText1, t.ReserveText},
-        {Form1->PULabel, t.UsageLabel},
+        {Main()->SEdit3, t.AudioBytesText}, {Main()->SEdit4, t.UsageText},
+        {Main()->SEdit5, t.VideoBytesText}, {Main()->StaticText1, t.ReserveText},
+        {Main()->PULabel, t.UsageLabel},
     };
     for (const auto& [label, text] : texts) {
         if (text)
             QCOMPARE(label->text(), Q(*text));
     }
     const std::pair<QLabel*, const std::optional<std::string>&> hints[] = {
-        {Form1->SEdit1, t.CapacityHint},
-        {Form1->SEdit3, t.AudioBytesHint},
-        {Form1->SEdit4, t.UsageHint},
-        {Form1->SEdit5, t.VideoBytesHint},
+        {Main()->SEdit1, t.CapacityHint},
+        {Main()->SEdit3, t.AudioBytesHint},
+        {Main()->SEdit4, t.UsageHint},
+        {Main()->SEdit5, t.VideoBytesHint},
     };
     for (const auto& [label, hint] : hints) {
         if (hint)
             QCOMPARE(TForm1::HintOf(label), Q(*hint));
     }
     if (t.UsageColour)
-        QCOMPARE(Form1->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.UsageColour));
+        QCOMPARE(Main()->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.UsageColour));
 
-    CompareLed(Form1->ConstantBitrate, t.ConstantBitrate);
-    CompareLed(Form1->AverageBitrate, t.AverageBitrate);
-    CompareLed(Form1->MinimumBitrate, t.MinimumBitrate);
-    CompareLed(Form1->MaximumBitrate, t.MaximumBitrate);
+    CompareLed(Main()->ConstantBitrate, t.ConstantBitrate);
+    CompareLed(Main()->AverageBitrate, t.AverageBitrate);
+    CompareLed(Main()->MinimumBitrate, t.MinimumBitrate);
+    CompareLed(Main()->MaximumBitrate, t.MaximumBitrate);
     if (t.FineTuneEnabled)
-        QCOMPARE(Form1->TunerBtn->isEnabled(), *t.FineTuneEnabled);
+        QCOMPARE(Main()->TunerBtn->isEnabled(), *t.FineTuneEnabled);
     if (t.GaugeShowText)
-        QCOMPARE(Form1->Gauge1->showText(), *t.GaugeShowText);
+        QCOMPARE(Main()->Gauge1->showText(), *t.GaugeShowText);
     if (t.GaugeMaxValue)
-        QCOMPARE(Form1->Gauge1->maxValue(), *t.GaugeMaxValue);
+        QCOMPARE(Main()->Gauge1->maxValue(), *t.GaugeMaxValue);
     if (t.GaugeProgress)
-        QCOMPARE(Form1->Gauge1->progress(),
-                 std::clamp(*t.GaugeProgress, 0, Form1->Gauge1->maxValue()));
+        QCOMPARE(Main()->Gauge1->progress(),
+                 std::clamp(*t.GaugeProgress, 0, Main()->Gauge1->maxValue()));
     if (t.GaugeShowText == true)
-        QCOMPARE(Form1->Gauge1->percentText(), Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
+        QCOMPARE(Main()->Gauge1->percentText(), Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
     if (t.GaugeColour)
-        QCOMPARE(Form1->Gauge1->foreColor(), ToQColor(*t.GaugeColour));
+        QCOMPARE(Main()->Gauge1->foreColor(), ToQColor(*t.GaugeColour));
     if (t.CapacityCalculatorEnabled)
-        QCOMPARE(Form1->DiskSizeCalculatorBtn->isEnabled(), *t.CapacityCalculatorEnabled);
+        QCOMPARE(Main()->DiskSizeCalculatorBtn->isEnabled(), *t.CapacityCalculatorEnabled);
     if (t.SubtitleStreamCount)
-        QCOMPARE(Form1->SubtitleStreamCount->intValue(), *t.SubtitleStreamCount);
+        QCOMPARE(Main()->SubtitleStreamCount->intValue(), *t.SubtitleStreamCount);
 }
 
 using testing::BaseProject;
@@ -353,29 +354,23 @@ void DifferentialTest::windowAndEngineAgree() {
     const TProjectPlan plan = PlanProject(project);
     QCOMPARE(plan.Calc.Result.Outcome, c.outcome);
 
-    // A settings file left by an earlier run would be restored over the
-    // settings set here.
-    QFile::remove(QDir(QCoreApplication::applicationDirPath()).filePath("Kestrum.Dat"));
-    CreateAppWindows();
+    Windows().Create();
     const TCalcSettings& s = project.Settings;
-    SettingsForm->KilobitSize->setIndex(s.KilobitSize);
-    SettingsForm->WordAlign->setChecked(s.WordAlign);
-    SettingsForm->QualityReference->setIndex(s.QualityReference);
-    SettingsForm->QualityIndex->setValue(s.QualityIndex);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    SettingsWindow()->KilobitSize->setIndex(s.KilobitSize);
+    SettingsWindow()->WordAlign->setChecked(s.WordAlign);
+    SettingsWindow()->QualityReference->setIndex(s.QualityReference);
+    SettingsWindow()->QualityIndex->setValue(s.QualityIndex);
+    Windows().Show();
 
     Enter(project);
     if (!QTest::currentTestFailed()) {
-        CompareInputs(Form1->Inputs(), plan.Inputs);
+        CompareInputs(Main()->Inputs(), plan.Inputs);
         if (!QTest::currentTestFailed())
-            CompareState(CalcState, plan.State);
+            CompareState(State(), plan.State);
         if (!QTest::currentTestFailed())
             CompareDisplay(plan);
     }
-    DestroyAppWindows();
+    Windows().Destroy();
 }
 
 QTEST_MAIN(DifferentialTest)

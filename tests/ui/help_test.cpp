@@ -56,6 +56,7 @@
 #include "ui/widgets/spin_edit.h"
 
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -131,14 +132,11 @@ void HelpTest::initTestCase() {
 }
 
 void HelpTest::init() {
-    CreateAppWindows();
+    Windows().Create();
     auto recorder = std::make_unique<RecordingHelpEngine>();
     recorder_ = recorder.get();
-    parts_ = InstallHelp(Form1, SettingsForm, TunerForm, std::move(recorder));
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    parts_ = InstallHelp(Main(), std::move(recorder));
+    Windows().Show();
     ClearRequests();
 }
 
@@ -146,7 +144,7 @@ void HelpTest::cleanup() {
     while (QWidget* popup = QApplication::activePopupWidget())
         popup->close();
     QVERIFY(!parts_.WhatsThis1 || !parts_.WhatsThis1->ModeOn());
-    DestroyAppWindows();
+    Windows().Destroy();
     QVERIFY(!ApplicationHelpRouter());
     QVERIFY(!QApplication::overrideCursor());
 }
@@ -154,21 +152,20 @@ void HelpTest::cleanup() {
 // Starts the windows afresh with the engine that shows help, reading the
 // shipped file under the name the program asks for.
 FileHelpEngine* HelpTest::UseRealEngine() {
-    DestroyAppWindows();
-    CreateAppWindows();
+    Windows().Create();
     auto engine = std::make_unique<FileHelpEngine>();
     FileHelpEngine* real = engine.get();
     recorder_ = nullptr;
-    parts_ = InstallHelp(Form1, SettingsForm, TunerForm, std::move(engine));
-    Form1->show();
-    if (!QTest::qWaitForWindowExposed(Form1))
+    parts_ = InstallHelp(Main(), std::move(engine));
+    Main()->show();
+    if (!QTest::qWaitForWindowExposed(Main()))
         return nullptr;
     const QString file = QDir(helpDir_.path()).filePath(QStringLiteral("Kestrum.hlp"));
     if (!QFile::exists(file) && !QFile::copy(ShippedHelpFile(), file))
         return nullptr;
     parts_.HelpRouter->setHelpfile(file);
-    Form1->activateWindow();
-    return QTest::qWaitForWindowActive(Form1) ? real : nullptr;
+    Main()->activateWindow();
+    return QTest::qWaitForWindowActive(Main()) ? real : nullptr;
 }
 
 // Another program's window takes the focus: none of ours is active.
@@ -260,36 +257,36 @@ void HelpTest::nameTableRejectsMalformedData() {
 
 void HelpTest::contextRulesWalkOutward() {
     const THelpContextMap* map = parts_.HelpContextMap1;
-    auto* poor = Form1->findChild<QLabel*>(QStringLiteral("Label17"));
-    auto* label3 = SettingsForm->findChild<QLabel*>(QStringLiteral("Label3"));
+    auto* poor = Main()->findChild<QLabel*>(QStringLiteral("Label17"));
+    auto* label3 = SettingsWindow()->findChild<QLabel*>(QStringLiteral("Label3"));
     QVERIFY(poor && label3);
     // Own context, the table entry of an inner part's control, the window.
     QCOMPARE(ControlHelpContext(poor, map), 710);
-    QCOMPARE(ControlHelpContext(Form1->VideoTimeHours->lineEdit(), map), 160);
+    QCOMPARE(ControlHelpContext(Main()->VideoTimeHours->lineEdit(), map), 160);
     QCOMPARE(ControlHelpContext(label3, map), 400);
-    QCOMPARE(ControlHelpContext(SettingsForm->FirstVTSAllowance, map), 440);
+    QCOMPARE(ControlHelpContext(SettingsWindow()->FirstVTSAllowance, map), 440);
     // The fine-tune window's size boxes, their unit labels included.
-    for (SpinEdit* box : {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoMBytes})
+    for (SpinEdit* box : {Tuner()->VideoBytes, Tuner()->VideoKBytes, Tuner()->VideoMBytes})
         QCOMPARE(ControlHelpContext(box->lineEdit(), map), 670);
-    QCOMPARE(ControlHelpContext(TunerForm->Label4, map), 670);
-    QCOMPARE(ControlHelpContext(TunerForm->CVButton, map), 680);
-    QCOMPARE(ControlHelpContext(Form1->GroupBox1, map), 0);
-    QCOMPARE(ControlHelpContext(Form1, map), 0);
+    QCOMPARE(ControlHelpContext(Tuner()->Label4, map), 670);
+    QCOMPARE(ControlHelpContext(Tuner()->CVButton, map), 680);
+    QCOMPARE(ControlHelpContext(Main()->GroupBox1, map), 0);
+    QCOMPARE(ControlHelpContext(Main(), map), 0);
     // A label linked to an input takes the input's context.
-    auto* label1 = Form1->findChild<QLabel*>(QStringLiteral("Label1"));
-    QCOMPARE(label1->buddy(), static_cast<QWidget*>(Form1->DiscType));
+    auto* label1 = Main()->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label1->buddy(), static_cast<QWidget*>(Main()->DiscType));
     QCOMPARE(ControlHelpContext(label1, map), 10);
     label1->setBuddy(nullptr);
     QCOMPARE(ControlHelpContext(label1, map), 0);
-    label1->setBuddy(Form1->DiscType);
+    label1->setBuddy(Main()->DiscType);
     // Its own context comes before the table's.
-    SetHelpContext(Form1->DiscType, 55);
+    SetHelpContext(Main()->DiscType, 55);
     QCOMPARE(ControlHelpContext(label1, map), 55);
-    QCOMPARE(HelpContextKey(Form1->DiscType), QStringLiteral("Form1.DiscType"));
-    QCOMPARE(HelpContextKey(SettingsForm), QStringLiteral("SettingsForm"));
+    QCOMPARE(HelpContextKey(Main()->DiscType), QStringLiteral("Form1.DiscType"));
+    QCOMPARE(HelpContextKey(SettingsWindow()), QStringLiteral("SettingsForm"));
 
-    QCOMPARE(MenuItemHelpContext(Form1->About1, Form1->HelpMenu, map), 430);
-    QCOMPARE(MenuItemHelpContext(Form1->HelpContents, Form1->HelpMenu, map), 1);
+    QCOMPARE(MenuItemHelpContext(Main()->About1, Main()->HelpMenu, map), 430);
+    QCOMPARE(MenuItemHelpContext(Main()->HelpContents, Main()->HelpMenu, map), 1);
 }
 
 void HelpTest::routerDropsCommandZeroAndForcesHlp() {
@@ -307,7 +304,7 @@ void HelpTest::routerDropsCommandZeroAndForcesHlp() {
     QCOMPARE(r.HelpFile, QStringLiteral("/opt/v/Kestrum.hlp"));
     QCOMPARE(r.Command, HELP_CONTEXT);
     QCOMPARE(r.Data, HelpData(42));
-    QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Form1));
+    QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Main()));
 
     QCOMPARE(ForceHlpExtension(QStringLiteral("dir.x/Help")), QStringLiteral("dir.x/Help.hlp"));
     QCOMPARE(ForceHlpExtension(QStringLiteral("a/K.HLP")), QStringLiteral("a/K.hlp"));
@@ -316,105 +313,107 @@ void HelpTest::routerDropsCommandZeroAndForcesHlp() {
 
 void HelpTest::f1AnywhereOpensTopics() {
     const Requests topics = {{HELP_TAB, 0}};
-    QTest::keyClick(Form1->DiscType, Qt::Key_F1);
+    QTest::keyClick(Main()->DiscType, Qt::Key_F1);
     QCOMPARE(Taken(), topics);
     ClearRequests();
-    QTest::keyClick(Form1->VideoTimeMinutes->lineEdit(), Qt::Key_F1);
+    QTest::keyClick(Main()->VideoTimeMinutes->lineEdit(), Qt::Key_F1);
     QCOMPARE(Taken(), topics);
-    ClearRequests();
-
-    SettingsForm->show();
-    QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_F1);
-    QCOMPARE(Taken(), topics);
-    SettingsForm->hide();
     ClearRequests();
 
-    TunerForm->show();
-    QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_F1);
+    SettingsWindow()->show();
+    QTest::keyClick(SettingsWindow()->DefaultsBtn, Qt::Key_F1);
     QCOMPARE(Taken(), topics);
-    TunerForm->close();
+    SettingsWindow()->hide();
+    ClearRequests();
+
+    Tuner()->show();
+    QTest::keyClick(Tuner()->VideoBitRate->lineEdit(), Qt::Key_F1);
+    QCOMPARE(Taken(), topics);
+    Tuner()->close();
 }
 
 void HelpTest::shiftF1ThenClickPoorPopsUp710() {
-    QTest::keyClick(Form1->CalculateBtn, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(Main()->CalculateBtn, Qt::Key_F1, Qt::ShiftModifier);
     QVERIFY(parts_.WhatsThis1->ModeOn());
     QCOMPARE(parts_.WhatsThis1->State(), TWhatsThis::wsModeOn);
-    QVERIFY(Form1->HelpWhatIsThis->isChecked());
-    QVERIFY(Form1->HelpButton->isShownPressed());
+    QVERIFY(Main()->HelpWhatIsThis->isChecked());
+    QVERIFY(Main()->HelpButton->isShownPressed());
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WhatsThisCursor);
     QVERIFY(Taken().empty());
 
-    auto* poor = Form1->findChild<QLabel*>(QStringLiteral("Label17"));
+    auto* poor = Main()->findChild<QLabel*>(QStringLiteral("Label17"));
     const QPoint at(20, 6);
     QTest::mouseClick(poor, Qt::LeftButton, {}, at);
     QCOMPARE(Taken(), (Requests{Pos(poor->mapToGlobal(at)), Popup(710)}));
     QVERIFY(!parts_.WhatsThis1->ModeOn());
-    QVERIFY(!Form1->HelpWhatIsThis->isChecked());
-    QVERIFY(!Form1->HelpButton->isShownPressed());
+    QVERIFY(!Main()->HelpWhatIsThis->isChecked());
+    QVERIFY(!Main()->HelpButton->isShownPressed());
     QVERIFY(!QApplication::overrideCursor());
 }
 
 void HelpTest::whatsThisClickIsConsumed() {
-    QSignalSpy resetClicks(Form1->ResetBtn, &QPushButton::clicked);
-    QTest::keyClick(Form1, Qt::Key_F1, Qt::ShiftModifier);
-    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton, {}, QPoint(30, 12));
+    QSignalSpy resetClicks(Main()->ResetBtn, &QPushButton::clicked);
+    QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton, {}, QPoint(30, 12));
     QCOMPARE(resetClicks.count(), 0);
-    QCOMPARE(Taken(), (Requests{Pos(Form1->ResetBtn->mapToGlobal(QPoint(30, 12))), Popup(360)}));
+    QCOMPARE(Taken(), (Requests{Pos(Main()->ResetBtn->mapToGlobal(QPoint(30, 12))), Popup(360)}));
     // The next click is an ordinary one again.
-    QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton, {}, QPoint(30, 12));
+    QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton, {}, QPoint(30, 12));
     QCOMPARE(resetClicks.count(), 1);
 
     // A disabled control answers as well, and the empty frame gives 0.
     ClearRequests();
-    QTest::keyClick(Form1, Qt::Key_F1, Qt::ShiftModifier);
-    QVERIFY(!Form1->ConstantBitrate->isEnabled());
-    QTest::mouseClick(Form1->ConstantBitrate, Qt::LeftButton, {}, QPoint(40, 17));
-    QTest::keyClick(Form1, Qt::Key_F1, Qt::ShiftModifier);
-    QTest::mouseClick(Form1->GroupBox1, Qt::LeftButton, {}, QPoint(300, 70));
+    QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
+    QVERIFY(!Main()->ConstantBitrate->isEnabled());
+    QTest::mouseClick(Main()->ConstantBitrate, Qt::LeftButton, {}, QPoint(40, 17));
+    QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::mouseClick(Main()->GroupBox1, Qt::LeftButton, {}, QPoint(300, 70));
     QCOMPARE(Taken(),
-             (Requests{Pos(Form1->ConstantBitrate->mapToGlobal(QPoint(40, 17))), Popup(290),
-                       Pos(Form1->GroupBox1->mapToGlobal(QPoint(300, 70))), Popup(0)}));
+             (Requests{Pos(Main()->ConstantBitrate->mapToGlobal(QPoint(40, 17))), Popup(290),
+                       Pos(Main()->GroupBox1->mapToGlobal(QPoint(300, 70))), Popup(0)}));
 }
 
 void HelpTest::helpButtonAndMenuItemToggleMode() {
-    ArrowButton* button = Form1->HelpButton;
+    ArrowButton* button = Main()->HelpButton;
     const QPoint face(12, 12);
     QTest::mouseClick(button, Qt::LeftButton, {}, face);
     QVERIFY(parts_.WhatsThis1->ModeOn());
     QVERIFY(button->isShownPressed());
-    QVERIFY(Form1->HelpWhatIsThis->isChecked());
+    QVERIFY(Main()->HelpWhatIsThis->isChecked());
     QTest::mouseClick(button, Qt::LeftButton, {}, face);
     QVERIFY(!parts_.WhatsThis1->ModeOn());
     QVERIFY(!button->isShownPressed());
-    QVERIFY(!Form1->HelpWhatIsThis->isChecked());
+    QVERIFY(!Main()->HelpWhatIsThis->isChecked());
 
-    Form1->HelpWhatIsThis->trigger();
+    Main()->HelpWhatIsThis->trigger();
     QVERIFY(parts_.WhatsThis1->ModeOn());
     QVERIFY(button->isShownPressed());
-    Form1->HelpWhatIsThis->trigger();
+    Main()->HelpWhatIsThis->trigger();
     QVERIFY(!parts_.WhatsThis1->ModeOn());
     QVERIFY(Taken().empty());
 }
 
 void HelpTest::escapeEndsMode() {
-    QTest::mouseClick(Form1->HelpButton, Qt::LeftButton, {}, QPoint(12, 12));
+    QTest::mouseClick(Main()->HelpButton, Qt::LeftButton, {}, QPoint(12, 12));
     QVERIFY(parts_.WhatsThis1->ModeOn());
-    QTest::keyClick(Form1->CalculateBtn, Qt::Key_Escape);
+    QTest::keyClick(Main()->CalculateBtn, Qt::Key_Escape);
     QVERIFY(!parts_.WhatsThis1->ModeOn());
     // Shift+F1 while on is a key press too.
-    QTest::keyClick(Form1, Qt::Key_F1, Qt::ShiftModifier);
-    QTest::keyClick(Form1, Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
+    QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
     QVERIFY(!parts_.WhatsThis1->ModeOn());
     QVERIFY(Taken().empty());
 }
 
 void HelpTest::rightClickInSettingsWindowShows400() {
-    SettingsForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(SettingsForm));
-    auto* label3 = SettingsForm->findChild<QLabel*>(QStringLiteral("Label3"));
+    // Built after the help was installed, as in the program.
+    QVERIFY(!Windows().App().BuiltSettingsWindow());
+    SettingsWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsWindow()));
+    auto* label3 = SettingsWindow()->findChild<QLabel*>(QStringLiteral("Label3"));
     QVERIFY(label3);
-    QVERIFY(label3->parentWidget() == SettingsForm->GroupBox1);
+    QVERIFY(label3->parentWidget() == SettingsWindow()->GroupBox1);
     const QPoint at(30, 10);
     QTest::mouseClick(label3, Qt::RightButton, {}, at);
     QMenu* menu = parts_.WhatsThis1->ContextMenu();
@@ -427,12 +426,12 @@ void HelpTest::rightClickInSettingsWindowShows400() {
                       menu->actionGeometry(menu->actions().front()).center());
     QCOMPARE(Taken(), (Requests{Pos(label3->mapToGlobal(at)), Popup(400)}));
     QVERIFY(!menu->isVisible());
-    SettingsForm->hide();
+    SettingsWindow()->hide();
 }
 
 void HelpTest::rightClickOnControlWithEntry() {
     // Inside an input: the walk reaches the input's entry.
-    QLineEdit* edit = Form1->SafetyFactor->lineEdit();
+    QLineEdit* edit = Main()->SafetyFactor->lineEdit();
     const QPoint at(5, 5);
     QTest::mouseClick(edit, Qt::RightButton, {}, at);
     QMenu* menu = parts_.WhatsThis1->ContextMenu();
@@ -443,8 +442,8 @@ void HelpTest::rightClickOnControlWithEntry() {
 }
 
 void HelpTest::mainWindowBackgroundOffersNothing() {
-    QTest::mouseClick(Form1->GroupBox1, Qt::RightButton, {}, QPoint(300, 70));
-    QTest::mouseClick(Form1, Qt::RightButton, {}, QPoint(420, 335));
+    QTest::mouseClick(Main()->GroupBox1, Qt::RightButton, {}, QPoint(300, 70));
+    QTest::mouseClick(Main(), Qt::RightButton, {}, QPoint(420, 335));
     QMenu* menu = parts_.WhatsThis1->ContextMenu();
     QVERIFY(!menu || !menu->isVisible());
     QVERIFY(!QApplication::activePopupWidget());
@@ -452,52 +451,52 @@ void HelpTest::mainWindowBackgroundOffersNothing() {
 }
 
 void HelpTest::helpMenuCommands() {
-    ArrowButton* button = Form1->HelpButton;
+    ArrowButton* button = Main()->HelpButton;
     const QPoint strip(button->width() - 5, button->height() / 2);
     const auto choose = [&](QAction* item) {
         QTimer::singleShot(0, [item] {
-            QMenu* menu = Form1->HelpMenu;
+            QMenu* menu = Main()->HelpMenu;
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(item).center());
         });
         QTest::mousePress(button, Qt::LeftButton, {}, strip);
         QTest::mouseRelease(button, Qt::LeftButton, {}, strip);
     };
-    QCOMPARE(Form1->HelpMenu->actions().size(), 4);
-    choose(Form1->About1);
+    QCOMPARE(Main()->HelpMenu->actions().size(), 4);
+    choose(Main()->About1);
     QCOMPARE(Taken(), (Requests{Popup(860)}));
     ClearRequests();
-    choose(Form1->HelpContents);
+    choose(Main()->HelpContents);
     QCOMPARE(Taken(), (Requests{{HELP_FINDER, 0}}));
     ClearRequests();
-    choose(Form1->HelpWhatIsThis);
+    choose(Main()->HelpWhatIsThis);
     QVERIFY(parts_.WhatsThis1->ModeOn());
-    choose(Form1->HelpWhatIsThis);
+    choose(Main()->HelpWhatIsThis);
     QVERIFY(!parts_.WhatsThis1->ModeOn());
     QVERIFY(Taken().empty());
 }
 
 void HelpTest::f1WithHelpMenuOpenHelpsOnItem() {
-    ArrowButton* button = Form1->HelpButton;
+    ArrowButton* button = Main()->HelpButton;
     const QPoint strip(button->width() - 5, button->height() / 2);
-    const QPoint mouse = Form1->mapToGlobal(QPoint(480, 200));
+    const QPoint mouse = Main()->mapToGlobal(QPoint(480, 200));
     QCursor::setPos(mouse);
     bool menuWasOpen = false;
     QTimer::singleShot(0, [&] {
-        QMenu* menu = Form1->HelpMenu;
+        QMenu* menu = Main()->HelpMenu;
         menuWasOpen = menu->isVisible();
-        menu->setActiveAction(Form1->About1);
+        menu->setActiveAction(Main()->About1);
         QTest::keyClick(menu, Qt::Key_F1);
     });
     QTest::mousePress(button, Qt::LeftButton, {}, strip);
     QTest::mouseRelease(button, Qt::LeftButton, {}, strip);
     QVERIFY(menuWasOpen);
-    QVERIFY(!Form1->HelpMenu->isVisible());
+    QVERIFY(!Main()->HelpMenu->isVisible());
     QCOMPARE(Taken(), (Requests{Pos(QCursor::pos()), Popup(430)}));
     QCOMPARE(QCursor::pos(), mouse);
 }
 
 void HelpTest::calculatorHelpButton() {
-    CalculatorDialog* dialog = Form1->CalculatorDialog;
+    CalculatorDialog* dialog = Main()->CalculatorDialog;
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* help = dialog->findChild<QPushButton*>(QStringLiteral("helpButton"));
@@ -511,7 +510,7 @@ void HelpTest::titleBarHelpPopsUpNextClick() {
     // What the title bar's "?" starts where the window system offers one.
     QWhatsThis::enterWhatsThisMode();
     QCOMPARE(parts_.WhatsThis1->State(), TWhatsThis::wsTitleBarPending);
-    auto* sp = Form1->findChild<QLabel*>(QStringLiteral("Label26A"));
+    auto* sp = Main()->findChild<QLabel*>(QStringLiteral("Label26A"));
     QTest::mouseClick(sp, Qt::LeftButton, {}, QPoint(10, 5));
     QCOMPARE(Taken(), (Requests{Pos(sp->mapToGlobal(QPoint(10, 5))), Popup(800)}));
     QVERIFY(!QWhatsThis::inWhatsThisMode());
@@ -717,27 +716,27 @@ void HelpTest::helpFiguresAreTheProgramsOwn() {
     const QString full = QString::number(vantrel::TotalMuxRateKbps);
     const std::vector<std::pair<int, QString>> figures = {
         // The main window's inputs.
-        {40, range(Form1->AudioKBR) +
-                 QStringLiteral(" in steps of %1").arg(Form1->AudioKBR->increment())},
-        {50, range(Form1->VTSCount)},
-        {60, range(Form1->MotionMenuMinutes)},
-        {70, range(Form1->MotionMenuSeconds)},
-        {80, range(Form1->MenuCount)},
-        {90, range(Form1->MenuTransitionCount)},
-        {100, range(Form1->SubtitleCount)},
-        {110, range(Form1->SubtitleStreamCount)},
-        {120, range(Form1->SlideCount)},
-        {130, range(Form1->SlideDuration)},
+        {40, range(Main()->AudioKBR) +
+                 QStringLiteral(" in steps of %1").arg(Main()->AudioKBR->increment())},
+        {50, range(Main()->VTSCount)},
+        {60, range(Main()->MotionMenuMinutes)},
+        {70, range(Main()->MotionMenuSeconds)},
+        {80, range(Main()->MenuCount)},
+        {90, range(Main()->MenuTransitionCount)},
+        {100, range(Main()->SubtitleCount)},
+        {110, range(Main()->SubtitleStreamCount)},
+        {120, range(Main()->SlideCount)},
+        {130, range(Main()->SlideDuration)},
         {130, slideBytes(1).replace(QStringLiteral(" bytes"), QStringLiteral(" bytes to every"))},
         {130, QStringLiteral("fixed ") + slideBytes(255)},
-        {140, range(Form1->SafetyFactor)},
-        {160, range(Form1->VideoTimeHours)},
-        {160, QStringLiteral("more than %1 hours").arg(Form1->VideoTimeHours->maximum())},
-        {170, range(Form1->VideoTimeMinutes)},
-        {180, range(Form1->VideoTimeSeconds)},
-        {190, range(Form1->AudioTimeHours)},
-        {200, range(Form1->AudioTimeMinutes)},
-        {210, range(Form1->AudioTimeSeconds)},
+        {140, range(Main()->SafetyFactor)},
+        {160, range(Main()->VideoTimeHours)},
+        {160, QStringLiteral("more than %1 hours").arg(Main()->VideoTimeHours->maximum())},
+        {170, range(Main()->VideoTimeMinutes)},
+        {180, range(Main()->VideoTimeSeconds)},
+        {190, range(Main()->AudioTimeHours)},
+        {200, range(Main()->AudioTimeMinutes)},
+        {210, range(Main()->AudioTimeSeconds)},
         // The rates a DVD player reads, and the low-rate warning.
         {40, full + QStringLiteral(" kbit/s")},
         {110, full + QStringLiteral(" kbit/s")},
@@ -749,7 +748,7 @@ void HelpTest::helpFiguresAreTheProgramsOwn() {
         {650, QStringLiteral("Red below ") + low + QStringLiteral(" kbit/s")},
         {340, full + QStringLiteral(" kbit/s")},
         {580, full + QStringLiteral(" kbit/s")},
-        {630, QStringLiteral("by %1 kbit/s").arg(TunerForm->VideoBitRate->increment())},
+        {630, QStringLiteral("by %1 kbit/s").arg(Tuner()->VideoBitRate->increment())},
         // The settings window's defaults and limits.
         {440, byDefault(defaults.FirstVTSAllowance)},
         {450, byDefault(defaults.SecondVTSAllowance)},
@@ -789,9 +788,9 @@ double RateUnderCharacter(const QLabel* label, qsizetype index) {
                             : inside.left();
     const double centre =
         left + fm.horizontalAdvance(text.left(index)) + fm.horizontalAdvance(text.at(index)) / 2;
-    const Gauge* gauge = Form1->Gauge1;
+    const Gauge* gauge = Main()->Gauge1;
     const double x =
-        label->mapTo(Form1, QPointF(centre, 0)).x() - gauge->mapTo(Form1, QPointF(0, 0)).x();
+        label->mapTo(Main(), QPointF(centre, 0)).x() - gauge->mapTo(Main(), QPointF(0, 0)).x();
     return x / gauge->width() * vantrel::TotalMuxRateKbps;
 }
 
@@ -808,14 +807,14 @@ void HelpTest::recordingModeMarksStandAtTheirRates() {
         const auto& mode = vantrel::RecordingModes[i];
         QCOMPARE(QString::fromLatin1(marks[i].first),
                  QString::fromUtf8(mode.Name.data(), mode.Name.size()));
-        const auto* label = Form1->findChild<QLabel*>(QString::fromLatin1(marks[i].second));
+        const auto* label = Main()->findChild<QLabel*>(QString::fromLatin1(marks[i].second));
         QVERIFY(label);
         const double at = RateUnderCharacter(label, label->text().size() - 1);
         QVERIFY2(std::abs(at - mode.Rate) <= Tolerance, marks[i].second);
     }
     // The target range runs from the "|" of "|<" to the "|" of ">|".
-    const auto* from = Form1->findChild<QLabel*>(QStringLiteral("Label26A"));
-    const auto* to = Form1->findChild<QLabel*>(QStringLiteral("Label26"));
+    const auto* from = Main()->findChild<QLabel*>(QStringLiteral("Label26A"));
+    const auto* to = Main()->findChild<QLabel*>(QStringLiteral("Label26"));
     const double low = RateUnderCharacter(from, from->text().indexOf(QLatin1Char('|')));
     const double high = RateUnderCharacter(to, to->text().lastIndexOf(QLatin1Char('|')));
     QVERIFY(std::abs(low - vantrel::TargetRateRange.Low) <= Tolerance);
@@ -825,15 +824,15 @@ void HelpTest::recordingModeMarksStandAtTheirRates() {
 void HelpTest::realEngineShowsTopicsAndPopups() {
     FileHelpEngine engine;
     const QString path = ShippedHelpFile();
-    engine.Request(path, HELP_FINDER, 0, Form1);
+    engine.Request(path, HELP_FINDER, 0, Main());
     HelpTopicsDialog* dialog = engine.TopicsDialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Main()));
     QCOMPARE(dialog->CurrentContext(), 1);
     QVERIFY(dialog->Contents()->topLevelItemCount() > 1);
 
     // A link in a topic opens the topic it names; Back returns.
-    engine.Request(path, HELP_CONTEXT, 700, Form1);
+    engine.Request(path, HELP_CONTEXT, 700, Main());
     QCOMPARE(dialog->CurrentContext(), 700);
     QVERIFY(dialog->Browser()->toPlainText().contains(QStringLiteral("Below Min. for DVD")));
     emit dialog->Browser()->anchorClicked(QUrl(QStringLiteral("#710")));
@@ -842,9 +841,9 @@ void HelpTest::realEngineShowsTopicsAndPopups() {
                       Qt::LeftButton);
     QCOMPARE(dialog->CurrentContext(), 700);
 
-    const QPoint at = Form1->mapToGlobal(QPoint(120, 250));
-    engine.Request(path, HELP_SETPOPUP_POS, PackPopupPos(at), Form1);
-    engine.Request(path, HELP_CONTEXTPOPUP, 710, Form1);
+    const QPoint at = Main()->mapToGlobal(QPoint(120, 250));
+    engine.Request(path, HELP_SETPOPUP_POS, PackPopupPos(at), Main());
+    engine.Request(path, HELP_CONTEXTPOPUP, 710, Main());
     HelpPopup* popup = engine.Popup();
     QVERIFY(popup && popup->isVisible());
     // Just below and right of the point (the window system may add its frame).
@@ -862,44 +861,44 @@ void HelpTest::realEngineShowsTopicsAndPopups() {
 void HelpTest::topicsWindowStandsBesideItsOwner() {
     FileHelpEngine engine;
     const QString path = ShippedHelpFile();
-    Form1->move(0, 0);
-    engine.Request(path, HELP_FINDER, 0, Form1);
+    Main()->move(0, 0);
+    engine.Request(path, HELP_FINDER, 0, Main());
     HelpTopicsDialog* dialog = engine.TopicsDialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->windowType(), Qt::Window);
-    const QRect screen = Form1->screen()->availableGeometry();
+    const QRect screen = Main()->screen()->availableGeometry();
     const QRect help = dialog->frameGeometry();
     QVERIFY(screen.contains(help));
     QCOMPARE(help.right(), screen.right());
-    QCOMPARE(help.top(), Form1->frameGeometry().top());
+    QCOMPARE(help.top(), Main()->frameGeometry().top());
     dialog->close();
 
-    SettingsForm->show();
-    engine.Request(path, HELP_FINDER, 0, SettingsForm);
+    SettingsWindow()->show();
+    engine.Request(path, HELP_FINDER, 0, SettingsWindow());
     QCOMPARE(engine.TopicsDialog()->windowType(), Qt::Dialog);
     engine.TopicsDialog()->close();
-    SettingsForm->hide();
+    SettingsWindow()->hide();
 }
 
 void HelpTest::realEngineReportsMissingFileAndTopic() {
     FileHelpEngine engine;
     const QString missing = QDir::temp().filePath(QStringLiteral("no-such-dir-x/Kestrum.hlp"));
-    engine.Request(missing, HELP_CONTEXTPOPUP, 710, Form1);
+    engine.Request(missing, HELP_CONTEXTPOPUP, 710, Main());
     QVERIFY(engine.Popup());
     QVERIFY(engine.Popup()->Browser()->toPlainText().contains(QStringLiteral("Cannot open")));
     engine.Popup()->close();
 
-    engine.Request(missing, HELP_FINDER, 0, Form1);
+    engine.Request(missing, HELP_FINDER, 0, Main());
     QVERIFY(!engine.TopicsDialog());
-    auto* box = Form1->findChild<QMessageBox*>(QStringLiteral("HelpMessage"));
+    auto* box = Main()->findChild<QMessageBox*>(QStringLiteral("HelpMessage"));
     QVERIFY(box && box->isVisible());
     QVERIFY(box->text().contains(missing));
     box->close();
 
-    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 12345, Form1);
+    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 12345, Main());
     QVERIFY(engine.Popup()->Browser()->toPlainText().contains(QStringLiteral("does not exist")));
     engine.Popup()->close();
-    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 0, Form1);
+    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 0, Main());
     QVERIFY(engine.Popup()->Browser()->toPlainText().contains(QStringLiteral("No help topic")));
     engine.Popup()->close();
 }
@@ -907,10 +906,10 @@ void HelpTest::realEngineReportsMissingFileAndTopic() {
 void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
     FileHelpEngine* engine = UseRealEngine();
     QVERIFY(engine);
-    QTest::keyClick(Form1->DiscType, Qt::Key_F1);
+    QTest::keyClick(Main()->DiscType, Qt::Key_F1);
     QPointer<HelpTopicsDialog> dialog = engine->TopicsDialog();
     QVERIFY(dialog && dialog->isVisible());
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Main()));
 
     // F1 again inside the topics window (a click into it makes it active):
     // it stays as it is, with its owner.
@@ -919,7 +918,7 @@ void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
     QTest::keyClick(dialog->Contents(), Qt::Key_F1);
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(engine->TopicsDialog(), dialog.data());
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Main()));
     QVERIFY(dialog->isWindow());
 
     // The same from a help message over the dialog.
@@ -930,19 +929,19 @@ void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(box));
     QTest::keyClick(box, Qt::Key_F1);
     QCOMPARE(engine->TopicsDialog(), dialog.data());
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Form1));
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Main()));
 
     // Asked from another window of ours, the dialog goes with that one.
-    SettingsForm->show();
-    SettingsForm->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(SettingsForm));
-    QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_F1);
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
+    SettingsWindow()->show();
+    SettingsWindow()->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(SettingsWindow()));
+    QTest::keyClick(SettingsWindow()->DefaultsBtn, Qt::Key_F1);
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsWindow()));
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));
     QTest::keyClick(dialog->Contents(), Qt::Key_F1);
-    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsForm));
-    SettingsForm->hide();
+    QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsWindow()));
+    SettingsWindow()->hide();
 }
 
 void HelpTest::helpWithNoActiveWindowBelongsToMainWindow() {
@@ -952,7 +951,7 @@ void HelpTest::helpWithNoActiveWindowBelongsToMainWindow() {
     QVERIFY(ApplicationHelpCommand(HELP_CONTEXTPOPUP, 860));
     QCOMPARE(recorder_->Requests().size(), std::size_t(2));
     for (const auto& r : recorder_->Requests())
-        QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Form1));
+        QCOMPARE(r.Owner.data(), static_cast<QWidget*>(Main()));
 }
 
 void HelpTest::exitClosesEveryHelpWindowAndEndsTheProgram() {
@@ -970,7 +969,7 @@ void HelpTest::exitClosesEveryHelpWindowAndEndsTheProgram() {
     const auto helpWindows = [] {
         QStringList shown;
         for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible() && w != Form1)
+            if (w->isVisible() && w != Main())
                 shown << w->objectName();
         shown.sort();
         return shown;
@@ -989,13 +988,13 @@ void HelpTest::exitClosesEveryHelpWindowAndEndsTheProgram() {
             w->close();
         QCoreApplication::quit();
     });
-    QTimer::singleShot(0, Form1->CalculateBtn, &QPushButton::click);
+    QTimer::singleShot(0, Main()->CalculateBtn, &QPushButton::click);
     guard.start(20000);
     QApplication::exec();
     guard.stop();
     QVERIFY2(!kept, "the program kept running after Exit");
     QCOMPARE(lastClosed.count(), 1);
-    QVERIFY(!Form1->isVisible());
+    QVERIFY(!Main()->isVisible());
     QCOMPARE(helpWindows(), QStringList());
 }
 
@@ -1005,15 +1004,15 @@ void HelpTest::screenshots() {
         QSKIP("VANTREL_SHOTS not set");
     QDir().mkpath(dir);
     FileHelpEngine engine;
-    engine.Request(ShippedHelpFile(), HELP_CONTEXT, 740, Form1);
+    engine.Request(ShippedHelpFile(), HELP_CONTEXT, 740, Main());
     HelpTopicsDialog* dialog = engine.TopicsDialog();
     QVERIFY(dialog);
     QTest::qWait(50);
     QVERIFY(dialog->grab().save(QDir(dir).filePath(QStringLiteral("help_topics.png"))));
     dialog->close();
     engine.Request(ShippedHelpFile(), HELP_SETPOPUP_POS,
-                   PackPopupPos(Form1->mapToGlobal(QPoint(110, 250))), Form1);
-    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 710, Form1);
+                   PackPopupPos(Main()->mapToGlobal(QPoint(110, 250))), Main());
+    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 710, Main());
     QVERIFY(engine.Popup());
     QTest::qWait(50);
     QVERIFY(engine.Popup()->grab().save(QDir(dir).filePath(QStringLiteral("help_popup.png"))));
@@ -1022,7 +1021,7 @@ void HelpTest::screenshots() {
     if (!screen.isNull())
         screen.save(QDir(dir).filePath(QStringLiteral("help_popup_screen.png")));
     engine.Popup()->close();
-    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 860, Form1);
+    engine.Request(ShippedHelpFile(), HELP_CONTEXTPOPUP, 860, Main());
     QTest::qWait(50);
     QVERIFY(engine.Popup()->grab().save(QDir(dir).filePath(QStringLiteral("help_about.png"))));
     engine.Popup()->close();

@@ -22,6 +22,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -65,11 +66,11 @@ QString Time(SpinEdit* h, SpinEdit* m, SpinEdit* s) {
 }
 
 QString VideoTime() {
-    return Time(Form1->VideoTimeHours, Form1->VideoTimeMinutes, Form1->VideoTimeSeconds);
+    return Time(Main()->VideoTimeHours, Main()->VideoTimeMinutes, Main()->VideoTimeSeconds);
 }
 
 QString AudioTime() {
-    return Time(Form1->AudioTimeHours, Form1->AudioTimeMinutes, Form1->AudioTimeSeconds);
+    return Time(Main()->AudioTimeHours, Main()->AudioTimeMinutes, Main()->AudioTimeSeconds);
 }
 
 } // namespace
@@ -105,17 +106,16 @@ void MediaDropTest::initTestCase() {
 }
 
 void MediaDropTest::init() {
-    CreateAppWindows();
-    drop_ = InstallMediaDrop(Form1, Module);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
+    Windows().Create();
+    drop_ = InstallMediaDrop(Main(), Module);
+    Windows().Show();
     // A DVD-5 target, so that every drop recalculates a real plan.
-    Form1->DiscType->setCurrentIndex(1);
-    Form1->DiscTypeChange();
+    Main()->DiscType->setCurrentIndex(1);
+    Main()->DiscTypeChange();
 }
 
 void MediaDropTest::cleanup() {
-    DestroyAppWindows();
+    Windows().Destroy();
     drop_ = nullptr;
 }
 
@@ -123,35 +123,35 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
     REQUIRE_MEDIA();
     // Start-up leaves the probe and its libraries unloaded.
     QVERIFY(!drop_->ProbeLoaded());
-    const long before = TForm1::RecalculationCount;
+    QSignalSpy recalculations(Main(), &TForm1::recalculated);
     // 3.0 s and 61.5 s: 64.5 s, which needs 65 whole seconds on the disc.
-    QVERIFY(DropOn(Form1, {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
+    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:5"));
     QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
-    QVERIFY(TForm1::RecalculationCount > before);
-    QCOMPARE(CalcState.VideoSeconds, 65.0);
-    QCOMPARE(CalcState.AudioSeconds, 65.0);
-    QVERIFY(CalcState.RecommendedBitrate > 0);
+    QVERIFY(recalculations.count() > 0);
+    QCOMPARE(State().VideoSeconds, 65.0);
+    QCOMPARE(State().AudioSeconds, 65.0);
+    QVERIFY(State().RecommendedBitrate > 0);
     QVERIFY(!drop_->Note());
     QVERIFY(drop_->ProbeLoaded());
 
     // An audio time the user set apart follows a new drop again, even when
     // the video time comes out the same.
-    Form1->AudioTimeMinutes->setValue(0);
-    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4"), MediaUrl("three.mkv")}));
+    Main()->AudioTimeMinutes->setValue(0);
+    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4"), MediaUrl("three.mkv")}));
     QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
-    QCOMPARE(CalcState.AudioSeconds, 65.0);
+    QCOMPARE(State().AudioSeconds, 65.0);
 
     // A program stream and an audio file: 2.016 s and 4 s.
-    QVERIFY(DropOn(Form1, {MediaUrl("program.mpg"), MediaUrl("audio.ac3")}));
+    QVERIFY(DropOn(Main(), {MediaUrl("program.mpg"), MediaUrl("audio.ac3")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:7"));
-    QCOMPARE(CalcState.VideoSeconds, 7.0);
+    QCOMPARE(State().VideoSeconds, 7.0);
 }
 
 void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
     REQUIRE_MEDIA();
     // A line edit would take the file name as text; the drop belongs to the window.
-    QLineEdit* edit = Form1->VideoTimeMinutes->lineEdit();
+    QLineEdit* edit = Main()->VideoTimeMinutes->lineEdit();
     QVERIFY(DropOn(edit, {MediaUrl("long.mp4")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
     QCOMPARE(edit->text(), QStringLiteral("1"));
@@ -162,7 +162,7 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
     const QUrl missing = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("absent.mkv")));
     const QUrl text = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")));
     // The missing file is no file at all, so only the text file is read.
-    QVERIFY(DropOn(Form1, {MediaUrl("three.mkv"), text, missing}));
+    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"), text, missing}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
     QMessageBox* note = drop_->Note();
     QVERIFY(note);
@@ -176,51 +176,51 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
     QVERIFY(note->text().startsWith(QStringLiteral("The video time counts 1 of 2 files.")));
 
     // Only unreadable files: the note says so, the time stays.
-    QVERIFY(DropOn(Form1, {text}));
+    QVERIFY(DropOn(Main(), {text}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
     QVERIFY(drop_->Note());
     QVERIFY(drop_->Note()->text().startsWith(QStringLiteral("The video time is unchanged.")));
 
     // A good drop closes the old note.
-    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4")}));
+    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
     QTRY_VERIFY(!drop_->Note());
 }
 
 void MediaDropTest::foldersAndOtherThingsChangeNothing() {
     REQUIRE_MEDIA();
-    Form1->VideoTimeHours->setValue(1);
-    const double seconds = CalcState.VideoSeconds;
-    const long before = TForm1::RecalculationCount;
-    QVERIFY(!DropOn(Form1, {QUrl::fromLocalFile(Media.absolutePath())}));
-    QVERIFY(!DropOn(Form1, {QUrl(QStringLiteral("https://example.org/film.mpg"))}));
+    Main()->VideoTimeHours->setValue(1);
+    const double seconds = State().VideoSeconds;
+    QSignalSpy recalculations(Main(), &TForm1::recalculated);
+    QVERIFY(!DropOn(Main(), {QUrl::fromLocalFile(Media.absolutePath())}));
+    QVERIFY(!DropOn(Main(), {QUrl(QStringLiteral("https://example.org/film.mpg"))}));
     QMimeData textOnly;
     textOnly.setText(Media.filePath(QStringLiteral("long.mp4")));
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &textOnly, Qt::LeftButton, {});
-    QApplication::sendEvent(Form1, &enter);
+    QApplication::sendEvent(Main(), &enter);
     QVERIFY(!enter.isAccepted());
     QCOMPARE(VideoTime(), QStringLiteral("1:0:0"));
-    QCOMPARE(CalcState.VideoSeconds, seconds);
-    QCOMPARE(TForm1::RecalculationCount, before);
+    QCOMPARE(State().VideoSeconds, seconds);
+    QCOMPARE(recalculations.count(), 0);
     QVERIFY(!drop_->Note());
     QVERIFY(!drop_->ProbeLoaded());
 }
 
 void MediaDropTest::fieldsStayEditableAfterADrop() {
     REQUIRE_MEDIA();
-    QVERIFY(DropOn(Form1, {MediaUrl("long.mp4")}));
+    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
     // The user corrects the seconds; the correction wins.
-    QLineEdit* seconds = Form1->VideoTimeSeconds->lineEdit();
+    QLineEdit* seconds = Main()->VideoTimeSeconds->lineEdit();
     QTest::mouseClick(seconds, Qt::LeftButton, {}, QPoint(4, seconds->height() / 2));
     QTest::keyClick(seconds, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(seconds, QStringLiteral("30"));
     QCOMPARE(VideoTime(), QStringLiteral("0:1:30"));
-    QCOMPARE(CalcState.VideoSeconds, 90.0);
+    QCOMPARE(State().VideoSeconds, 90.0);
     QCOMPARE(AudioTime(), QStringLiteral("0:1:30"));
 }
 
 void MediaDropTest::missingModuleSaysReadingIsNotAvailable() {
-    auto* absent = new MediaDrop(Form1, dir_.filePath(QStringLiteral("no-such-module")));
+    auto* absent = new MediaDrop(Main(), dir_.filePath(QStringLiteral("no-such-module")));
     QVERIFY(!absent->DropUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")))}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:0"));
     QVERIFY(absent->Note());
@@ -230,7 +230,7 @@ void MediaDropTest::missingModuleSaysReadingIsNotAvailable() {
 
 void MediaDropTest::hintMentionsTheDrop() {
     for (SpinEdit* field :
-         {Form1->VideoTimeHours, Form1->VideoTimeMinutes, Form1->VideoTimeSeconds}) {
+         {Main()->VideoTimeHours, Main()->VideoTimeMinutes, Main()->VideoTimeSeconds}) {
         QVERIFY(field->toolTip().contains(QStringLiteral("drop video files")));
         QCOMPARE(TForm1::HintOf(field), field->toolTip());
     }

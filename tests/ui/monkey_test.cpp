@@ -50,6 +50,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -182,8 +183,8 @@ private:
     // pop-ups, modal windows and the fine-tune window, innermost last.
     static QList<QWidget*> LoopWindows() {
         QList<QWidget*> open;
-        if (TunerForm->isVisible())
-            open << TunerForm;
+        if (Tuner()->isVisible())
+            open << Tuner();
         if (QWidget* modal = QApplication::activeModalWidget())
             open << modal;
         if (QWidget* popup = QApplication::activePopupWidget())
@@ -210,12 +211,13 @@ private:
 
     // Closes what is open, then ends the run from the outermost loop.
     void WindDown() {
-        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != SettingsForm) {
+        if (QWidget* modal = QApplication::activeModalWidget();
+            modal && modal != SettingsWindow()) {
             static_cast<QDialog*>(modal)->reject();
-        } else if (SettingsForm->isVisible()) {
-            QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
-        } else if (TunerForm->isVisible()) {
-            TunerForm->close();
+        } else if (SettingsWindow()->isVisible()) {
+            QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
+        } else if (Tuner()->isVisible()) {
+            Tuner()->close();
         } else if (!stopped_) {
             stopped_ = true;
             QCoreApplication::exit(0);
@@ -231,7 +233,7 @@ private:
             return;
         }
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal != SettingsForm) {
+        if (modal && modal != SettingsWindow()) {
             // A message or the capacity calculator: a few keys, then an answer.
             last_ = QStringLiteral("answer ") + modal->metaObject()->className();
             if (qobject_cast<QMessageBox*>(modal) || Chance(60)) {
@@ -243,19 +245,19 @@ private:
             }
             return;
         }
-        QWidget* root = Form1;
-        if (SettingsForm->isVisible())
-            root = SettingsForm;
-        else if (TunerForm->isVisible() && Chance(50))
-            root = TunerForm;
+        QWidget* root = Main();
+        if (SettingsWindow()->isVisible())
+            root = SettingsWindow();
+        else if (Tuner()->isVisible() && Chance(50))
+            root = Tuner();
         if (Blocked(root))
             return;
         if (!root->isActiveWindow())
             root->activateWindow();
 
-        if (root == SettingsForm && Chance(8)) {
+        if (root == SettingsWindow() && Chance(8)) {
             last_ = QStringLiteral("click OKBtn");
-            QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
+            QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
             return;
         }
         switch (Below(10)) {
@@ -374,8 +376,8 @@ private:
             // number boxes have their own event.
             // Settings waits while the settings window, closed already,
             // has its loop still under way below.
-            if (b == Form1->CalculateBtn || b == Form1->HelpButton ||
-                (b == Form1->Settings && inSettings_) ||
+            if (b == Main()->CalculateBtn || b == Main()->HelpButton ||
+                (b == Main()->Settings && inSettings_) ||
                 b->objectName() == QLatin1String("upButton") ||
                 b->objectName() == QLatin1String("downButton"))
                 continue;
@@ -386,7 +388,7 @@ private:
         QAbstractButton* button = buttons.at(Below(static_cast<int>(buttons.size())));
         last_ = QStringLiteral("click %1").arg(Name(button));
         const QPoint centre = button->rect().center();
-        if (button == Form1->ToggleKilobitSize || button == Form1->ToggleByteWordAlignment) {
+        if (button == Main()->ToggleKilobitSize || button == Main()->ToggleByteWordAlignment) {
             // Held for a moment, then released.
             QPointer<QAbstractButton> held = button;
             QTest::mousePress(button, Qt::LeftButton, {}, centre);
@@ -397,7 +399,7 @@ private:
         }
         // A click that opens a window returns when that window closes, with
         // later events run inside.
-        const bool settings = button == Form1->Settings;
+        const bool settings = button == Main()->Settings;
         inSettings_ += settings;
         QTest::mouseClick(button, Qt::LeftButton, {}, centre);
         inSettings_ -= settings;
@@ -428,13 +430,13 @@ private:
                                       "usage %6")
                            .arg(done_ - 1)
                            .arg(last_, what)
-                           .arg(Form1->DiscType->currentIndex())
-                           .arg(CalcState.Capacity, 0, 'f')
-                           .arg(CalcState.PredictedUsage, 0, 'f');
+                           .arg(Main()->DiscType->currentIndex())
+                           .arg(State().Capacity, 0, 'f')
+                           .arg(State().PredictedUsage, 0, 'f');
     }
 
     void Check() {
-        const TCalcState& s = CalcState;
+        const TCalcState& s = State();
         const double figures[] = {
             s.Capacity,           s.VTSStorage,      s.StaticMenuStorage, s.MotionMenuStorage,
             s.AudioStorage,       s.AudioSeconds,    s.VideoSeconds,      s.AudioBytesPerSecond,
@@ -483,8 +485,8 @@ private:
         }
         static const QRegularExpression notANumber(QStringLiteral("\\b(nan|inf|infinity)\\b"),
                                                    QRegularExpression::CaseInsensitiveOption);
-        for (QWidget* window : {static_cast<QWidget*>(Form1), static_cast<QWidget*>(TunerForm),
-                                static_cast<QWidget*>(SettingsForm)}) {
+        for (QWidget* window : {static_cast<QWidget*>(Main()), static_cast<QWidget*>(Tuner()),
+                                static_cast<QWidget*>(SettingsWindow())}) {
             for (const QLabel* label : window->findChildren<QLabel*>()) {
                 if (notANumber.match(label->text()).hasMatch())
                     return Fail(Name(label) + QStringLiteral(" shows ") + label->text());
@@ -556,24 +558,21 @@ private slots:
     // large for the usage hint, and the error left the event handler. The
     // window now says the storage is too large to count and shows no usage.
     void hugeAllowanceLeavesTheWindowWorking() {
-        QTemporaryDir folder;
-        CreateAppWindows();
-        SettingsForm->SetSettingsFileName(folder.filePath(QStringLiteral("Kestrum.Dat")));
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        SettingsForm->SecondVTSAllowance->setValue(1e300);
-        Form1->DiscType->setFocus();
-        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5, one title set
-        Form1->VideoTimeHours->setValue(1);
-        Form1->VTSCount->setValue(3);
-        const QString usage = Form1->SEdit4->text();
-        const QString label = Form1->PULabel->text();
-        const QString hint = Form1->SEdit4->toolTip();
-        const bool ledsOff = !Form1->ConstantBitrate->isEnabled();
-        SettingsForm->SecondVTSAllowance->setValue(SettingsForm->FirstVTSAllowance->value());
-        Form1->VTSCount->setValue(2); // recalculates with a sound allowance
-        const QString soundUsage = Form1->SEdit4->text();
-        DestroyAppWindows();
+        Windows().CreateAndShow();
+        SettingsWindow()->SecondVTSAllowance->setValue(1e300);
+        Main()->DiscType->setFocus();
+        QTest::keyClick(Main()->DiscType, Qt::Key_Down); // DVD-5, one title set
+        Main()->VideoTimeHours->setValue(1);
+        Main()->VTSCount->setValue(3);
+        const QString usage = Main()->SEdit4->text();
+        const QString label = Main()->PULabel->text();
+        const QString hint = Main()->SEdit4->toolTip();
+        const bool ledsOff = !Main()->ConstantBitrate->isEnabled();
+        SettingsWindow()->SecondVTSAllowance->setValue(
+            SettingsWindow()->FirstVTSAllowance->value());
+        Main()->VTSCount->setValue(2); // recalculates with a sound allowance
+        const QString soundUsage = Main()->SEdit4->text();
+        Windows().Destroy();
         QCOMPARE(usage, QString());
         QCOMPARE(label, QStringLiteral("Predicted Usage:"));
         QVERIFY2(hint.startsWith(QStringLiteral("The storage needed is too large to count.")),
@@ -588,17 +587,11 @@ private slots:
     // backlog of a couple of thousand (a minute of holding) overflowed the
     // stack; they now run one after another, and every one counts.
     void queuedKeysRunOneAfterAnother() {
-        QTemporaryDir folder;
-        CreateAppWindows();
-        SettingsForm->SetSettingsFileName(folder.filePath(QStringLiteral("Kestrum.Dat")));
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        Form1->DiscType->setFocus();
-        QTest::keyClick(Form1->DiscType, Qt::Key_Down); // DVD-5
-        Form1->VideoTimeHours->setValue(1);
-        SpinEdit* spin = Form1->SubtitleCount; // up to 9999, recalculates on each step
+        Windows().CreateAndShow();
+        Main()->DiscType->setFocus();
+        QTest::keyClick(Main()->DiscType, Qt::Key_Down); // DVD-5
+        Main()->VideoTimeHours->setValue(1);
+        SpinEdit* spin = Main()->SubtitleCount; // up to 9999, recalculates on each step
         spin->setFocus();
         StackSpan span;
         spin->lineEdit()->installEventFilter(&span);
@@ -608,11 +601,11 @@ private slots:
         for (int i = 0; i < Repeats; ++i) {
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
                 Platform::handleKeyEvent<Platform::AsynchronousDelivery>(
-                    Form1->windowHandle(), type, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
+                    Main()->windowHandle(), type, Qt::Key_Up, Qt::NoModifier, QString(), i > 0);
         }
         QTRY_COMPARE(spin->value(), double(Repeats));
         const std::size_t depth = span.Bytes();
-        DestroyAppWindows();
+        Windows().Destroy();
         // One key's handlers take a few kB of stack; 500 nested took 2 MB.
         QVERIFY2(depth < 256 * 1024, qPrintable(QStringLiteral("%1 bytes").arg(depth)));
     }
@@ -620,17 +613,14 @@ private slots:
     void randomUserKeepsTheFiguresSound() {
         const long events = EnvNumber("VANTREL_MONKEY_EVENTS", 2000);
         const auto seed = static_cast<unsigned>(EnvNumber("VANTREL_MONKEY_SEED", 20261216));
-        QTemporaryDir folder;
-        const QString file = folder.filePath(QStringLiteral("Kestrum.Dat"));
-        CreateAppWindows();
-        SettingsForm->SetSettingsFileName(file);
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form1->activateWindow();
+        Windows().Create();
+        Main()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Main()));
+        Main()->activateWindow();
 
-        Monkey monkey(events, seed, file);
+        Monkey monkey(events, seed, Windows().SettingsFile());
         const QString failure = monkey.Run();
-        DestroyAppWindows();
+        Windows().Destroy();
         QVERIFY2(failure.isEmpty(), qPrintable(QStringLiteral("seed %1, ").arg(seed) + failure));
         // Qt's own list keeps a forgotten window reachable, out of the leak
         // checker's sight: whatever the user opened must be gone with ours.
@@ -638,7 +628,7 @@ private slots:
         for (const QWidget* w : QApplication::topLevelWidgets())
             left << QString::fromLatin1(w->metaObject()->className()) + u' ' + w->objectName();
         QVERIFY2(left.isEmpty(), qPrintable(left.join(QStringLiteral(", "))));
-        const auto load = settings::LoadIniFile(file.toStdString());
+        const auto load = settings::LoadIniFile(Windows().SettingsFile().toStdString());
         QVERIFY(load.Status == settings::TLoadStatus::Loaded ||
                 load.Status == settings::TLoadStatus::Missing);
     }

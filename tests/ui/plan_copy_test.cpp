@@ -17,6 +17,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -32,22 +33,18 @@ class PlanCopyTest : public QObject {
 private slots:
     void initTestCase() {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-        CreateAppWindows();
-        Form1->show();
-        QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Windows().CreateAndShow();
     }
-    void cleanupTestCase() { DestroyAppWindows(); }
+    void cleanupTestCase() { Windows().Destroy(); }
 
     void ctrlCCopiesTheItemisedPlan() {
-        Pick(Form1->DiscType, 1);     // DVD-5
-        Pick(Form1->AudioBitRate, 6); // 192 Kb/s - Dolby 1.0
-        Type(Form1->VideoTimeHours, QStringLiteral("2"));
-        Form1->CalculateBtn->setFocus(Qt::OtherFocusReason);
+        Pick(Main()->DiscType, 1);     // DVD-5
+        Pick(Main()->AudioBitRate, 6); // 192 Kb/s - Dolby 1.0
+        Type(Main()->VideoTimeHours, QStringLiteral("2"));
+        Main()->CalculateBtn->setFocus(Qt::OtherFocusReason);
         QApplication::clipboard()->clear();
 
-        QTest::keyClick(Form1->CalculateBtn, Qt::Key_C, Qt::ControlModifier);
+        QTest::keyClick(Main()->CalculateBtn, Qt::Key_C, Qt::ControlModifier);
 
         const QString copied = QApplication::clipboard()->text();
         QVERIFY2(copied.startsWith(QStringLiteral("Target   DVD-5  (4.700 Gb) (SS/SL)\n"
@@ -59,12 +56,12 @@ private slots:
                  qPrintable(copied));
         // The same text the engine gives for the window's figures.
         QCOMPARE(copied, QString::fromStdString(ItemisedPlanText(
-                             Form1->Inputs(), SettingsForm->Settings(), CalcState, ".", ",")));
+                             Main()->Inputs(), SettingsWindow()->Settings(), State(), ".", ",")));
     }
 
     void aBoxCopiesItsSelectionOtherwiseThePlan() {
-        Type(Form1->VideoTimeMinutes, QStringLiteral("30"));
-        QLineEdit* edit = Form1->VideoTimeMinutes->lineEdit();
+        Type(Main()->VideoTimeMinutes, QStringLiteral("30"));
+        QLineEdit* edit = Main()->VideoTimeMinutes->lineEdit();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QApplication::clipboard()->clear();
         QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);

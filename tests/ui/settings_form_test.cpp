@@ -27,6 +27,7 @@
 #include <functional>
 
 #include "engine/calc_state.h"
+#include "engine/catalogues.h"
 #include "settings/settings_values.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
@@ -38,6 +39,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -75,7 +77,7 @@ public:
 };
 
 void ClickOk(QWidget*) {
-    QTest::mouseClick(SettingsForm->OKBtn, Qt::LeftButton);
+    QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
 }
 
 // Expects the message of a settings file that cannot be written and
@@ -120,6 +122,7 @@ private slots:
     void openingBringsBackTheFilesKilobitSize();
     void restorePassesThroughTheControls();
     void restoreMatchesThePlannersValues();
+    void mainWindowWorksFromTheFileUntilTheWindowIsBuilt();
     void foreignContentKeptAndExitSavesOnlyWhenNeeded();
     void unwritableFileIsReportedAndRetriedAtExit();
     void commaLocaleWritesAPoint();
@@ -133,9 +136,7 @@ private slots:
 private:
     void start(const QByteArray& file = {});
     void openSettings(std::vector<std::function<void(QWidget*)>> steps);
-    QString file() const { return dir_->filePath(QStringLiteral("Kestrum.Dat")); }
-
-    std::unique_ptr<QTemporaryDir> dir_;
+    static QString file() { return Windows().SettingsFile(); }
 };
 
 void SettingsFormTest::initTestCase() {
@@ -145,16 +146,12 @@ void SettingsFormTest::initTestCase() {
 }
 
 void SettingsFormTest::init() {
-    dir_ = std::make_unique<QTemporaryDir>();
-    QVERIFY(dir_->isValid());
-    CreateAppWindows();
-    SettingsForm->SetSettingsFileName(file());
+    Windows().Create();
 }
 
 void SettingsFormTest::cleanup() {
-    DestroyAppWindows();
+    Windows().Destroy();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    dir_.reset();
 }
 
 // Writes the settings file (when given) and shows the main window, which
@@ -162,37 +159,37 @@ void SettingsFormTest::cleanup() {
 void SettingsFormTest::start(const QByteArray& contents) {
     if (!contents.isEmpty())
         WriteAll(file(), contents);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Main()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(Main()));
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main()));
 }
 
 void SettingsFormTest::openSettings(std::vector<std::function<void(QWidget*)>> steps) {
     const auto count = static_cast<int>(steps.size());
     ModalActor actor(std::move(steps));
-    QTest::mouseClick(Form1->Settings, Qt::LeftButton);
+    QTest::mouseClick(Main()->Settings, Qt::LeftButton);
     QCOMPARE(actor.Openings(), count);
-    QVERIFY(!SettingsForm->isVisible());
+    QVERIFY(!SettingsWindow()->isVisible());
 }
 
 void SettingsFormTest::windowHoldsTheDesignValues() {
     start();
-    const TCalcSettings s = SettingsForm->Settings();
+    const TCalcSettings s = SettingsWindow()->Settings();
     const TCalcSettings design;
     QCOMPARE(s.FirstVTSAllowance, design.FirstVTSAllowance);
     QCOMPARE(s.MotionMenuAllowance, design.MotionMenuAllowance);
     QCOMPARE(s.SubtitleAllowance, design.SubtitleAllowance);
     QCOMPARE(s.AudioBitRate, design.AudioBitRate);
     QCOMPARE(s.MultiplexOverhead, design.MultiplexOverhead);
-    QCOMPARE(SettingsForm->FirstVTSAllowance->text(), QStringLiteral("250"));
-    QCOMPARE(SettingsForm->MotionMenuAllowance->text(), QStringLiteral("40,000,000"));
-    QCOMPARE(SettingsForm->MultiplexOverhead->text(), QStringLiteral("1.50"));
-    QCOMPARE(SettingsForm->QualityIndex->text(), QStringLiteral("6800"));
-    QCOMPARE(SettingsForm->windowTitle(), QStringLiteral("Vantrel - Default Settings"));
-    QCOMPARE(SettingsForm->size(), QSize(674, 356));
-    QCOMPARE(SettingsForm->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).size(), 7);
-    QCOMPARE(SettingsForm->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).at(1),
+    QCOMPARE(SettingsWindow()->FirstVTSAllowance->text(), QStringLiteral("250"));
+    QCOMPARE(SettingsWindow()->MotionMenuAllowance->text(), QStringLiteral("40,000,000"));
+    QCOMPARE(SettingsWindow()->MultiplexOverhead->text(), QStringLiteral("1.50"));
+    QCOMPARE(SettingsWindow()->QualityIndex->text(), QStringLiteral("6800"));
+    QCOMPARE(SettingsWindow()->windowTitle(), QStringLiteral("Vantrel - Default Settings"));
+    QCOMPARE(SettingsWindow()->size(), QSize(674, 356));
+    QCOMPARE(SettingsWindow()->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).size(), 7);
+    QCOMPARE(SettingsWindow()->MultiplexOverhead->toolTip().split(QLatin1Char('\n')).at(1),
              QStringLiteral("sum of the sizes of the input streams; this is called the "
                             "\"Multiplex Overhead\"."));
     // Nothing is read before the main window shows, nothing written before
@@ -204,11 +201,12 @@ void SettingsFormTest::windowHoldsTheDesignValues() {
 // band no two controls overlap.
 void SettingsFormTest::controlsSitClearOfBandCaptionsAndEachOther() {
     start();
-    SettingsForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(SettingsForm));
+    SettingsWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsWindow()));
     const QList<SettingsBand*> bands = {
-        SettingsForm->GroupBox1, SettingsForm->GroupBox2, SettingsForm->GroupBox3,
-        SettingsForm->GroupBox5, SettingsForm->GroupBox4, SettingsForm->QualityReferenceFrame};
+        SettingsWindow()->GroupBox1, SettingsWindow()->GroupBox2,
+        SettingsWindow()->GroupBox3, SettingsWindow()->GroupBox5,
+        SettingsWindow()->GroupBox4, SettingsWindow()->QualityReferenceFrame};
     for (SettingsBand* band : bands) {
         const QRect caption = band->captionRect();
         QVERIFY2(caption.width() > band->fontMetrics().horizontalAdvance(band->title()),
@@ -240,13 +238,13 @@ void SettingsFormTest::controlsSitClearOfBandCaptionsAndEachOther() {
                                     children[j]->objectName()));
     }
     // Every label shows its whole text.
-    for (QLabel* label : SettingsForm->findChildren<QLabel*>()) {
+    for (QLabel* label : SettingsWindow()->findChildren<QLabel*>()) {
         if (label->wordWrap() || label->text().isEmpty())
             continue;
         QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()),
                  qPrintable(label->objectName()));
     }
-    SettingsForm->hide();
+    SettingsWindow()->hide();
 }
 
 void SettingsFormTest::tabVisitsTheControlsInTheirOrder() {
@@ -254,8 +252,8 @@ void SettingsFormTest::tabVisitsTheControlsInTheirOrder() {
     QStringList visited;
     openSettings({[&](QWidget* modal) {
         // The window takes the focus once it is active.
-        QVERIFY(QTest::qWaitForWindowActive(SettingsForm));
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsForm->OKBtn));
+        QVERIFY(QTest::qWaitForWindowActive(SettingsWindow()));
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(SettingsWindow()->OKBtn));
         const QStringList names = {"FirstVTSAllowance",
                                    "SecondVTSAllowance",
                                    "MotionMenuAllowance",
@@ -304,44 +302,44 @@ void SettingsFormTest::defaultsThenOkWritesDesignValuesAndRecalculates() {
         .replace("DefaultMenuCount_Value=1\r", "DefaultMenuCount_Value=4\r")
         .replace("FirstVTSAllowance_Value=250", "FirstVTSAllowance_Value=900");
     start(changed);
-    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("3.00"));
-    QVERIFY(SettingsForm->WordAlign->isChecked());
+    QCOMPARE(SettingsWindow()->DefaultSafetyFactor->text(), QStringLiteral("3.00"));
+    QVERIFY(SettingsWindow()->WordAlign->isChecked());
 
-    Pick(Form1->DiscType, 1); // "DVD-5  (4.700 Gb) (SS/SL)"
-    QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("3.00"));
-    QCOMPARE(Form1->MenuCount->text(), QStringLiteral("4"));
-    QCOMPARE(CalcState.BitrateStep, 16.0);
-    QCOMPARE(CalcState.VTSStorage, 900.0 * 1024);
+    Pick(Main()->DiscType, 1); // "DVD-5  (4.700 Gb) (SS/SL)"
+    QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("3.00"));
+    QCOMPARE(Main()->MenuCount->text(), QStringLiteral("4"));
+    QCOMPARE(State().BitrateStep, 16.0);
+    QCOMPARE(State().VTSStorage, 900.0 * 1024);
 
     openSettings({[](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(SettingsForm));
-        QTest::mouseClick(SettingsForm->DefaultsBtn, Qt::LeftButton);
+        QCOMPARE(modal, static_cast<QWidget*>(SettingsWindow()));
+        QTest::mouseClick(SettingsWindow()->DefaultsBtn, Qt::LeftButton);
         ClickOk(modal);
     }});
     QCOMPARE(ReadAll(file()), DesignSection);
-    QCOMPARE(Form1->SafetyFactor->text(), QStringLiteral("1.00"));
-    QCOMPARE(Form1->MenuCount->text(), QStringLiteral("1"));
-    QCOMPARE(CalcState.SafetyFraction, 0.01);
-    QCOMPARE(CalcState.MultiplexFraction, 0.015);
-    QCOMPARE(CalcState.BitrateStep, 8.0);
-    QCOMPARE(CalcState.VTSStorage, 250.0 * 1024);
-    QVERIFY(SettingsForm->SettingsSavedSinceRestore());
+    QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("1.00"));
+    QCOMPARE(Main()->MenuCount->text(), QStringLiteral("1"));
+    QCOMPARE(State().SafetyFraction, 0.01);
+    QCOMPARE(State().MultiplexFraction, 0.015);
+    QCOMPARE(State().BitrateStep, 8.0);
+    QCOMPARE(State().VTSStorage, 250.0 * 1024);
+    QVERIFY(SettingsWindow()->SettingsSavedSinceRestore());
 }
 
 void SettingsFormTest::firstShowingCentredLaterOnTheMainCorner() {
     start();
-    Form1->move(100, 80);
+    Main()->move(100, 80);
     QRect first;
     QRect second;
     openSettings({[&](QWidget* modal) {
-        first = SettingsForm->frameGeometry();
+        first = SettingsWindow()->frameGeometry();
         ClickOk(modal);
     }});
     openSettings({[&](QWidget* modal) {
-        second = SettingsForm->frameGeometry();
+        second = SettingsWindow()->frameGeometry();
         ClickOk(modal);
     }});
-    const QRect main = Form1->frameGeometry();
+    const QRect main = Main()->frameGeometry();
     QCOMPARE(first.left(), std::max(0, main.left() + (main.width() - first.width()) / 2));
     QCOMPARE(first.top(), std::max(0, main.top() + (main.height() - first.height()) / 2));
     QCOMPARE(second.topLeft(), main.topLeft());
@@ -349,17 +347,17 @@ void SettingsFormTest::firstShowingCentredLaterOnTheMainCorner() {
 
 void SettingsFormTest::openingBringsBackTheFilesKilobitSize() {
     start("[Default]\nKilobitSize_ItemIndex=1\n");
-    QCOMPARE(SettingsForm->KilobitSize->index(), 1);
-    QTest::mousePress(Form1->ToggleKilobitSize, Qt::LeftButton);
-    QCOMPARE(SettingsForm->KilobitSize->index(), 0);
-    QVERIFY(Form1->windowTitle().contains(QStringLiteral("(1 Kilobit = 1000 bits)")));
+    QCOMPARE(SettingsWindow()->KilobitSize->index(), 1);
+    QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton);
+    QCOMPARE(SettingsWindow()->KilobitSize->index(), 0);
+    QVERIFY(Main()->windowTitle().contains(QStringLiteral("(1 Kilobit = 1000 bits)")));
     int shown = -1;
     openSettings({[&](QWidget* modal) {
-        shown = SettingsForm->KilobitSize->index();
+        shown = SettingsWindow()->KilobitSize->index();
         ClickOk(modal);
     }});
     QCOMPARE(shown, 1);
-    QVERIFY(Form1->windowTitle().contains(QStringLiteral("(1 Kilobit = 1024 bits)")));
+    QVERIFY(Main()->windowTitle().contains(QStringLiteral("(1 Kilobit = 1024 bits)")));
     QVERIFY(ReadAll(file()).contains("KilobitSize_ItemIndex=1\n"));
 }
 
@@ -374,26 +372,26 @@ void SettingsFormTest::restorePassesThroughTheControls() {
           "WordAlign_Checked=TRUE\n"
           "KilobitSize_ItemIndex=one\n"
           "FirstVTSAllowance_Value=not a number\n");
-    SettingsForm->KilobitSize->setIndex(1);
-    QCOMPARE(SettingsForm->AudioBitRate->currentText(), QStringLiteral("456 Kb/s - Dolby 5.1"));
-    QCOMPARE(SettingsForm->AudioKBR->text(), QStringLiteral("456"));
-    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
-    QCOMPARE(SettingsForm->QualityIndex->text(), QStringLiteral("1500"));
-    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("1.23"));
-    QCOMPARE(SettingsForm->DefaultSafetyFactor->value(), 1.23);
-    QVERIFY(SettingsForm->WordAlign->isChecked());
-    QCOMPARE(SettingsForm->FirstVTSAllowance->value(), 250.0);
+    SettingsWindow()->KilobitSize->setIndex(1);
+    QCOMPARE(SettingsWindow()->AudioBitRate->currentText(), QStringLiteral("456 Kb/s - Dolby 5.1"));
+    QCOMPARE(SettingsWindow()->AudioKBR->text(), QStringLiteral("456"));
+    QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("255"));
+    QCOMPARE(SettingsWindow()->QualityIndex->text(), QStringLiteral("1500"));
+    QCOMPARE(SettingsWindow()->DefaultSafetyFactor->text(), QStringLiteral("1.23"));
+    QCOMPARE(SettingsWindow()->DefaultSafetyFactor->value(), 1.23);
+    QVERIFY(SettingsWindow()->WordAlign->isChecked());
+    QCOMPARE(SettingsWindow()->FirstVTSAllowance->value(), 250.0);
 
     // An integer that does not read gives the first entry.
     openSettings({[](QWidget* modal) {
-        QCOMPARE(SettingsForm->KilobitSize->index(), 0);
+        QCOMPARE(SettingsWindow()->KilobitSize->index(), 0);
         ClickOk(modal);
     }});
 
     // A version below 0 restores nothing.
     WriteAll(file(), "[Default]\nFormVersion=-1\nDefaultMenuCount_Value=9\n");
     openSettings({[](QWidget* modal) {
-        QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
+        QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("255"));
         ClickOk(modal);
     }});
     QVERIFY(ReadAll(file()).startsWith("[Default]\nFormVersion=0\nDefaultMenuCount_Value=255\n"));
@@ -410,10 +408,10 @@ void SettingsFormTest::restoreMatchesThePlannersValues() {
     };
     for (const QByteArray& contents : files) {
         WriteAll(file(), contents);
-        SettingsForm->RestoreSettings();
+        SettingsWindow()->RestoreSettings();
         TCalcSettings plain;
         settings::RestoreSettingsFile(QFile::encodeName(file()).toStdString(), plain, ".");
-        const TCalcSettings shown = SettingsForm->Settings();
+        const TCalcSettings shown = SettingsWindow()->Settings();
         QCOMPARE(shown.AudioBitRate, plain.AudioBitRate);
         QCOMPARE(shown.AudioKBR, plain.AudioKBR);
         QCOMPARE(shown.MultiplexOverhead, plain.MultiplexOverhead);
@@ -423,10 +421,48 @@ void SettingsFormTest::restoreMatchesThePlannersValues() {
         QCOMPARE(shown.DefaultSafetyFactor, plain.DefaultSafetyFactor);
         QCOMPARE(shown.QualityIndex, plain.QualityIndex);
         QCOMPARE(shown.WordAlign, plain.WordAlign);
-        DestroyAppWindows();
-        CreateAppWindows();
-        SettingsForm->SetSettingsFileName(file());
+        Windows().Create();
     }
+}
+
+// Start-up builds the main window only. What it restores from the file is
+// what it plans with, what its toggles change and what the end of the run
+// saves; the settings window, built at last, shows the same values.
+void SettingsFormTest::mainWindowWorksFromTheFileUntilTheWindowIsBuilt() {
+    start("[Default]\nDefaultMenuCount_Value=4\nKilobitSize_ItemIndex=1\n"
+          "AudioBitRate_ItemIndex=10\nAudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
+          "AudioKBR_Value=456\nDefaultSafetyFactor_Value=2.5\n");
+    TAppWindows& app = Windows().App();
+    QVERIFY(!app.BuiltSettingsWindow());
+    QVERIFY(!app.BuiltTuner());
+    TCalcSettings plain;
+    settings::RestoreSettingsFile(QFile::encodeName(file()).toStdString(), plain, ".");
+    QCOMPARE(app.Settings().AudioBitRate, plain.AudioBitRate);
+    QCOMPARE(app.Settings().AudioKBR, 456.0);
+
+    Main()->DiscType->setCurrentIndex(Dvd5);
+    Main()->DiscTypeChange();
+    QCOMPARE(Main()->MenuCount->value(), 4.0);
+    QCOMPARE(Main()->SafetyFactor->value(), 2.5);
+    QCOMPARE(Main()->AudioBitRate->currentText(), QString::fromStdString(plain.AudioBitRate));
+    QCOMPARE(State().BitsPerKilobit, 1024.0);
+    QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton);
+    QCOMPARE(State().BitsPerKilobit, 1000.0);
+    QVERIFY(!app.BuiltSettingsWindow());
+
+    app.SaveSettingsAtEnd();
+    const QByteArray written = ReadAll(file());
+    QVERIFY(written.contains("KilobitSize_ItemIndex=0\n"));
+    QVERIFY(written.contains("AudioKBR_Value=456\n"));
+    QVERIFY(!app.BuiltSettingsWindow());
+
+    const TCalcSettings shown = SettingsWindow()->Settings();
+    QCOMPARE(shown.KilobitSize, 0);
+    QCOMPARE(shown.DefaultMenuCount, 4);
+    QCOMPARE(shown.DefaultSafetyFactor, 2.5);
+    QCOMPARE(shown.AudioBitRate, plain.AudioBitRate);
+    QCOMPARE(shown.AudioKBR, 456.0);
+    QCOMPARE(SettingsWindow()->AudioBitRate->currentIndex(), 10);
 }
 
 void SettingsFormTest::foreignContentKeptAndExitSavesOnlyWhenNeeded() {
@@ -434,16 +470,16 @@ void SettingsFormTest::foreignContentKeptAndExitSavesOnlyWhenNeeded() {
     start(foreign);
     // Never closed in this run: the end of the program writes the file,
     // toggled values included.
-    QTest::mousePress(Form1->ToggleByteWordAlignment, Qt::LeftButton);
-    SettingsForm->FormDestroy();
+    QTest::mousePress(Main()->ToggleByteWordAlignment, Qt::LeftButton);
+    SettingsWindow()->FormDestroy();
     const QByteArray written = ReadAll(file());
     QVERIFY(written.startsWith(foreign + "[Default]\r\nFormVersion=0\r\n"));
     QVERIFY(written.contains("WordAlign_Checked=True\r\n"));
     QCOMPARE(written.count("\r\n"), written.count('\n'));
 
     // Once saved, later toggles are not written at the end.
-    QTest::mouseRelease(Form1->ToggleByteWordAlignment, Qt::LeftButton);
-    SettingsForm->FormDestroy();
+    QTest::mouseRelease(Main()->ToggleByteWordAlignment, Qt::LeftButton);
+    SettingsWindow()->FormDestroy();
     QVERIFY(ReadAll(file()).contains("WordAlign_Checked=True\r\n"));
 }
 
@@ -462,20 +498,20 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
     // OK is clicked after the step returns, so the next step can answer the
     // message that the click brings.
     openSettings({[](QWidget*) {
-                      SettingsForm->DefaultMenuCount->setValue(7);
+                      SettingsWindow()->DefaultMenuCount->setValue(7);
                       QTimer::singleShot(0, [] { ClickOk(nullptr); });
                   },
                   ExpectWriteError(&message)});
     const QString expected =
         QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(file()));
     QCOMPARE(message, expected);
-    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("7"));
-    QVERIFY(!SettingsForm->SettingsSavedSinceRestore());
+    QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("7"));
+    QVERIFY(!SettingsWindow()->SettingsSavedSinceRestore());
 
     message.clear();
     {
         ModalActor actor({ExpectWriteError(&message)});
-        SettingsForm->FormDestroy();
+        SettingsWindow()->FormDestroy();
         QCOMPARE(actor.Openings(), 1);
     }
     QCOMPARE(message, expected);
@@ -487,37 +523,36 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
 
 void SettingsFormTest::commaLocaleWritesAPoint() {
     // The controls take the locale they are created under.
-    DestroyAppWindows();
+    Windows().Destroy();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    CreateAppWindows();
-    SettingsForm->SetSettingsFileName(file());
+    Windows().Create();
     start("[Default]\nDefaultSafetyFactor_Value=2.5\n");
-    QCOMPARE(SettingsForm->DefaultSafetyFactor->text(), QStringLiteral("2,50"));
+    QCOMPARE(SettingsWindow()->DefaultSafetyFactor->text(), QStringLiteral("2,50"));
     openSettings({ClickOk});
     QVERIFY(ReadAll(file()).contains("DefaultSafetyFactor_Value=2.5\n"));
     QVERIFY(ReadAll(file()).contains("MultiplexOverhead_Value=1.5\n"));
 }
 
 void SettingsFormTest::fileLivesInTheExecutablesFolderOrTheConfigFolder() {
-    QCOMPARE(SettingsFilePath(dir_->path()),
-             QDir(dir_->path()).filePath(QStringLiteral("Kestrum.Dat")));
+    QTemporaryDir folder;
+    QCOMPARE(SettingsFilePath(folder.path()),
+             QDir(folder.path()).filePath(QStringLiteral("Kestrum.Dat")));
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     QDir(config).removeRecursively();
-    const QString unwritable = dir_->filePath(QStringLiteral("no-such-folder"));
+    const QString unwritable = folder.filePath(QStringLiteral("no-such-folder"));
     QCOMPARE(SettingsFilePath(unwritable), QDir(config).filePath(QStringLiteral("Kestrum.Dat")));
     QVERIFY(QFileInfo(config).isDir());
     // Kept in the configuration folder, they are read from the copy beside
     // the program until the configuration folder has its own.
     QCOMPARE(SettingsFallbackPath(unwritable),
              QDir(unwritable).absoluteFilePath(QStringLiteral("Kestrum.Dat")));
-    QVERIFY(SettingsFallbackPath(dir_->path()).isEmpty());
+    QVERIFY(SettingsFallbackPath(folder.path()).isEmpty());
     QDir(config).removeRecursively();
     // By default the window names the file beside the test program.
-    DestroyAppWindows();
-    CreateAppWindows();
-    QCOMPARE(SettingsForm->SettingsFileName(),
+    Windows().Create(/*installed=*/true);
+    QCOMPARE(SettingsWindow()->SettingsFileName(),
              SettingsFilePath(QCoreApplication::applicationDirPath()));
-    QCOMPARE(SettingsForm->SettingsSection(), QStringLiteral("Default"));
+    QCOMPARE(SettingsWindow()->SettingsSection(), QStringLiteral("Default"));
 }
 
 // The window has no cancel: Escape leaves it open, and however it closes,
@@ -527,15 +562,15 @@ void SettingsFormTest::escapeDoesNotCloseAndEveryCloseSavesWithinTheLimits() {
     bool stayedOpen = false;
     openSettings({[&](QWidget*) {
         // Typed last, so the box still has the focus when the window closes.
-        Type(SettingsForm->DefaultMenuCount, QStringLiteral("300"));
-        QTest::keyClick(SettingsForm->DefaultMenuCount->lineEdit(), Qt::Key_Escape);
-        QTest::keyClick(SettingsForm, Qt::Key_Escape);
-        stayedOpen = SettingsForm->isVisible();
-        SettingsForm->close(); // the title bar's close button
+        Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("300"));
+        QTest::keyClick(SettingsWindow()->DefaultMenuCount->lineEdit(), Qt::Key_Escape);
+        QTest::keyClick(SettingsWindow(), Qt::Key_Escape);
+        stayedOpen = SettingsWindow()->isVisible();
+        SettingsWindow()->close(); // the title bar's close button
     }});
     QVERIFY(stayedOpen);
     QVERIFY(ReadAll(file()).contains("DefaultMenuCount_Value=255\n"));
-    QCOMPARE(SettingsForm->DefaultMenuCount->text(), QStringLiteral("255"));
+    QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("255"));
 }
 
 // Return on a focused button clicks it, as Space does; in a box it does
@@ -545,15 +580,15 @@ void SettingsFormTest::focusedButtonsTakeReturn() {
     bool stayedOpen = false;
     QString afterDefaults;
     openSettings({[&](QWidget*) {
-        Type(SettingsForm->DefaultMenuCount, QStringLiteral("9"));
-        QTest::keyClick(SettingsForm->DefaultMenuCount->lineEdit(), Qt::Key_Return);
-        stayedOpen = SettingsForm->isVisible();
-        SettingsForm->DefaultsBtn->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(SettingsForm->DefaultsBtn, Qt::Key_Return);
-        afterDefaults = SettingsForm->DefaultMenuCount->text();
-        SettingsForm->OKBtn->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(SettingsForm->OKBtn, Qt::Key_Enter, Qt::KeypadModifier);
-        QVERIFY(!SettingsForm->isVisible());
+        Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("9"));
+        QTest::keyClick(SettingsWindow()->DefaultMenuCount->lineEdit(), Qt::Key_Return);
+        stayedOpen = SettingsWindow()->isVisible();
+        SettingsWindow()->DefaultsBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SettingsWindow()->DefaultsBtn, Qt::Key_Return);
+        afterDefaults = SettingsWindow()->DefaultMenuCount->text();
+        SettingsWindow()->OKBtn->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(SettingsWindow()->OKBtn, Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(!SettingsWindow()->isVisible());
     }});
     QVERIFY(stayedOpen);
     QCOMPARE(afterDefaults, QStringLiteral("1"));
@@ -564,18 +599,18 @@ void SettingsFormTest::focusedButtonsTakeReturn() {
 void SettingsFormTest::fadesInWithoutBeingActivated() {
     start();
     NeverActivated never;
-    SettingsForm->installEventFilter(&never);
+    SettingsWindow()->installEventFilter(&never);
     bool fadedIn = false;
     double opacity = 0;
     openSettings({[&](QWidget* modal) {
-        QTRY_VERIFY(SettingsForm->SettingsFadedIn());
+        QTRY_VERIFY(SettingsWindow()->SettingsFadedIn());
         fadedIn = true;
-        opacity = SettingsForm->windowOpacity();
+        opacity = SettingsWindow()->windowOpacity();
         ClickOk(modal);
     }});
     QVERIFY(fadedIn);
     QCOMPARE(opacity, 1.0);
-    QCOMPARE(SettingsForm->windowOpacity(), 0.0);
+    QCOMPARE(SettingsWindow()->windowOpacity(), 0.0);
 }
 
 // Writes a picture of the window when VANTREL_SHOTS names a folder.
@@ -585,10 +620,10 @@ void SettingsFormTest::screenshot() {
         QSKIP("VANTREL_SHOTS not set");
     QDir().mkpath(dir);
     start();
-    SettingsForm->show();
-    QVERIFY(QTest::qWaitForWindowExposed(SettingsForm));
-    QVERIFY(SettingsForm->grab().save(QDir(dir).filePath(QStringLiteral("settings_form.png"))));
-    SettingsForm->hide();
+    SettingsWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsWindow()));
+    QVERIFY(SettingsWindow()->grab().save(QDir(dir).filePath(QStringLiteral("settings_form.png"))));
+    SettingsWindow()->hide();
 }
 
 QTEST_MAIN(SettingsFormTest)

@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/catalogues.h"
 #include "engine/constants.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
@@ -36,6 +37,7 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 
 namespace {
 
@@ -45,9 +47,6 @@ const QColor Yellow(0xFF, 0xFF, 0x00);
 const QColor Lime(0x00, 0xFF, 0x00);
 // Unlit LED segments, in both windows.
 const QColor DimGreen(0x00, 0x40, 0x00);
-
-constexpr int Dvd5 = 1;
-constexpr int Dolby10 = 6; // "192 Kb/s - Dolby 1.0"
 
 const QString BaseTitle =
     QStringLiteral("Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free.");
@@ -67,9 +66,9 @@ void ClickArrow(SpinEdit* spin, bool up) {
 // DVD-5, two hours of video and of audio at 192 kbit/s, the settings'
 // defaults for the rest.
 void EnterBaseCase() {
-    Pick(Form1->DiscType, Dvd5);
-    Pick(Form1->AudioBitRate, Dolby10);
-    Type(Form1->VideoTimeHours, QStringLiteral("2"));
+    Pick(Main()->DiscType, Dvd5);
+    Pick(Main()->AudioBitRate, Dolby10);
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
 }
 
 // Clicks Tweak and runs `body` inside the button's wait, while the window is
@@ -79,30 +78,30 @@ bool WithTunerOpen(const std::function<void()>& body) {
     bool clicking = false;
     bool ranInside = false;
     QTimer::singleShot(0, [&] {
-        if (TunerForm->isVisible()) {
+        if (Tuner()->isVisible()) {
             ranInside = clicking;
             body();
         }
-        if (TunerForm->isVisible())
-            TunerForm->close();
+        if (Tuner()->isVisible())
+            Tuner()->close();
     });
     clicking = true;
-    QTest::mouseClick(Form1->TunerBtn, Qt::LeftButton);
+    QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
     clicking = false;
-    return ranInside && !TunerForm->isVisible();
+    return ranInside && !Tuner()->isVisible();
 }
 
 // The state a size box shows: black at rest, yellow or red filling the box.
 QColor SizeState(const SpinEdit* box) {
     const QColor base = box->baseColor();
-    return base == TunerForm->palette().color(QPalette::Button) ? Black : base;
+    return base == Tuner()->palette().color(QPalette::Button) ? Black : base;
 }
 
 // The state the rate box shows: black at rest on the selection colour, red
 // filling the box.
 QColor RateState() {
-    const QColor base = TunerForm->VideoBitRate->baseColor();
-    return base == TunerForm->palette().color(QPalette::Highlight) ? Black : base;
+    const QColor base = Tuner()->VideoBitRate->baseColor();
+    return base == Tuner()->palette().color(QPalette::Highlight) ? Black : base;
 }
 
 // The contrast of two colours as the Web Content Accessibility Guidelines
@@ -129,8 +128,8 @@ void PressKey(Qt::Key key) {
 }
 
 bool NotificationsOn() {
-    for (SpinEdit* box : {TunerForm->VideoBitRate, TunerForm->VideoBytes, TunerForm->VideoKBytes,
-                          TunerForm->VideoMBytes}) {
+    for (SpinEdit* box :
+         {Tuner()->VideoBitRate, Tuner()->VideoBytes, Tuner()->VideoKBytes, Tuner()->VideoMBytes}) {
         if (!box->changeNotification())
             return false;
     }
@@ -147,14 +146,14 @@ struct Figures {
 };
 
 Figures Shown() {
-    const TTunerForm* t = TunerForm;
+    const TTunerForm* t = Tuner();
     return {t->windowTitle(),           t->VideoBitRate->text(),
             t->VideoBytes->text(),      t->VideoKBytes->text(),
             t->VideoMBytes->text(),     t->ConstantBitRate->value(),
             t->MinimumBitRate->value(), t->MaximumBitRate->value(),
-            Form1->Gauge1->progress(),  RateState(),
-            SizeState(t->VideoBytes),   CalcState.TunerVideoBytes,
-            CalcState.TunerUsage};
+            Main()->Gauge1->progress(), RateState(),
+            SizeState(t->VideoBytes),   State().TunerVideoBytes,
+            State().TunerUsage};
 }
 
 int RightEdge(const QWidget* w) {
@@ -203,72 +202,69 @@ void TunerFormTest::initTestCase() {
 }
 
 void TunerFormTest::init() {
-    CreateAppWindows();
-    Form1->move(40, 30);
-    Form1->show();
-    QVERIFY(QTest::qWaitForWindowExposed(Form1));
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    Windows().Create();
+    Main()->move(40, 30);
+    Windows().Show();
 }
 
 void TunerFormTest::cleanup() {
-    DestroyAppWindows();
+    Windows().Destroy();
 }
 
 void TunerFormTest::baseProjectOpensFromTweak() {
     // Before the first opening: constant layout, designed height.
-    QCOMPARE(TunerForm->size(), QSize(344, 74));
-    QVERIFY(TunerForm->MinimumBitRate->isHidden());
-    QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Constant Bitrate"));
-    QVERIFY(TunerForm->windowFlags() & Qt::WindowStaysOnTopHint);
-    QCOMPARE(TunerForm->minimumSize(), TunerForm->maximumSize());
+    QCOMPARE(Tuner()->size(), QSize(344, 74));
+    QVERIFY(Tuner()->MinimumBitRate->isHidden());
+    QCOMPARE(Tuner()->CVButton->text(), QStringLiteral("Constant Bitrate"));
+    QVERIFY(Tuner()->windowFlags() & Qt::WindowStaysOnTopHint);
+    QCOMPARE(Tuner()->minimumSize(), Tuner()->maximumSize());
 
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QCOMPARE(TunerForm->windowTitle(), BaseTitle);
+        QCOMPARE(Tuner()->windowTitle(), BaseTitle);
         // The box shows the working rate 4897.6 rounded; the display shows
         // the multiple of 8 below it, the recommended rate.
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4898"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 4896);
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4406400000"));
-        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125"));
-        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4202"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4898"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 4896);
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4406400000"));
+        QCOMPARE(Tuner()->VideoKBytes->text(), QStringLiteral("4303125"));
+        QCOMPARE(Tuner()->VideoMBytes->text(), QStringLiteral("4202"));
         QCOMPARE(RateState(), Black);
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Black);
-        QCOMPARE(TunerForm->VideoBitRate->maximum(), 9608.0);
-        QCOMPARE(CalcState.TunerVideoBytes, 4406400000.0);
-        QCOMPARE(CalcState.TunerUsage, 4648244000.0);
-        QCOMPARE(Form1->Gauge1->progress(), 4898);
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Black);
+        QCOMPARE(Tuner()->VideoBitRate->maximum(), 9608.0);
+        QCOMPARE(State().TunerVideoBytes, 4406400000.0);
+        QCOMPARE(State().TunerUsage, 4648244000.0);
+        QCOMPARE(Main()->Gauge1->progress(), 4898);
         QVERIFY(NotificationsOn());
         // Over the main window's right side, 163 pixels below its top.
-        QCOMPARE(TunerForm->frameGeometry().top(), Form1->frameGeometry().top() + 163);
-        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
-        QCOMPARE(TunerForm->focusWidget(), TunerForm->VideoBitRate->lineEdit());
+        QCOMPARE(Tuner()->frameGeometry().top(), Main()->frameGeometry().top() + 163);
+        QCOMPARE(RightEdge(Tuner()), RightEdge(Main()));
+        QCOMPARE(Tuner()->focusWidget(), Tuner()->VideoBitRate->lineEdit());
     }));
-    QVERIFY(!TunerForm->isVisible());
-    QCOMPARE(Form1->Gauge1->progress(), 4896);
+    QVERIFY(!Tuner()->isVisible());
+    QCOMPARE(Main()->Gauge1->progress(), 4896);
 }
 
 void TunerFormTest::arrowsStepTheRateInEights() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        Type(TunerForm->VideoBitRate, QStringLiteral("5124"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 5120);
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5132"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 5128);
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4615200000"));
-        QCOMPARE(Form1->Gauge1->progress(), 5132);
-        ClickArrow(TunerForm->VideoBitRate, false);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5124"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 5120);
+        Type(Tuner()->VideoBitRate, QStringLiteral("5124"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 5120);
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("5132"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 5128);
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4615200000"));
+        QCOMPARE(Main()->Gauge1->progress(), 5132);
+        ClickArrow(Tuner()->VideoBitRate, false);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("5124"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 5120);
 
         // At the maximum the up arrow changes nothing.
-        Type(TunerForm->VideoBitRate, QStringLiteral("9608"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("9608"));
         const Figures atMaximum = Shown();
-        ClickArrow(TunerForm->VideoBitRate, true);
+        ClickArrow(Tuner()->VideoBitRate, true);
         QCOMPARE(Shown(), atMaximum);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("9608"));
         QVERIFY(NotificationsOn());
     }));
 }
@@ -276,22 +272,22 @@ void TunerFormTest::arrowsStepTheRateInEights() {
 void TunerFormTest::typedRateIsLimitedWhenTheBoxIsLeft() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        TunerForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
+        Tuner()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Tuner()));
         // Taken as typed while typing: beyond every band, shown as dashes.
-        Type(TunerForm->VideoBitRate, QStringLiteral("12345"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("12345"));
-        QCOMPARE(TunerForm->ConstantBitRate->displayText(), QStringLiteral("----"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("11109600000"));
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
-        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Tab);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("8647200000"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("12345"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("12345"));
+        QCOMPARE(Tuner()->ConstantBitRate->displayText(), QStringLiteral("----"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("11109600000"));
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Red);
+        QTest::keyClick(Tuner()->VideoBitRate->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("9608"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 9608);
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("8647200000"));
 
-        Type(TunerForm->VideoBitRate, QStringLiteral("1499"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("1499"));
         QCOMPARE(RateState(), Red);
-        Type(TunerForm->VideoBitRate, QStringLiteral("1500"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("1500"));
         QCOMPARE(RateState(), Black);
     }));
 }
@@ -299,7 +295,7 @@ void TunerFormTest::typedRateIsLimitedWhenTheBoxIsLeft() {
 void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QLineEdit* edit = TunerForm->VideoBytes->lineEdit();
+        QLineEdit* edit = Tuner()->VideoBytes->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         const struct {
@@ -314,51 +310,51 @@ void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
             {"429688", "420", "488"}, {"4296875", "4196", "4888"},
         };
         const QString digits = QStringLiteral("4400000000");
-        QString previousTitle = TunerForm->windowTitle();
-        QString previousRate = TunerForm->VideoBitRate->text();
+        QString previousTitle = Tuner()->windowTitle();
+        QString previousRate = Tuner()->VideoBitRate->text();
         for (int i = 0; i < digits.size(); ++i) {
             QTest::keyClick(edit, digits.at(i).toLatin1());
             const QString typed = digits.left(i + 1);
-            QCOMPARE(TunerForm->VideoBytes->text(), typed);
+            QCOMPARE(Tuner()->VideoBytes->text(), typed);
             QCOMPARE(edit->cursorPosition(), typed.size());
-            QCOMPARE(TunerForm->VideoKBytes->text(), QString::fromLatin1(steps[i].KBytes));
-            QCOMPARE(TunerForm->VideoMBytes->text(), QString::fromLatin1(steps[i].MBytes));
-            QCOMPARE(TunerForm->VideoBitRate->text(), QString::fromLatin1(steps[i].Rate));
-            const bool red = TunerForm->VideoBitRate->text().toInt() < 1500;
+            QCOMPARE(Tuner()->VideoKBytes->text(), QString::fromLatin1(steps[i].KBytes));
+            QCOMPARE(Tuner()->VideoMBytes->text(), QString::fromLatin1(steps[i].MBytes));
+            QCOMPARE(Tuner()->VideoBitRate->text(), QString::fromLatin1(steps[i].Rate));
+            const bool red = Tuner()->VideoBitRate->text().toInt() < 1500;
             QCOMPARE(RateState(), red ? Red : Black);
             // The title follows every change of the rate.
-            if (TunerForm->VideoBitRate->text() != previousRate)
-                QVERIFY(TunerForm->windowTitle() != previousTitle);
-            previousTitle = TunerForm->windowTitle();
-            previousRate = TunerForm->VideoBitRate->text();
+            if (Tuner()->VideoBitRate->text() != previousRate)
+                QVERIFY(Tuner()->windowTitle() != previousTitle);
+            previousTitle = Tuner()->windowTitle();
+            previousRate = Tuner()->VideoBitRate->text();
             QVERIFY(NotificationsOn());
         }
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 4888);
-        QCOMPARE(Form1->Gauge1->progress(), 4888);
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 4888);
+        QCOMPARE(Main()->Gauge1->progress(), 4888);
         // 4,400,000,000 bytes and their multiplex term stay below the video space.
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Black);
-        QCOMPARE(TunerForm->windowTitle(),
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Black);
+        QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (98.74%) = 4,640,936,000 bytes with 59,064,000 free."));
-        QCOMPARE(CalcState.TunerUsage, 4640936000.0);
+        QCOMPARE(State().TunerUsage, 4640936000.0);
     }));
 }
 
 void TunerFormTest::emptiedBytesCountNoVideo() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QLineEdit* edit = TunerForm->VideoBytes->lineEdit();
+        QLineEdit* edit = Tuner()->VideoBytes->lineEdit();
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_Backspace);
-        QCOMPARE(TunerForm->VideoBytes->text(), QString());
-        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("0"));
-        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("0"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QString());
+        QCOMPARE(Tuner()->VideoKBytes->text(), QStringLiteral("0"));
+        QCOMPARE(Tuner()->VideoMBytes->text(), QStringLiteral("0"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
         QCOMPARE(RateState(), Red);
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 0);
-        QCOMPARE(Form1->Gauge1->progress(), 0);
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 0);
+        QCOMPARE(Main()->Gauge1->progress(), 0);
         // Title sets, menu and audio, with the audio's multiplex term.
-        QCOMPARE(TunerForm->windowTitle(),
+        QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (3.74%) = 175,748,000 bytes with 4,524,252,000 free."));
     }));
 }
@@ -366,26 +362,26 @@ void TunerFormTest::emptiedBytesCountNoVideo() {
 void TunerFormTest::kilobytesAndMegabytesDriveTheOtherBoxes() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        Type(TunerForm->VideoKBytes, QStringLiteral("4296875"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4400000000"));
-        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4196"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4888"));
+        Type(Tuner()->VideoKBytes, QStringLiteral("4296875"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4400000000"));
+        QCOMPARE(Tuner()->VideoMBytes->text(), QStringLiteral("4196"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4888"));
 
-        Type(TunerForm->VideoMBytes, QStringLiteral("4196"));
-        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4296704"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4399824896"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4888"));
+        Type(Tuner()->VideoMBytes, QStringLiteral("4196"));
+        QCOMPARE(Tuner()->VideoKBytes->text(), QStringLiteral("4296704"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4399824896"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4888"));
 
         // Typed decimals count; the bytes box shows whole bytes.
-        Type(TunerForm->VideoKBytes, QStringLiteral("4303125.3"));
-        QCOMPARE(TunerForm->VideoKBytes->text(), QStringLiteral("4303125.3"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4406400307"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
+        Type(Tuner()->VideoKBytes, QStringLiteral("4303125.3"));
+        QCOMPARE(Tuner()->VideoKBytes->text(), QStringLiteral("4303125.3"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4406400307"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4896"));
 
         // The arrows of a size box step it by one.
-        ClickArrow(TunerForm->VideoMBytes, true);
-        QCOMPARE(TunerForm->VideoMBytes->text(), QStringLiteral("4203"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4407164928"));
+        ClickArrow(Tuner()->VideoMBytes, true);
+        QCOMPARE(Tuner()->VideoMBytes->text(), QStringLiteral("4203"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4407164928"));
         QVERIFY(NotificationsOn());
     }));
 }
@@ -393,11 +389,11 @@ void TunerFormTest::kilobytesAndMegabytesDriveTheOtherBoxes() {
 void TunerFormTest::sizeAboveTheCeilingGivesTheMaximum() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        Type(TunerForm->VideoBytes, QStringLiteral("99999999999"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("9608"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 9608);
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("99999999999"));
+        Type(Tuner()->VideoBytes, QStringLiteral("99999999999"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("9608"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 9608);
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Red);
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("99999999999"));
     }));
 }
 
@@ -406,12 +402,11 @@ void TunerFormTest::handlersRunAgainLeaveTheSameFigures() {
     QVERIFY(WithTunerOpen([] {
         // A click into a box runs its handler with the values it holds. From
         // the bytes the rate is aligned to 4896; after that nothing moves.
-        QLineEdit* bytes = TunerForm->VideoBytes->lineEdit();
+        QLineEdit* bytes = Tuner()->VideoBytes->lineEdit();
         QTest::mouseClick(bytes, Qt::LeftButton, {}, QPoint(4, bytes->height() / 2));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4896"));
         const Figures settled = Shown();
-        for (SpinEdit* box :
-             {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoBitRate}) {
+        for (SpinEdit* box : {Tuner()->VideoBytes, Tuner()->VideoKBytes, Tuner()->VideoBitRate}) {
             QLineEdit* edit = box->lineEdit();
             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
             QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
@@ -430,77 +425,77 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
             QColor Colour;
         } rates[] = {{"4976", Black}, {"4984", Yellow}, {"5024", Yellow}, {"5032", Red}};
         for (const auto& r : rates) {
-            Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
-            QCOMPARE(SizeState(TunerForm->VideoBytes), r.Colour);
-            QCOMPARE(SizeState(TunerForm->VideoMBytes), r.Colour);
-            QCOMPARE(TunerForm->windowTitle().endsWith(note), r.Colour == Yellow);
+            Type(Tuner()->VideoBitRate, QString::fromLatin1(r.Rate));
+            QCOMPARE(SizeState(Tuner()->VideoBytes), r.Colour);
+            QCOMPARE(SizeState(Tuner()->VideoMBytes), r.Colour);
+            QCOMPARE(Tuner()->windowTitle().endsWith(note), r.Colour == Yellow);
         }
-        QCOMPARE(TunerForm->windowTitle(),
+        QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (101.54%) = 4,772,480,000 bytes with -72,480,000 free."));
         // Typed sizes carry their multiplex term: the bytes of 4984 kbit/s
         // are red when typed.
-        Type(TunerForm->VideoBytes, QStringLiteral("4485600000"));
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Red);
-        QVERIFY(!TunerForm->windowTitle().endsWith(note));
-        Type(TunerForm->VideoBytes, QStringLiteral("4420000000"));
-        QCOMPARE(SizeState(TunerForm->VideoBytes), Yellow);
-        QVERIFY(TunerForm->windowTitle().endsWith(note));
+        Type(Tuner()->VideoBytes, QStringLiteral("4485600000"));
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Red);
+        QVERIFY(!Tuner()->windowTitle().endsWith(note));
+        Type(Tuner()->VideoBytes, QStringLiteral("4420000000"));
+        QCOMPARE(SizeState(Tuner()->VideoBytes), Yellow);
+        QVERIFY(Tuner()->windowTitle().endsWith(note));
     }));
 }
 
 void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
     // Set in the settings window's control: opening that window would save
     // the settings file the test programs share.
-    SettingsForm->WordAlign->setChecked(true);
+    SettingsWindow()->WordAlign->setChecked(true);
     EnterBaseCase();
-    QCOMPARE(CalcState.BitrateStep, 16.0);
+    QCOMPARE(State().BitrateStep, 16.0);
     QVERIFY(WithTunerOpen([] {
-        Type(TunerForm->VideoBytes, QStringLiteral("4500000000"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        Type(Tuner()->VideoBytes, QStringLiteral("4500000000"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4992"));
         // The arrows still move by 8, and the sizes follow the rate.
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("5000"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4500000000"));
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("5000"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4500000000"));
 
-        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
-        QCOMPARE(Form1->EncodeType->index(), 1);
-        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
-        QCOMPARE(TunerForm->width(), 458);
-        QVERIFY(TunerForm->MinimumBitRate->isVisible());
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 4992);
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        QCOMPARE(Main()->EncodeType->index(), 1);
+        QCOMPARE(Tuner()->CVButton->text(), QStringLiteral("Average Bitrate"));
+        QCOMPARE(Tuner()->width(), 458);
+        QVERIFY(Tuner()->MinimumBitRate->isVisible());
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4992"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 4992);
         QVERIFY(NotificationsOn());
 
-        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
-        QCOMPARE(Form1->EncodeType->index(), 0);
-        QCOMPARE(TunerForm->width(), 344);
-        QVERIFY(TunerForm->MinimumBitRate->isHidden());
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
-        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        QCOMPARE(Main()->EncodeType->index(), 0);
+        QCOMPARE(Tuner()->width(), 344);
+        QVERIFY(Tuner()->MinimumBitRate->isHidden());
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4992"));
+        QCOMPARE(RightEdge(Tuner()), RightEdge(Main()));
     }));
 }
 
 void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
-    SettingsForm->WordAlign->setChecked(true);
+    SettingsWindow()->WordAlign->setChecked(true);
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        Type(TunerForm->VideoBitRate, QStringLiteral("5000"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4500000000"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("5000"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4500000000"));
         // As after a recalculation that shortened the video but kept the
         // working rate: the show step leaves the rate box as it is and
         // rewrites the bytes, whose handler runs inside it and aligns the
         // rate to 16.
-        CalcState.VideoSeconds = 7100;
-        CalcState.VideoBitrate = 5000;
-        TunerForm->FormShow(Form1);
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("4437500000"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4992"));
+        State().VideoSeconds = 7100;
+        State().VideoBitrate = 5000;
+        Tuner()->FormShow(Main());
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4437500000"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4992"));
         // Display, gauge and title follow the box as it ends up.
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 4992);
-        QCOMPARE(Form1->Gauge1->progress(), 4992);
-        QCOMPARE(TunerForm->windowTitle(),
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 4992);
+        QCOMPARE(Main()->Gauge1->progress(), 4992);
+        QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes with 27,396,000 free."));
-        QCOMPARE(CalcState.TunerVideoBytes, 4437500000.0);
+        QCOMPARE(State().TunerVideoBytes, 4437500000.0);
         QVERIFY(NotificationsOn());
     }));
 }
@@ -508,85 +503,84 @@ void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
 void TunerFormTest::encodeTypeOnMainWindowWhileOpen() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QRadioButton* vbr = Form1->EncodeType->button(1);
+        QRadioButton* vbr = Main()->EncodeType->button(1);
         QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
-        QCOMPARE(Form1->EncodeType->index(), 1);
+        QCOMPARE(Main()->EncodeType->index(), 1);
         // The window takes the variable layout at once, still at the right edge.
-        QCOMPARE(TunerForm->width(), 458);
-        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
-        QCOMPARE(TunerForm->ConstantBitRate->x(), 118);
-        QCOMPARE(TunerForm->Label4->x(), 438);
-        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
-        QVERIFY(TunerForm->updatesEnabled());
+        QCOMPARE(Tuner()->width(), 458);
+        QCOMPARE(Tuner()->CVButton->text(), QStringLiteral("Average Bitrate"));
+        QCOMPARE(Tuner()->ConstantBitRate->x(), 118);
+        QCOMPARE(Tuner()->Label4->x(), 438);
+        QCOMPARE(RightEdge(Tuner()), RightEdge(Main()));
+        QVERIFY(Tuner()->updatesEnabled());
         // Re-derived from the bytes: the working rate's 4898 becomes 4896.
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4896"));
-        QCOMPARE(TunerForm->MinimumBitRate->value(), 2936);
-        QCOMPARE(TunerForm->MinimumBitRate->activeColor(), Lime);
-        QCOMPARE(TunerForm->MaximumBitRate->value(), 8568);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4896"));
+        QCOMPARE(Tuner()->MinimumBitRate->value(), 2936);
+        QCOMPARE(Tuner()->MinimumBitRate->activeColor(), Lime);
+        QCOMPARE(Tuner()->MaximumBitRate->value(), 8568);
         // The main window's panel waits until the window closes.
-        QVERIFY(!Form1->VBRPanel->isVisible());
+        QVERIFY(!Main()->VBRPanel->isVisible());
     }));
-    QVERIFY(Form1->VBRPanel->isVisible());
+    QVERIFY(Main()->VBRPanel->isVisible());
 
     // Back to constant from the main window, with the window closed.
-    QRadioButton* cbr = Form1->EncodeType->button(0);
+    QRadioButton* cbr = Main()->EncodeType->button(0);
     QTest::mouseClick(cbr, Qt::LeftButton, {}, QPoint(6, cbr->height() / 2));
-    QVERIFY(!Form1->VBRPanel->isVisible());
-    QCOMPARE(TunerForm->width(), 344);
-    QCOMPARE(TunerForm->ConstantBitRate->x(), 4);
-    QCOMPARE(TunerForm->VideoBitRate->x(), 86);
-    QCOMPARE(TunerForm->Label1->x(), 122);
-    QCOMPARE(TunerForm->VideoBytes->x(), 198);
-    QCOMPARE(TunerForm->Label2->x(), 324);
+    QVERIFY(!Main()->VBRPanel->isVisible());
+    QCOMPARE(Tuner()->width(), 344);
+    QCOMPARE(Tuner()->ConstantBitRate->x(), 4);
+    QCOMPARE(Tuner()->VideoBitRate->x(), 86);
+    QCOMPARE(Tuner()->Label1->x(), 122);
+    QCOMPARE(Tuner()->VideoBytes->x(), 198);
+    QCOMPARE(Tuner()->Label2->x(), 324);
 }
 
 void TunerFormTest::vbrDisplaysAndClosingMoveTheGauge() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4904"));
-        QCOMPARE(Form1->Gauge1->progress(), 4904);
-        const int minimum = TunerForm->MinimumBitRate->value();
-        const int maximum = TunerForm->MaximumBitRate->value();
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4904"));
+        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        const int minimum = Tuner()->MinimumBitRate->value();
+        const int maximum = Tuner()->MaximumBitRate->value();
         QVERIFY(minimum > 0 && maximum > 4904);
-        QTest::mousePress(TunerForm->MinimumBitRate, Qt::LeftButton);
-        QCOMPARE(Form1->Gauge1->progress(), minimum);
-        QTest::mouseRelease(TunerForm->MinimumBitRate, Qt::LeftButton);
-        QCOMPARE(Form1->Gauge1->progress(), 4904);
-        QTest::mousePress(TunerForm->MaximumBitRate, Qt::LeftButton);
-        QCOMPARE(Form1->Gauge1->progress(), maximum);
-        QTest::mouseRelease(TunerForm->MaximumBitRate, Qt::LeftButton);
-        QCOMPARE(Form1->Gauge1->progress(), 4904);
-        TunerForm->close();
+        QTest::mousePress(Tuner()->MinimumBitRate, Qt::LeftButton);
+        QCOMPARE(Main()->Gauge1->progress(), minimum);
+        QTest::mouseRelease(Tuner()->MinimumBitRate, Qt::LeftButton);
+        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        QTest::mousePress(Tuner()->MaximumBitRate, Qt::LeftButton);
+        QCOMPARE(Main()->Gauge1->progress(), maximum);
+        QTest::mouseRelease(Tuner()->MaximumBitRate, Qt::LeftButton);
+        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        Tuner()->close();
     }));
-    QCOMPARE(Form1->Gauge1->progress(), 4896);
+    QCOMPARE(Main()->Gauge1->progress(), 4896);
     // Closed, the window keeps its figures until it is shown again.
-    QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4904"));
+    QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4904"));
 }
 
 void TunerFormTest::recalculationWhileOpenRestartsAndPlaces() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        ClickArrow(TunerForm->VideoBitRate, true);
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(Form1->Gauge1->progress(), 4914);
-        TunerForm->move(TunerForm->x() - 200, TunerForm->y() + 50);
+        ClickArrow(Tuner()->VideoBitRate, true);
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Main()->Gauge1->progress(), 4914);
+        Tuner()->move(Tuner()->x() - 200, Tuner()->y() + 50);
 
-        Type(Form1->DVDRomData, QStringLiteral("10"));
+        Type(Main()->DVDRomData, QStringLiteral("10"));
         // Restarted from the new working rate; the gauge ends on the
         // recommended rate, not on the window's.
-        QCOMPARE(TunerForm->VideoBitRate->text(),
-                 QString::number(std::round(CalcState.VideoBitrate)));
-        QCOMPARE(Form1->Gauge1->progress(), static_cast<int>(CalcState.RecommendedBitrate));
-        QVERIFY(Form1->Gauge1->progress() < 4896);
-        QCOMPARE(TunerForm->frameGeometry().top(), Form1->frameGeometry().top() + 163);
-        QCOMPARE(RightEdge(TunerForm), RightEdge(Form1));
-        QVERIFY(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (")));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QString::number(std::round(State().VideoBitrate)));
+        QCOMPARE(Main()->Gauge1->progress(), static_cast<int>(State().RecommendedBitrate));
+        QVERIFY(Main()->Gauge1->progress() < 4896);
+        QCOMPARE(Tuner()->frameGeometry().top(), Main()->frameGeometry().top() + 163);
+        QCOMPARE(RightEdge(Tuner()), RightEdge(Main()));
+        QVERIFY(Tuner()->windowTitle().startsWith(QStringLiteral("Usage: (")));
         QVERIFY(NotificationsOn());
         // The gauge follows the window again at its next step.
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(Form1->Gauge1->progress(), TunerForm->VideoBitRate->text().toInt());
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Main()->Gauge1->progress(), Tuner()->VideoBitRate->text().toInt());
     }));
 }
 
@@ -594,21 +588,21 @@ void TunerFormTest::noFitAndResetCloseTheWindow() {
     EnterBaseCase();
     bool closedByNoFit = false;
     QVERIFY(WithTunerOpen([&] {
-        Type(Form1->DVDRomData, QStringLiteral("5000"));
-        closedByNoFit = !TunerForm->isVisible();
+        Type(Main()->DVDRomData, QStringLiteral("5000"));
+        closedByNoFit = !Tuner()->isVisible();
     }));
     QVERIFY(closedByNoFit);
-    QVERIFY(!Form1->TunerBtn->isEnabled());
+    QVERIFY(!Main()->TunerBtn->isEnabled());
 
-    Type(Form1->DVDRomData, QStringLiteral("0"));
-    QVERIFY(Form1->TunerBtn->isEnabled());
+    Type(Main()->DVDRomData, QStringLiteral("0"));
+    QVERIFY(Main()->TunerBtn->isEnabled());
     bool closedByReset = false;
     QVERIFY(WithTunerOpen([&] {
-        QTest::mouseClick(Form1->ResetBtn, Qt::LeftButton);
-        closedByReset = !TunerForm->isVisible();
+        QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton);
+        closedByReset = !Tuner()->isVisible();
     }));
     QVERIFY(closedByReset);
-    QCOMPARE(Form1->Gauge1->progress(), 0);
+    QCOMPARE(Main()->Gauge1->progress(), 0);
 }
 
 void TunerFormTest::withoutVideoTimeOrTargetTheWindowStaysUsable() {
@@ -616,72 +610,72 @@ void TunerFormTest::withoutVideoTimeOrTargetTheWindowStaysUsable() {
     QVERIFY(WithTunerOpen([] {
         // No video time: the window stays open with what it showed.
         const Figures before = Shown();
-        Type(Form1->VideoTimeHours, QStringLiteral("0"));
-        QCOMPARE(CalcState.VideoSeconds, 0.0);
-        QVERIFY(TunerForm->isVisible());
-        QCOMPARE(TunerForm->windowTitle(), before.Title);
-        QCOMPARE(TunerForm->VideoBitRate->text(), before.Rate);
+        Type(Main()->VideoTimeHours, QStringLiteral("0"));
+        QCOMPARE(State().VideoSeconds, 0.0);
+        QVERIFY(Tuner()->isVisible());
+        QCOMPARE(Tuner()->windowTitle(), before.Title);
+        QCOMPARE(Tuner()->VideoBitRate->text(), before.Rate);
 
         // A typed size has no rate to give: 0, in red.
-        Type(TunerForm->VideoBytes, QStringLiteral("4400000000"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        Type(Tuner()->VideoBytes, QStringLiteral("4400000000"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
         QCOMPARE(RateState(), Red);
-        QVERIFY(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (")));
+        QVERIFY(Tuner()->windowTitle().startsWith(QStringLiteral("Usage: (")));
         QVERIFY(NotificationsOn());
         // Every rate gives 0 bytes.
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("8"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("0"));
-        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("8"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("0"));
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
         QVERIFY(NotificationsOn());
 
         // No target: the percentage has no base and reads 0.
-        Pick(Form1->DiscType, 0);
-        QCOMPARE(CalcState.Capacity, 0.0);
-        QVERIFY(TunerForm->isVisible());
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QVERIFY2(TunerForm->windowTitle().startsWith(QStringLiteral("Usage: (0.00%) = ")),
-                 qPrintable(TunerForm->windowTitle()));
+        Pick(Main()->DiscType, 0);
+        QCOMPARE(State().Capacity, 0.0);
+        QVERIFY(Tuner()->isVisible());
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QVERIFY2(Tuner()->windowTitle().startsWith(QStringLiteral("Usage: (0.00%) = ")),
+                 qPrintable(Tuner()->windowTitle()));
         QVERIFY(NotificationsOn());
 
         // The next fitted recalculation brings back ordinary figures.
-        Pick(Form1->DiscType, Dvd5);
-        Type(Form1->VideoTimeHours, QStringLiteral("2"));
-        Pick(Form1->AudioBitRate, Dolby10);
-        QCOMPARE(TunerForm->windowTitle(), BaseTitle);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4898"));
+        Pick(Main()->DiscType, Dvd5);
+        Type(Main()->VideoTimeHours, QStringLiteral("2"));
+        Pick(Main()->AudioBitRate, Dolby10);
+        QCOMPARE(Tuner()->windowTitle(), BaseTitle);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4898"));
     }));
 }
 
 void TunerFormTest::unitLabelsFocusTheirBoxes() {
-    QCOMPARE(TunerForm->Label1->text(), QStringLiteral("={"));
+    QCOMPARE(Tuner()->Label1->text(), QStringLiteral("={"));
     const struct {
         QLabel* Label;
         SpinEdit* Box;
         const char* Text;
-    } units[] = {{TunerForm->Label2, TunerForm->VideoBytes, "&B"},
-                 {TunerForm->Label3, TunerForm->VideoKBytes, "&KB"},
-                 {TunerForm->Label4, TunerForm->VideoMBytes, "&MB"}};
+    } units[] = {{Tuner()->Label2, Tuner()->VideoBytes, "&B"},
+                 {Tuner()->Label3, Tuner()->VideoKBytes, "&KB"},
+                 {Tuner()->Label4, Tuner()->VideoMBytes, "&MB"}};
     for (const auto& u : units) {
         QCOMPARE(u.Label->text(), QString::fromLatin1(u.Text));
         QCOMPARE(u.Label->buddy(), static_cast<QWidget*>(u.Box));
     }
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        TunerForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
-        QTest::keyClick(TunerForm, Qt::Key_K, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), TunerForm->VideoKBytes->lineEdit());
-        QTest::keyClick(TunerForm, Qt::Key_M, Qt::AltModifier);
-        QCOMPARE(QApplication::focusWidget(), TunerForm->VideoMBytes->lineEdit());
+        Tuner()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Tuner()));
+        QTest::keyClick(Tuner(), Qt::Key_K, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Tuner()->VideoKBytes->lineEdit());
+        QTest::keyClick(Tuner(), Qt::Key_M, Qt::AltModifier);
+        QCOMPARE(QApplication::focusWidget(), Tuner()->VideoMBytes->lineEdit());
         // Tab runs on to the C/V button.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(TunerForm->CVButton));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(Tuner()->CVButton));
         // Return on the focused button clicks it, as Space does.
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(Form1->EncodeType->index(), 1);
-        QCOMPARE(TunerForm->CVButton->text(), QStringLiteral("Average Bitrate"));
+        QCOMPARE(Main()->EncodeType->index(), 1);
+        QCOMPARE(Tuner()->CVButton->text(), QStringLiteral("Average Bitrate"));
     }));
 }
 
@@ -692,31 +686,31 @@ void TunerFormTest::unitLabelsFocusTheirBoxes() {
 void TunerFormTest::rateBoxTakesTheKeyboard() {
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(TunerForm));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Tuner()));
         PressKey(Qt::Key_Up);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("4906"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4906"));
 
         // The user goes back to the main window and types a two-digit figure:
         // both digits land there, although the first recalculates.
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
-        QLineEdit* data = Form1->DVDRomData->lineEdit();
+        Main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main()));
+        QLineEdit* data = Main()->DVDRomData->lineEdit();
         QTest::mouseClick(data, Qt::LeftButton, {}, QPoint(4, data->height() / 2));
         QCOMPARE(QApplication::focusWidget(), data);
         QTest::keyClick(data, Qt::Key_A, Qt::ControlModifier);
         PressKey(Qt::Key_1);
         PressKey(Qt::Key_0);
-        QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("10"));
-        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Form1));
-        const QString restarted = TunerForm->VideoBitRate->text();
+        QCOMPARE(Main()->DVDRomData->text(), QStringLiteral("10"));
+        QCOMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Main()));
+        const QString restarted = Tuner()->VideoBitRate->text();
 
         // The mouse over an empty part of the main window.
-        QTest::mouseMove(Form1->GroupBox1, QPoint(300, 70));
-        QTest::mouseMove(Form1->GroupBox1, QPoint(302, 72));
-        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(TunerForm));
+        QTest::mouseMove(Main()->GroupBox1, QPoint(300, 70));
+        QTest::mouseMove(Main()->GroupBox1, QPoint(302, 72));
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(Tuner()));
         PressKey(Qt::Key_Down);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QString::number(restarted.toInt() - 8));
-        QCOMPARE(Form1->DVDRomData->text(), QStringLiteral("10"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QString::number(restarted.toInt() - 8));
+        QCOMPARE(Main()->DVDRomData->text(), QStringLiteral("10"));
     }));
 }
 
@@ -725,29 +719,29 @@ void TunerFormTest::rateBoxTakesTheKeyboard() {
 // at 0 whatever the arrows or the keys say.
 void TunerFormTest::zeroMaximumHoldsTheRateBoxAtZero() {
     EnterBaseCase();
-    Type(Form1->VideoTimeHours, QStringLiteral("0"));
-    Type(Form1->AudioKBR, QStringLiteral("9800"));
-    QCOMPARE(CalcState.MaxVideoBitrate, 0.0);
+    Type(Main()->VideoTimeHours, QStringLiteral("0"));
+    Type(Main()->AudioKBR, QStringLiteral("9800"));
+    QCOMPARE(State().MaxVideoBitrate, 0.0);
     QVERIFY(WithTunerOpen([] {
-        QCOMPARE(TunerForm->VideoBitRate->maximum(), 0.0);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
-        ClickArrow(TunerForm->VideoBitRate, true);
-        ClickArrow(TunerForm->VideoBitRate, true);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
-        TunerForm->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(TunerForm));
-        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Up);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(Tuner()->VideoBitRate->maximum(), 0.0);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
+        ClickArrow(Tuner()->VideoBitRate, true);
+        ClickArrow(Tuner()->VideoBitRate, true);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
+        Tuner()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Tuner()));
+        QTest::keyClick(Tuner()->VideoBitRate->lineEdit(), Qt::Key_Up);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
         // No minus below a minimum of 0; a typed 500 goes back on leaving.
-        Type(TunerForm->VideoBitRate, QStringLiteral("-500"));
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("500"));
-        QTest::keyClick(TunerForm->VideoBitRate->lineEdit(), Qt::Key_Tab);
-        QCOMPARE(TunerForm->VideoBitRate->text(), QStringLiteral("0"));
-        QCOMPARE(TunerForm->ConstantBitRate->value(), 0);
+        Type(Tuner()->VideoBitRate, QStringLiteral("-500"));
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("500"));
+        QTest::keyClick(Tuner()->VideoBitRate->lineEdit(), Qt::Key_Tab);
+        QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
+        QCOMPARE(Tuner()->ConstantBitRate->value(), 0);
         QVERIFY(NotificationsOn());
         // The size boxes keep having no limits.
-        Type(TunerForm->VideoBytes, QStringLiteral("-5"));
-        QCOMPARE(TunerForm->VideoBytes->text(), QStringLiteral("-5"));
+        Type(Tuner()->VideoBytes, QStringLiteral("-5"));
+        QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("-5"));
     }));
 }
 
@@ -755,8 +749,8 @@ void TunerFormTest::zeroMaximumHoldsTheRateBoxAtZero() {
 // on it, selected or not; the displays' unlit segments are as dim as the
 // main window's.
 void TunerFormTest::sizeStatesAndDisplaysRead() {
-    for (LedNumber* led : {TunerForm->ConstantBitRate, TunerForm->MinimumBitRate,
-                           TunerForm->MaximumBitRate, Form1->ConstantBitrate}) {
+    for (LedNumber* led : {Tuner()->ConstantBitRate, Tuner()->MinimumBitRate,
+                           Tuner()->MaximumBitRate, Main()->ConstantBitrate}) {
         QCOMPARE(led->inactiveColor(), DimGreen);
     }
     const auto reads = [](SpinEdit* box, const char* rate) {
@@ -783,11 +777,11 @@ void TunerFormTest::sizeStatesAndDisplaysRead() {
                      {"5032", Black, Red},
                      {"1496", Red, Black}};
         for (const auto& r : rates) {
-            Type(TunerForm->VideoBitRate, QString::fromLatin1(r.Rate));
+            Type(Tuner()->VideoBitRate, QString::fromLatin1(r.Rate));
             QCOMPARE(RateState(), r.RateState);
-            reads(TunerForm->VideoBitRate, r.Rate);
+            reads(Tuner()->VideoBitRate, r.Rate);
             for (SpinEdit* box :
-                 {TunerForm->VideoBytes, TunerForm->VideoKBytes, TunerForm->VideoMBytes}) {
+                 {Tuner()->VideoBytes, Tuner()->VideoKBytes, Tuner()->VideoMBytes}) {
                 QCOMPARE(SizeState(box), r.SizeState);
                 reads(box, r.Rate);
             }
@@ -802,7 +796,7 @@ void TunerFormTest::sizeStatesAndDisplaysRead() {
 // buttons are never hidden under it.
 void TunerFormTest::modalWindowsAreNeverBelowTheWindow() {
     const auto onTop = [] {
-        return TunerForm->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
+        return Tuner()->windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint);
     };
     EnterBaseCase();
     QVERIFY(WithTunerOpen([&] {
@@ -813,8 +807,8 @@ void TunerFormTest::modalWindowsAreNeverBelowTheWindow() {
             modal->close();
         };
         ModalActor actor({note, note});
-        QTest::mouseClick(Form1->Settings, Qt::LeftButton);
-        Pick(Form1->DiscType, UserDefinedTarget);
+        QTest::mouseClick(Main()->Settings, Qt::LeftButton);
+        Pick(Main()->DiscType, UserDefinedTarget);
         QCOMPARE(actor.Openings(), 2);
         QCOMPARE(onTopWhileModal, std::vector<bool>({false, false}));
         QVERIFY(onTop());
@@ -829,11 +823,11 @@ void TunerFormTest::screenshots() {
     EnterBaseCase();
     const auto shoot = [&](const QString& name) {
         QTest::qWait(200);
-        const QRect area = Form1->frameGeometry().united(TunerForm->frameGeometry());
+        const QRect area = Main()->frameGeometry().united(Tuner()->frameGeometry());
         QScreen* screen = QGuiApplication::primaryScreen();
         const QPixmap desk = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
         QVERIFY(desk.save(QDir(dir).filePath(name + QStringLiteral("_desktop.png"))));
-        const QPixmap own = TunerForm->grab();
+        const QPixmap own = Tuner()->grab();
         QVERIFY(own.save(QDir(dir).filePath(name + QStringLiteral(".png"))));
         // Enlarged, to read the segments and the narrow rate box.
         QVERIFY(
@@ -841,8 +835,8 @@ void TunerFormTest::screenshots() {
     };
     QVERIFY(WithTunerOpen([&] {
         shoot(QStringLiteral("tuner_constant"));
-        QTest::mouseClick(TunerForm->CVButton, Qt::LeftButton);
-        Type(TunerForm->VideoBytes, QStringLiteral("4420000000"));
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        Type(Tuner()->VideoBytes, QStringLiteral("4420000000"));
         shoot(QStringLiteral("tuner_variable"));
     }));
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "tests/ui/window_fixture.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
 #include "ui/widgets/spin_edit.h"
@@ -46,8 +47,8 @@ inline void Pick(QComboBox* list, int index) {
     QTRY_VERIFY(!view->isVisible());
     // The offscreen platform does not hand the activation back from the
     // closed list by itself, as a desktop does.
-    Form1->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(Form1));
+    test_fixture::Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(test_fixture::Main()));
 }
 
 // Clicks into the box, selects what it shows and types over it.

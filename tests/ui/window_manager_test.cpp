@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/catalogues.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
@@ -31,11 +32,10 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
 using vantrel::ui::test_driver::ModalActor;
 
 namespace {
-
-constexpr int Dvd5 = 1;
 
 bool OnPath(const char* program) {
     const QString path = qEnvironmentVariable("PATH", QStringLiteral("/usr/bin:/bin"));
@@ -158,7 +158,6 @@ private slots:
 
 private:
     bool showMain();
-    std::unique_ptr<QTemporaryDir> settingsDir_;
 };
 
 void WindowManagerTest::initTestCase() {
@@ -168,19 +167,17 @@ void WindowManagerTest::initTestCase() {
 }
 
 void WindowManagerTest::init() {
-    CreateAppWindows();
-    settingsDir_ = std::make_unique<QTemporaryDir>();
-    SettingsForm->SetSettingsFileName(settingsDir_->filePath(QStringLiteral("Kestrum.Dat")));
+    Windows().Create();
 }
 
 void WindowManagerTest::cleanup() {
-    DestroyAppWindows();
+    Windows().Destroy();
 }
 
 bool WindowManagerTest::showMain() {
-    Form1->show();
-    return QTest::qWaitForWindowExposed(Form1, 20000) &&
-           QTest::qWaitFor([] { return Framed(Form1); }, 20000);
+    Main()->show();
+    return QTest::qWaitForWindowExposed(Main(), 20000) &&
+           QTest::qWaitFor([] { return Framed(Main()); }, 20000);
 }
 
 // With focus-stealing prevention the window manager does not activate the
@@ -188,9 +185,9 @@ bool WindowManagerTest::showMain() {
 void WindowManagerTest::fadesInWithFocusStealingPrevented() {
     if (!showMain())
         QSKIP("the window manager did not show the main window in time");
-    QTRY_VERIFY_WITH_TIMEOUT(Form1->MainFadedIn(), 10000);
-    QCOMPARE(Form1->windowOpacity(), 1.0);
-    QCOMPARE(Form1->windowHandle()->opacity(), 1.0);
+    QTRY_VERIFY_WITH_TIMEOUT(Main()->MainFadedIn(), 10000);
+    QCOMPARE(Main()->windowOpacity(), 1.0);
+    QCOMPARE(Main()->windowHandle()->opacity(), 1.0);
 }
 
 // The settings window's first showing is centred over the main window (the
@@ -212,34 +209,34 @@ void WindowManagerTest::firstShowingsSitWhereDesigned() {
     {
         QRect inner;
         ModalActor actor({[&](QWidget*) {
-            settled(SettingsForm);
-            inner = SettingsForm->geometry();
-            SettingsForm->close();
+            settled(SettingsWindow());
+            inner = SettingsWindow()->geometry();
+            SettingsWindow()->close();
         }});
-        Form1->Settings->click();
+        Main()->Settings->click();
         QCOMPARE(actor.Openings(), 1);
         if (!framed)
             QSKIP("the window manager did not frame the settings window in time");
-        QCOMPARE(inner.topLeft(), Form1->geometry().topLeft());
+        QCOMPARE(inner.topLeft(), Main()->geometry().topLeft());
     }
 
-    Form1->DiscType->setCurrentIndex(Dvd5);
-    Form1->DiscTypeChange();
-    Form1->VideoTimeHours->setValue(2);
-    QVERIFY(Form1->TunerBtn->isEnabled());
+    Main()->DiscType->setCurrentIndex(Dvd5);
+    Main()->DiscTypeChange();
+    Main()->VideoTimeHours->setValue(2);
+    QVERIFY(Main()->TunerBtn->isEnabled());
     {
         QRect inner;
         QTimer::singleShot(0, [&] {
-            if (TunerForm->isVisible()) {
-                settled(TunerForm);
-                inner = TunerForm->geometry();
+            if (Tuner()->isVisible()) {
+                settled(Tuner());
+                inner = Tuner()->geometry();
             }
-            TunerForm->close();
+            Tuner()->close();
         });
-        Form1->TunerBtn->click();
+        Main()->TunerBtn->click();
         if (!framed)
             QSKIP("the window manager did not frame the fine-tune window in time");
-        const QRect main = Form1->geometry();
+        const QRect main = Main()->geometry();
         QCOMPARE(inner.top(), main.top() + 163);
         QCOMPARE(inner.right(), main.right());
     }

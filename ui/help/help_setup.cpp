@@ -9,8 +9,6 @@
 #include "ui/help/help_router.h"
 #include "ui/help/whats_this.h"
 #include "ui/main_window.h"
-#include "ui/settings_form.h"
-#include "ui/tuner_form.h"
 #include "ui/widgets/arrow_button.h"
 #include "ui/widgets/calculator_dialog.h"
 
@@ -32,9 +30,7 @@ constexpr TScaleLabel ScaleLabels[] = {
 
 } // namespace
 
-THelpParts InstallHelp(TForm1* main, TSettingsForm* settings, TTunerForm* tuner,
-                       std::unique_ptr<HelpEngine> engine) {
-    Q_UNUSED(tuner); // it takes its help from the name table and its "?" button
+THelpParts InstallHelp(TForm1* main, std::unique_ptr<HelpEngine> engine) {
     THelpParts parts;
     if (!engine)
         engine = std::make_unique<FileHelpEngine>();
@@ -47,8 +43,6 @@ THelpParts InstallHelp(TForm1* main, TSettingsForm* settings, TTunerForm* tuner,
     parts.HelpContextMap1->setFileName(QStringLiteral("Kestrum.hpj"));
     parts.HelpContextMap1->setFileData(THelpContextMap::Build(VantrelContextNames()));
 
-    if (settings)
-        SetHelpContext(settings, SettingsFormHelpContext);
     for (const TScaleLabel& l : ScaleLabels)
         if (auto* label = main->findChild<QLabel*>(QString::fromLatin1(l.Name)))
             SetHelpContext(label, l.Context);

@@ -1,7 +1,9 @@
 #pragma once
-// Puts help into the three windows: the router with its engine, the name
-// table, the What's-this watcher, the fixed help contexts and the handlers of
-// the help menu and of the calculator's Help button.
+// Puts help into the program: the router with its engine, the name table,
+// the What's-this watcher, the fixed help contexts of the main window and the
+// handlers of the help menu and of the calculator's Help button. The settings
+// and fine-tune windows, built later, find their help through the name table
+// by their object names (the settings window sets its own fixed context).
 
 #include <QPointer>
 
@@ -12,8 +14,6 @@
 namespace vantrel::ui {
 
 class TForm1;
-class TSettingsForm;
-class TTunerForm;
 class THelpContextMap;
 class THelpRouter;
 class TWhatsThis;
@@ -32,8 +32,7 @@ struct THelpParts {
 // Creates the help components as parts of the main window (they go with it)
 // and wires them. Without an engine the real one, which reads the help file,
 // is used. The router becomes the application's help command.
-THelpParts InstallHelp(TForm1* main, TSettingsForm* settings, TTunerForm* tuner,
-                       std::unique_ptr<HelpEngine> engine = nullptr);
+THelpParts InstallHelp(TForm1* main, std::unique_ptr<HelpEngine> engine = nullptr);
 
 // Handlers of the main window's help menu and of the calculator's Help button.
 void HelpContentsClick();
