@@ -125,8 +125,13 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
         EXPECT_EQ(plans[i], ordered_json::parse(single.Out).dump());
         // Notices as the single run gives them, with the line number.
         for (const std::string& notice : Lines(single.Err)) {
-            notices += std::string(Program) + ": line " + std::to_string(i + 1) +
-                       notice.substr(std::string(Program).size()) + "\n";
+            // Appended piece by piece: GCC 12 warns falsely on the chained form.
+            const std::string program(Program);
+            notices += program;
+            notices += ": line ";
+            notices += std::to_string(i + 1);
+            notices += notice.substr(program.size());
+            notices += '\n';
         }
     }
     EXPECT_NE(notices, "");

@@ -355,8 +355,8 @@ void AccessibilityTest::theWhatsThisNoteIsReadOutWhenItOpens() {
     QAccessible::installUpdateHandler(Record);
     TWhatsThis watcher; // the program's help, with what screen readers see of it
     FileHelpEngine engine;
-    engine.Request(settingsDir_->filePath(QStringLiteral("missing.hlp")), HELP_CONTEXTPOPUP, 710,
-                   Form1);
+    const QTemporaryDir folder;
+    engine.Request(folder.filePath(QStringLiteral("missing.hlp")), HELP_CONTEXTPOPUP, 710, Form1);
     HelpPopup* note = engine.Popup();
     QVERIFY(note && note->isVisible());
     const QString text = note->Browser()->toPlainText().trimmed();

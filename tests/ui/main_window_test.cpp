@@ -815,40 +815,40 @@ void MainWindowTest::focusedButtonsTakeReturn() {
     const auto focus = [](QWidget* target) {
         // The offscreen platform hands no activation back from a closed
         // modal window, as a desktop does.
-        Form1->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(Form1));
+        Main()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Main()));
         target->setFocus(Qt::TabFocusReason);
         QTRY_VERIFY(target->hasFocus());
     };
 
     ModalActor settings({[](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(SettingsForm));
+        QCOMPARE(modal, static_cast<QWidget*>(SettingsWindow()));
         modal->close();
     }});
-    focus(Form1->MenuCount->lineEdit());
-    QTest::keyClick(Form1->MenuCount->lineEdit(), Qt::Key_Return);
+    focus(Main()->MenuCount->lineEdit());
+    QTest::keyClick(Main()->MenuCount->lineEdit(), Qt::Key_Return);
     QCOMPARE(settings.Openings(), 0);
-    focus(Form1->Settings);
-    QTest::keyClick(Form1->Settings, Qt::Key_Enter, Qt::KeypadModifier);
+    focus(Main()->Settings);
+    QTest::keyClick(Main()->Settings, Qt::Key_Enter, Qt::KeypadModifier);
     QCOMPARE(settings.Openings(), 1);
 
-    focus(Form1->TunerBtn);
+    focus(Main()->TunerBtn);
     bool tunerOpened = false;
     QTimer::singleShot(0, this, [&] {
-        tunerOpened = TunerForm->isVisible();
-        TunerForm->close();
+        tunerOpened = Tuner()->isVisible();
+        Tuner()->close();
     });
-    QTest::keyClick(Form1->TunerBtn, Qt::Key_Return);
+    QTest::keyClick(Main()->TunerBtn, Qt::Key_Return);
     QVERIFY(tunerOpened);
 
-    focus(Form1->ResetBtn);
-    QTest::keyClick(Form1->ResetBtn, Qt::Key_Return);
-    QCOMPARE(Form1->DiscType->currentIndex(), 0);
-    QCOMPARE(Form1->VideoTimeHours->value(), 0.0);
+    focus(Main()->ResetBtn);
+    QTest::keyClick(Main()->ResetBtn, Qt::Key_Return);
+    QCOMPARE(Main()->DiscType->currentIndex(), 0);
+    QCOMPARE(Main()->VideoTimeHours->value(), 0.0);
 
-    focus(Form1->CalculateBtn);
-    QTest::keyClick(Form1->CalculateBtn, Qt::Key_Return);
-    QVERIFY(!Form1->isVisible());
+    focus(Main()->CalculateBtn);
+    QTest::keyClick(Main()->CalculateBtn, Qt::Key_Return);
+    QVERIFY(!Main()->isVisible());
 }
 
 QTEST_MAIN(MainWindowTest)
