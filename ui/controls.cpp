@@ -201,9 +201,13 @@ void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* fram
         return;
     }
     // Shown before and hidden since: the window manager took the frame
-    // away, and the platform places the frame where asked.
+    // away, and the platform places the frame where asked. Shown but with
+    // its frame not reported (for a moment after a change of its state), a
+    // move places the inner area, as before the first framing.
     if (const QVariant known = window->property(KnownBorder); known.isValid()) {
-        window->move(where(outerOf(known.value<QMargins>())));
+        const QMargins border = known.value<QMargins>();
+        const QPoint inner = window->isVisible() ? QPoint(border.left(), border.top()) : QPoint();
+        window->move(where(outerOf(border)) + inner);
         return;
     }
     // Never framed: a move places the inner area. Framed as the other
