@@ -88,9 +88,9 @@ one_run() { # run number -> 0 when the window stayed in place
         fi
         read -r x y w h <<<"$(client_geo "$t")"
         read -r mx my mw mh <<<"$(client_geo "$main")"
-        local want=$((mx + mw - w))
-        if ((x != want)); then
-            echo "  $1: fine-tune inner at $x,$y (${w}x$h), want x=$want (main $mx,$my ${mw}x$mh)"
+        local want=$((mx + mw - w)) wanty=$((my + 163))
+        if ((x != want || y != wanty)); then
+            echo "  $1: fine-tune inner at $x,$y (${w}x$h), want $want,$wanty (main $mx,$my ${mw}x$mh)"
             bad=1
             # What the window manager was told and what it put around it.
             echo "    $(xprop -id "$t" WM_NORMAL_HINTS _NET_FRAME_EXTENTS _NET_WM_STATE | tr '\n' ' ')"

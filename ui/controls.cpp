@@ -192,26 +192,33 @@ void ButtonsTakeReturn(QWidget* window) {
 
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike) {
     static constexpr char KnownBorder[] = "vantrelFrameBorder";
-    const auto outerOf = [window](const QMargins& b) {
-        return window->size() + QSize(b.left() + b.right(), b.top() + b.bottom());
+    // The border is taken from the window's own frame once that is known,
+    // else from the last one it had, else from the other window's. The
+    // frame the platform reports while the window is being mapped or
+    // unmapped may be no frame at all (smaller than the window): that one
+    // is not taken.
+    const auto plausible = [](const QWidget* w) {
+        const QMargins b = Border(w);
+        return Framed(w) && b.left() >= 0 && b.top() >= 0 && b.right() >= 0 && b.bottom() >= 0 &&
+               b.left() + b.right() < 100 && b.top() + b.bottom() < 200;
     };
-    if (Framed(window)) {
-        window->setProperty(KnownBorder, QVariant::fromValue(Border(window)));
-        window->move(where(window->frameGeometry().size()));
-        return;
-    }
-    // Shown before and hidden since: the window manager took the frame
-    // away, and the platform places the frame where asked.
-    if (const QVariant known = window->property(KnownBorder); known.isValid()) {
-        window->move(where(outerOf(known.value<QMargins>())));
-        return;
-    }
-    // Never framed: a move places the inner area. Framed as the other
-    // window is, the inner area lies that window's border inside the frame.
-    const QMargins border = framedLike && Framed(framedLike) ? Border(framedLike) : QMargins();
-    window->move(where(outerOf(border)) + QPoint(border.left(), border.top()));
-    if (window->windowHandle())
+    QMargins border;
+    if (plausible(window)) {
+        border = Border(window);
         window->setProperty(KnownBorder, QVariant::fromValue(border));
+    } else if (const QVariant known = window->property(KnownBorder); known.isValid()) {
+        border = known.value<QMargins>();
+    } else if (framedLike && plausible(framedLike)) {
+        border = Border(framedLike);
+        if (window->windowHandle())
+            window->setProperty(KnownBorder, QVariant::fromValue(border));
+    }
+    // The inner area is placed, the border inside the frame's corner: that
+    // holds whether or not the window manager has framed the window yet.
+    const QSize outer =
+        window->size() + QSize(border.left() + border.right(), border.top() + border.bottom());
+    const QPoint inner = where(outer) + QPoint(border.left(), border.top());
+    window->setGeometry(QRect(inner, window->size()));
 }
 
 QFont WindowFont(bool bold) {

@@ -116,14 +116,13 @@ void ButtonsTakeReturn(QWidget* window);
 // Where a window's frame goes (its top-left corner), given the frame's size.
 using TPlaceWhere = std::function<QPoint(QSize outer)>;
 
-// Moves a window so that its frame's top-left corner is at `where`. Until the
-// window manager has framed the window (before its first showing) its frame
-// is not known and a plain move would place the inner area there: the window
-// is placed by the frame of `framedLike` instead (a window of the program
-// already framed, whose frame it will get), so that the first showing sits
-// where every later one does. A second move once the frame is known would
-// cross the window manager's own placing, which takes the first as asked.
-// Once shown, the window is placed by its own frame, also while hidden.
+// Moves a window so that its frame's top-left corner is at `where`. The
+// inner area is what is placed, its frame's border inside that corner: the
+// frame the platform reports is not to be trusted before the window manager
+// has framed the window, nor for a moment while it maps or unmaps it. The
+// border is the window's own once known, else the one it last had, else
+// that of `framedLike` (a window of the program already framed, whose frame
+// it will get), so that the first showing sits where every later one does.
 void PlaceByFrame(QWidget* window, const TPlaceWhere& where, const QWidget* framedLike);
 
 // Drop-down list. `activated` (inherited) is the user's pick; setting the
