@@ -125,8 +125,9 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
         EXPECT_EQ(plans[i], ordered_json::parse(single.Out).dump());
         // Notices as the single run gives them, with the line number.
         for (const std::string& notice : Lines(single.Err)) {
-            notices += std::string(Program) + ": line " + std::to_string(i + 1) +
-                       notice.substr(std::string(Program).size()) + "\n";
+            const std::string_view program(Program);
+            notices.append(program).append(": line ").append(std::to_string(i + 1));
+            notices.append(std::string_view(notice).substr(program.size())).append("\n");
         }
     }
     EXPECT_NE(notices, "");
