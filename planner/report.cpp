@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "engine/catalogues.h"
 #include "engine/disc_plans.h"
@@ -14,6 +15,22 @@ namespace vantrel::plan {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// An object filled member by member: the keys are distinct, so they go in at
+// the end without the initializer list's copies or operator[]'s look-up.
+class TObject {
+public:
+    explicit TObject(std::size_t members) : json_(Json::object()) { Members().reserve(members); }
+    TObject& Add(std::string_view key, Json value) {
+        Members().emplace_back(std::string(key), std::move(value));
+        return *this;
+    }
+    Json Take() { return std::move(json_); }
+
+private:
+    Json::object_t& Members() { return json_.get_ref<Json::object_t&>(); }
+    Json json_;
+};
 
 std::string TunerActionName(TTunerAction action) {
     switch (action) {
@@ -70,70 +87,76 @@ Json StorageJson(const TPlan& p) {
     // The usage as the usage box and label count it: without the reserve.
     const bool counted = r.Outcome != TBudgetOutcome::NoTarget && !r.StorageOverflow;
     const bool percent = counted && r.Outcome != TBudgetOutcome::TimeFault && s.Capacity > 0;
-    return Json{{"CapacityBytes", s.Capacity},
-                {"UsageBytes",
-                 counted ? Json(static_cast<double>(static_cast<long double>(s.PredictedUsage) -
-                                                    s.SafetyReserve))
-                         : Json(nullptr)},
-                {"UsagePercent", percent ? Json(UsagePercentage(s)) : Json(nullptr)},
-                {"PredictedUsageBytes", s.PredictedUsage},
-                {"ReserveBytes", s.SafetyReserve},
-                {"ReserveFraction", s.SafetyFraction},
-                {"VideoBytes", r.RecommendedVideoBytes},
-                {"VideoSpaceBytes", s.VideoSpace},
-                {"AudioBytes", s.AudioStorage},
-                {"AudioBytesPerSecond", s.AudioBytesPerSecond},
-                {"NonVideoBytes", s.NonVideoStorage},
-                {"TitleSetBytes", s.VTSStorage},
-                {"StaticMenuBytes", s.StaticMenuStorage},
-                {"MotionMenuBytes", s.MotionMenuStorage},
-                {"SubtitleBytes", s.SubtitleStorage},
-                {"SlideBytes", s.SlideStorage},
-                {"MultiplexAllowanceBytes", r.MultiplexAllowance},
-                {"MultiplexFraction", s.MultiplexFraction}};
+    return TObject(18)
+        .Add("CapacityBytes", s.Capacity)
+        .Add("UsageBytes", counted
+                               ? Json(static_cast<double>(
+                                     static_cast<long double>(s.PredictedUsage) - s.SafetyReserve))
+                               : Json(nullptr))
+        .Add("UsagePercent", percent ? Json(UsagePercentage(s)) : Json(nullptr))
+        .Add("PredictedUsageBytes", s.PredictedUsage)
+        .Add("ReserveBytes", s.SafetyReserve)
+        .Add("ReserveFraction", s.SafetyFraction)
+        .Add("VideoBytes", r.RecommendedVideoBytes)
+        .Add("VideoSpaceBytes", s.VideoSpace)
+        .Add("AudioBytes", s.AudioStorage)
+        .Add("AudioBytesPerSecond", s.AudioBytesPerSecond)
+        .Add("NonVideoBytes", s.NonVideoStorage)
+        .Add("TitleSetBytes", s.VTSStorage)
+        .Add("StaticMenuBytes", s.StaticMenuStorage)
+        .Add("MotionMenuBytes", s.MotionMenuStorage)
+        .Add("SubtitleBytes", s.SubtitleStorage)
+        .Add("SlideBytes", s.SlideStorage)
+        .Add("MultiplexAllowanceBytes", r.MultiplexAllowance)
+        .Add("MultiplexFraction", s.MultiplexFraction)
+        .Take();
 }
 
 Json InputsJson(const TProjectInputs& in) {
-    return Json{{"AudioPreset", in.AudioBitRate},
-                {"AudioText", in.AudioBitRateText},
-                {"AudioKbps", in.AudioKBR},
-                {"TitleSets", in.VTSCount},
-                {"MotionMenuMinutes", in.MotionMenuMinutes},
-                {"MotionMenuSeconds", in.MotionMenuSeconds},
-                {"Menus", in.MenuCount},
-                {"MenuTransitions", in.MenuTransitionCount},
-                {"VideoTimeHours", in.VideoTimeHours},
-                {"VideoTimeMinutes", in.VideoTimeMinutes},
-                {"VideoTimeSeconds", in.VideoTimeSeconds},
-                {"AudioTimeHours", in.AudioTimeHours},
-                {"AudioTimeMinutes", in.AudioTimeMinutes},
-                {"AudioTimeSeconds", in.AudioTimeSeconds},
-                {"Subtitles", in.SubtitleCount},
-                {"SubtitleStreams", in.SubtitleStreamCount},
-                {"Slides", in.SlideCount},
-                {"SlideSeconds", in.SlideDuration},
-                {"DvdRomMiB", in.DVDRomData},
-                {"SafetyPercent", in.SafetyFactor}};
+    return TObject(20)
+        .Add("AudioPreset", in.AudioBitRate)
+        .Add("AudioText", in.AudioBitRateText)
+        .Add("AudioKbps", in.AudioKBR)
+        .Add("TitleSets", in.VTSCount)
+        .Add("MotionMenuMinutes", in.MotionMenuMinutes)
+        .Add("MotionMenuSeconds", in.MotionMenuSeconds)
+        .Add("Menus", in.MenuCount)
+        .Add("MenuTransitions", in.MenuTransitionCount)
+        .Add("VideoTimeHours", in.VideoTimeHours)
+        .Add("VideoTimeMinutes", in.VideoTimeMinutes)
+        .Add("VideoTimeSeconds", in.VideoTimeSeconds)
+        .Add("AudioTimeHours", in.AudioTimeHours)
+        .Add("AudioTimeMinutes", in.AudioTimeMinutes)
+        .Add("AudioTimeSeconds", in.AudioTimeSeconds)
+        .Add("Subtitles", in.SubtitleCount)
+        .Add("SubtitleStreams", in.SubtitleStreamCount)
+        .Add("Slides", in.SlideCount)
+        .Add("SlideSeconds", in.SlideDuration)
+        .Add("DvdRomMiB", in.DVDRomData)
+        .Add("SafetyPercent", in.SafetyFactor)
+        .Take();
 }
 
 // Under the names of the settings file's entries, which --settings reads.
 Json SettingsJson(const TCalcSettings& s) {
-    return Json{{"FirstVTSAllowance", s.FirstVTSAllowance},
-                {"SecondVTSAllowance", s.SecondVTSAllowance},
-                {"MotionMenuAllowance", s.MotionMenuAllowance},
-                {"StaticMenuAllowance", s.StaticMenuAllowance},
-                {"MenuTransitionStorage", s.MenuTransitionStorage},
-                {"SlideAllowance", s.SlideAllowance},
-                {"SubtitleAllowance", s.SubtitleAllowance},
-                {"DefaultMenuCount", s.DefaultMenuCount},
-                {"DefaultSafetyFactor", s.DefaultSafetyFactor},
-                {"MultiplexOverhead", s.MultiplexOverhead},
-                {"AudioBitRate", s.AudioBitRate},
-                {"AudioKBR", s.AudioKBR},
-                {"QualityReference", s.QualityReference},
-                {"QualityIndex", s.QualityIndex},
-                {"KilobitSize", s.KilobitSize},
-                {"WordAlign", s.WordAlign}};
+    return TObject(16)
+        .Add("FirstVTSAllowance", s.FirstVTSAllowance)
+        .Add("SecondVTSAllowance", s.SecondVTSAllowance)
+        .Add("MotionMenuAllowance", s.MotionMenuAllowance)
+        .Add("StaticMenuAllowance", s.StaticMenuAllowance)
+        .Add("MenuTransitionStorage", s.MenuTransitionStorage)
+        .Add("SlideAllowance", s.SlideAllowance)
+        .Add("SubtitleAllowance", s.SubtitleAllowance)
+        .Add("DefaultMenuCount", s.DefaultMenuCount)
+        .Add("DefaultSafetyFactor", s.DefaultSafetyFactor)
+        .Add("MultiplexOverhead", s.MultiplexOverhead)
+        .Add("AudioBitRate", s.AudioBitRate)
+        .Add("AudioKBR", s.AudioKBR)
+        .Add("QualityReference", s.QualityReference)
+        .Add("QualityIndex", s.QualityIndex)
+        .Add("KilobitSize", s.KilobitSize)
+        .Add("WordAlign", s.WordAlign)
+        .Take();
 }
 
 // What each control of the main window shows, under the control's object
@@ -175,20 +198,22 @@ Json ControlsJson(const TPlan& p) {
 }
 
 Json FineTuneJson(const TFineTune& f) {
-    return Json{{"RateBoxKbps", f.RateBox},
-                {"RateKbps", f.ConstantRate},
-                {"RateColour", ColourName(f.RateColour)},
-                {"VideoBytes", f.VideoBytes},
-                {"VideoKiB", f.VideoKBytes},
-                {"VideoMiB", f.VideoMBytes},
-                {"VideoColour", ColourName(f.StorageColour)},
-                {"UsageBytes", f.Usage.Usage},
-                {"FreeBytes", f.Usage.FreeBytes},
-                {"UsagePercent", f.Usage.Percentage},
-                {"VbrMinimumKbps", f.Vbr.Minimum},
-                {"VbrMaximumKbps", f.Vbr.Maximum},
-                {"VbrMinimumColour", ColourName(f.Vbr.MinimumColour)},
-                {"Title", f.Title}};
+    return TObject(14)
+        .Add("RateBoxKbps", f.RateBox)
+        .Add("RateKbps", f.ConstantRate)
+        .Add("RateColour", ColourName(f.RateColour))
+        .Add("VideoBytes", f.VideoBytes)
+        .Add("VideoKiB", f.VideoKBytes)
+        .Add("VideoMiB", f.VideoMBytes)
+        .Add("VideoColour", ColourName(f.StorageColour))
+        .Add("UsageBytes", f.Usage.Usage)
+        .Add("FreeBytes", f.Usage.FreeBytes)
+        .Add("UsagePercent", f.Usage.Percentage)
+        .Add("VbrMinimumKbps", f.Vbr.Minimum)
+        .Add("VbrMaximumKbps", f.Vbr.Maximum)
+        .Add("VbrMinimumColour", ColourName(f.Vbr.MinimumColour))
+        .Add("Title", f.Title)
+        .Take();
 }
 
 // Lines of "label  value" with the values in one column.
@@ -219,21 +244,23 @@ std::string Lowered(std::string text) {
 Json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
     const TDvdStructure& e = c.Estimate;
     const std::string warning = StructureWarningText(c, req.DecimalSeparator, req.GroupSeparator);
-    return Json{{"VideoObjectUnits", e.VideoObjectUnits},
-                {"StreamBytes", c.StreamBytes},
-                {"NavigationBytes", e.NavigationBytes},
-                {"HeaderBytes", e.HeaderBytes},
-                {"PaddingBytes", e.PaddingBytes},
-                {"IfoBytes", e.IfoBytes},
-                {"FileSystemBytes", e.FileSystemBytes},
-                {"EstimatedDiscBytes", e.DiscBytes},
-                {"NeededBytes", c.NeededBytes},
-                {"NeededPercent", c.NeededPercent},
-                {"AllowanceBytes", c.AllowanceBytes},
-                {"AllowancePercent", c.AllowancePercent},
-                {"RaiseToPercent", c.RaiseToPercent},
-                {"Short", c.Short},
-                {"Warning", warning.empty() ? Json(nullptr) : Json(warning)}};
+    return TObject(15)
+        .Add("VideoObjectUnits", e.VideoObjectUnits)
+        .Add("StreamBytes", c.StreamBytes)
+        .Add("NavigationBytes", e.NavigationBytes)
+        .Add("HeaderBytes", e.HeaderBytes)
+        .Add("PaddingBytes", e.PaddingBytes)
+        .Add("IfoBytes", e.IfoBytes)
+        .Add("FileSystemBytes", e.FileSystemBytes)
+        .Add("EstimatedDiscBytes", e.DiscBytes)
+        .Add("NeededBytes", c.NeededBytes)
+        .Add("NeededPercent", c.NeededPercent)
+        .Add("AllowanceBytes", c.AllowanceBytes)
+        .Add("AllowancePercent", c.AllowancePercent)
+        .Add("RaiseToPercent", c.RaiseToPercent)
+        .Add("Short", c.Short)
+        .Add("Warning", warning.empty() ? Json(nullptr) : Json(warning))
+        .Take();
 }
 
 std::string ColourName(TColour colour) {
