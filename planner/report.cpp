@@ -53,9 +53,11 @@ Json Optional(const std::optional<TColour>& value) {
 }
 
 Json LedJson(const TLedUpdate& led) {
-    return Json{{"Value", Optional(led.Value)},
-                {"Enabled", Optional(led.Enabled)},
-                {"Colour", Optional(led.Colour)}};
+    return TObject(3)
+        .Add("Value", Optional(led.Value))
+        .Add("Enabled", Optional(led.Enabled))
+        .Add("Colour", Optional(led.Colour))
+        .Take();
 }
 
 std::string TargetText(int index) {
@@ -71,14 +73,16 @@ constexpr int PlanJsonFormat = 2;
 
 Json BitrateJson(const TPlan& p) {
     const TCalcState& s = p.State;
-    return Json{
-        {"RecommendedKbps", s.RecommendedBitrate},
-        {"WorkingKbps", s.VideoBitrate},
-        {"CeilingKbps", s.MaxVideoBitrate},
-        {"VbrRangeKbps",
-         p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr)},
-        {"StepBits", s.BitrateStep},
-        {"BitsPerKilobit", s.BitsPerKilobit}};
+    return TObject(6)
+        .Add("RecommendedKbps", s.RecommendedBitrate)
+        .Add("WorkingKbps", s.VideoBitrate)
+        .Add("CeilingKbps", s.MaxVideoBitrate)
+        .Add("VbrRangeKbps",
+             p.Vbr ? TObject(2).Add("Minimum", p.Vbr->Minimum).Add("Maximum", p.Vbr->Maximum).Take()
+                   : Json(nullptr))
+        .Add("StepBits", s.BitrateStep)
+        .Add("BitsPerKilobit", s.BitsPerKilobit)
+        .Take();
 }
 
 Json StorageJson(const TPlan& p) {
@@ -370,27 +374,36 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
 
 Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     const TBudgetResult& r = p.Calc.Result;
-    Json out;
-    out["Format"] = PlanJsonFormat;
-    out["Target"] = Json{{"Index", p.Inputs.DiscType}, {"Name", TargetText(p.Inputs.DiscType)}};
-    out["Outcome"] = OutcomeText(r.Outcome);
-    out["TooLargeToCount"] = r.StorageOverflow;
-    out["Bitrate"] = BitrateJson(p);
-    out["Storage"] = StorageJson(p);
-    out["Time"] =
-        Json{{"VideoSeconds", p.State.VideoSeconds}, {"AudioSeconds", p.State.AudioSeconds}};
-    out["SubtitleStreams"] =
-        Json{{"Count", r.SubtitleStreamCount}, {"Raised", p.SubtitleStreamsRaised}};
+    TObject out(15);
+    out.Add("Format", PlanJsonFormat);
+    out.Add("Target", TObject(2)
+                          .Add("Index", p.Inputs.DiscType)
+                          .Add("Name", TargetText(p.Inputs.DiscType))
+                          .Take());
+    out.Add("Outcome", OutcomeText(r.Outcome));
+    out.Add("TooLargeToCount", r.StorageOverflow);
+    out.Add("Bitrate", BitrateJson(p));
+    out.Add("Storage", StorageJson(p));
+    out.Add("Time", TObject(2)
+                        .Add("VideoSeconds", p.State.VideoSeconds)
+                        .Add("AudioSeconds", p.State.AudioSeconds)
+                        .Take());
+    out.Add("SubtitleStreams", TObject(2)
+                                   .Add("Count", r.SubtitleStreamCount)
+                                   .Add("Raised", p.SubtitleStreamsRaised)
+                                   .Take());
     const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
-    out["DvdStructure"] = structure ? StructureJson(*structure, req) : Json(nullptr);
+    out.Add("DvdStructure", structure ? StructureJson(*structure, req) : Json(nullptr));
     if (req.TuneRate || req.TuneBytes) {
-        out["FineTune"] = p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr);
+        out.Add("FineTune", p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr));
     }
-    out["Inputs"] = InputsJson(p.Inputs);
-    out["Settings"] = SettingsJson(p.Settings);
-    out["Separators"] = Json{{"Decimal", req.DecimalSeparator}, {"Group", req.GroupSeparator}};
-    out["Controls"] = ControlsJson(p);
-    return out;
+    out.Add("Inputs", InputsJson(p.Inputs));
+    out.Add("Settings", SettingsJson(p.Settings));
+    out.Add(
+        "Separators",
+        TObject(2).Add("Decimal", req.DecimalSeparator).Add("Group", req.GroupSeparator).Take());
+    out.Add("Controls", ControlsJson(p));
+    return out.Take();
 }
 
 } // namespace vantrel::plan
