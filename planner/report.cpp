@@ -172,33 +172,42 @@ Json ControlsJson(const TPlan& p) {
         gaugeText = GaugeText(*t.GaugeProgress, *t.GaugeMaxValue);
     }
     const auto enabled = [](const std::optional<bool>& value) {
-        return Json{{"Enabled", Optional(value)}};
+        return TObject(1).Add("Enabled", Optional(value)).Take();
     };
-    return Json{
-        {"Form1", {{"Caption", Optional(t.Caption)}}},
-        {"SEdit1", {{"Text", Optional(p.CapacityText)}, {"Hint", Optional(t.CapacityHint)}}},
-        {"SEdit3", {{"Text", Optional(t.AudioBytesText)}, {"Hint", Optional(t.AudioBytesHint)}}},
-        {"SEdit4",
-         {{"Text", Optional(t.UsageText)},
-          {"Hint", Optional(t.UsageHint)},
-          {"Colour", Optional(t.UsageColour)}}},
-        {"SEdit5", {{"Text", Optional(t.VideoBytesText)}, {"Hint", Optional(t.VideoBytesHint)}}},
-        {"StaticText1", {{"Text", Optional(t.ReserveText)}}},
-        {"PULabel", {{"Text", Optional(t.UsageLabel)}}},
-        {"SubtitleStreamCount", {{"Value", Optional(t.SubtitleStreamCount)}}},
-        {"ConstantBitrate", LedJson(t.ConstantBitrate)},
-        {"AverageBitrate", LedJson(t.AverageBitrate)},
-        {"MinimumBitrate", LedJson(t.MinimumBitrate)},
-        {"MaximumBitrate", LedJson(t.MaximumBitrate)},
-        {"TunerBtn", enabled(t.FineTuneEnabled)},
-        {"Gauge1",
-         {{"MaxValue", Optional(t.GaugeMaxValue)},
-          {"Progress", Optional(t.GaugeProgress)},
-          {"Colour", Optional(t.GaugeColour)},
-          {"ShowText", Optional(t.GaugeShowText)},
-          {"Text", gaugeText}}},
-        {"DiskSizeCalculatorBtn", enabled(t.CapacityCalculatorEnabled)},
-        {"TunerForm", {{"Action", TunerActionName(t.Tuner)}}}};
+    const auto one = [](std::string_view key, Json value) {
+        return TObject(1).Add(key, std::move(value)).Take();
+    };
+    const auto box = [](Json text, Json hint) {
+        return TObject(2).Add("Text", std::move(text)).Add("Hint", std::move(hint)).Take();
+    };
+    return TObject(16)
+        .Add("Form1", one("Caption", Optional(t.Caption)))
+        .Add("SEdit1", box(Optional(p.CapacityText), Optional(t.CapacityHint)))
+        .Add("SEdit3", box(Optional(t.AudioBytesText), Optional(t.AudioBytesHint)))
+        .Add("SEdit4", TObject(3)
+                           .Add("Text", Optional(t.UsageText))
+                           .Add("Hint", Optional(t.UsageHint))
+                           .Add("Colour", Optional(t.UsageColour))
+                           .Take())
+        .Add("SEdit5", box(Optional(t.VideoBytesText), Optional(t.VideoBytesHint)))
+        .Add("StaticText1", one("Text", Optional(t.ReserveText)))
+        .Add("PULabel", one("Text", Optional(t.UsageLabel)))
+        .Add("SubtitleStreamCount", one("Value", Optional(t.SubtitleStreamCount)))
+        .Add("ConstantBitrate", LedJson(t.ConstantBitrate))
+        .Add("AverageBitrate", LedJson(t.AverageBitrate))
+        .Add("MinimumBitrate", LedJson(t.MinimumBitrate))
+        .Add("MaximumBitrate", LedJson(t.MaximumBitrate))
+        .Add("TunerBtn", enabled(t.FineTuneEnabled))
+        .Add("Gauge1", TObject(5)
+                           .Add("MaxValue", Optional(t.GaugeMaxValue))
+                           .Add("Progress", Optional(t.GaugeProgress))
+                           .Add("Colour", Optional(t.GaugeColour))
+                           .Add("ShowText", Optional(t.GaugeShowText))
+                           .Add("Text", std::move(gaugeText))
+                           .Take())
+        .Add("DiskSizeCalculatorBtn", enabled(t.CapacityCalculatorEnabled))
+        .Add("TunerForm", one("Action", TunerActionName(t.Tuner)))
+        .Take();
 }
 
 Json FineTuneJson(const TFineTune& f) {
