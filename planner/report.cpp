@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "engine/catalogues.h"
 #include "engine/disc_plans.h"
@@ -14,6 +15,22 @@ namespace vantrel::plan {
 namespace {
 
 using Json = nlohmann::ordered_json;
+
+// An object filled member by member: the keys are distinct, so they go in at
+// the end without the initializer list's copies or operator[]'s look-up.
+class TObject {
+public:
+    explicit TObject(std::size_t members) : json_(Json::object()) { Members().reserve(members); }
+    TObject& Add(std::string_view key, Json value) {
+        Members().emplace_back(std::string(key), std::move(value));
+        return *this;
+    }
+    Json Take() { return std::move(json_); }
+
+private:
+    Json::object_t& Members() { return json_.get_ref<Json::object_t&>(); }
+    Json json_;
+};
 
 std::string TunerActionName(TTunerAction action) {
     switch (action) {
@@ -36,9 +53,11 @@ Json Optional(const std::optional<TColour>& value) {
 }
 
 Json LedJson(const TLedUpdate& led) {
-    return Json{{"Value", Optional(led.Value)},
-                {"Enabled", Optional(led.Enabled)},
-                {"Colour", Optional(led.Colour)}};
+    return TObject(3)
+        .Add("Value", Optional(led.Value))
+        .Add("Enabled", Optional(led.Enabled))
+        .Add("Colour", Optional(led.Colour))
+        .Take();
 }
 
 std::string TargetText(int index) {
@@ -54,14 +73,16 @@ constexpr int PlanJsonFormat = 2;
 
 Json BitrateJson(const TPlan& p) {
     const TCalcState& s = p.State;
-    return Json{
-        {"RecommendedKbps", s.RecommendedBitrate},
-        {"WorkingKbps", s.VideoBitrate},
-        {"CeilingKbps", s.MaxVideoBitrate},
-        {"VbrRangeKbps",
-         p.Vbr ? Json{{"Minimum", p.Vbr->Minimum}, {"Maximum", p.Vbr->Maximum}} : Json(nullptr)},
-        {"StepBits", s.BitrateStep},
-        {"BitsPerKilobit", s.BitsPerKilobit}};
+    return TObject(6)
+        .Add("RecommendedKbps", s.RecommendedBitrate)
+        .Add("WorkingKbps", s.VideoBitrate)
+        .Add("CeilingKbps", s.MaxVideoBitrate)
+        .Add("VbrRangeKbps",
+             p.Vbr ? TObject(2).Add("Minimum", p.Vbr->Minimum).Add("Maximum", p.Vbr->Maximum).Take()
+                   : Json(nullptr))
+        .Add("StepBits", s.BitrateStep)
+        .Add("BitsPerKilobit", s.BitsPerKilobit)
+        .Take();
 }
 
 Json StorageJson(const TPlan& p) {
@@ -70,70 +91,76 @@ Json StorageJson(const TPlan& p) {
     // The usage as the usage box and label count it: without the reserve.
     const bool counted = r.Outcome != TBudgetOutcome::NoTarget && !r.StorageOverflow;
     const bool percent = counted && r.Outcome != TBudgetOutcome::TimeFault && s.Capacity > 0;
-    return Json{{"CapacityBytes", s.Capacity},
-                {"UsageBytes",
-                 counted ? Json(static_cast<double>(static_cast<long double>(s.PredictedUsage) -
-                                                    s.SafetyReserve))
-                         : Json(nullptr)},
-                {"UsagePercent", percent ? Json(UsagePercentage(s)) : Json(nullptr)},
-                {"PredictedUsageBytes", s.PredictedUsage},
-                {"ReserveBytes", s.SafetyReserve},
-                {"ReserveFraction", s.SafetyFraction},
-                {"VideoBytes", r.RecommendedVideoBytes},
-                {"VideoSpaceBytes", s.VideoSpace},
-                {"AudioBytes", s.AudioStorage},
-                {"AudioBytesPerSecond", s.AudioBytesPerSecond},
-                {"NonVideoBytes", s.NonVideoStorage},
-                {"TitleSetBytes", s.VTSStorage},
-                {"StaticMenuBytes", s.StaticMenuStorage},
-                {"MotionMenuBytes", s.MotionMenuStorage},
-                {"SubtitleBytes", s.SubtitleStorage},
-                {"SlideBytes", s.SlideStorage},
-                {"MultiplexAllowanceBytes", r.MultiplexAllowance},
-                {"MultiplexFraction", s.MultiplexFraction}};
+    return TObject(18)
+        .Add("CapacityBytes", s.Capacity)
+        .Add("UsageBytes", counted
+                               ? Json(static_cast<double>(
+                                     static_cast<long double>(s.PredictedUsage) - s.SafetyReserve))
+                               : Json(nullptr))
+        .Add("UsagePercent", percent ? Json(UsagePercentage(s)) : Json(nullptr))
+        .Add("PredictedUsageBytes", s.PredictedUsage)
+        .Add("ReserveBytes", s.SafetyReserve)
+        .Add("ReserveFraction", s.SafetyFraction)
+        .Add("VideoBytes", r.RecommendedVideoBytes)
+        .Add("VideoSpaceBytes", s.VideoSpace)
+        .Add("AudioBytes", s.AudioStorage)
+        .Add("AudioBytesPerSecond", s.AudioBytesPerSecond)
+        .Add("NonVideoBytes", s.NonVideoStorage)
+        .Add("TitleSetBytes", s.VTSStorage)
+        .Add("StaticMenuBytes", s.StaticMenuStorage)
+        .Add("MotionMenuBytes", s.MotionMenuStorage)
+        .Add("SubtitleBytes", s.SubtitleStorage)
+        .Add("SlideBytes", s.SlideStorage)
+        .Add("MultiplexAllowanceBytes", r.MultiplexAllowance)
+        .Add("MultiplexFraction", s.MultiplexFraction)
+        .Take();
 }
 
 Json InputsJson(const TProjectInputs& in) {
-    return Json{{"AudioPreset", in.AudioBitRate},
-                {"AudioText", in.AudioBitRateText},
-                {"AudioKbps", in.AudioKBR},
-                {"TitleSets", in.VTSCount},
-                {"MotionMenuMinutes", in.MotionMenuMinutes},
-                {"MotionMenuSeconds", in.MotionMenuSeconds},
-                {"Menus", in.MenuCount},
-                {"MenuTransitions", in.MenuTransitionCount},
-                {"VideoTimeHours", in.VideoTimeHours},
-                {"VideoTimeMinutes", in.VideoTimeMinutes},
-                {"VideoTimeSeconds", in.VideoTimeSeconds},
-                {"AudioTimeHours", in.AudioTimeHours},
-                {"AudioTimeMinutes", in.AudioTimeMinutes},
-                {"AudioTimeSeconds", in.AudioTimeSeconds},
-                {"Subtitles", in.SubtitleCount},
-                {"SubtitleStreams", in.SubtitleStreamCount},
-                {"Slides", in.SlideCount},
-                {"SlideSeconds", in.SlideDuration},
-                {"DvdRomMiB", in.DVDRomData},
-                {"SafetyPercent", in.SafetyFactor}};
+    return TObject(20)
+        .Add("AudioPreset", in.AudioBitRate)
+        .Add("AudioText", in.AudioBitRateText)
+        .Add("AudioKbps", in.AudioKBR)
+        .Add("TitleSets", in.VTSCount)
+        .Add("MotionMenuMinutes", in.MotionMenuMinutes)
+        .Add("MotionMenuSeconds", in.MotionMenuSeconds)
+        .Add("Menus", in.MenuCount)
+        .Add("MenuTransitions", in.MenuTransitionCount)
+        .Add("VideoTimeHours", in.VideoTimeHours)
+        .Add("VideoTimeMinutes", in.VideoTimeMinutes)
+        .Add("VideoTimeSeconds", in.VideoTimeSeconds)
+        .Add("AudioTimeHours", in.AudioTimeHours)
+        .Add("AudioTimeMinutes", in.AudioTimeMinutes)
+        .Add("AudioTimeSeconds", in.AudioTimeSeconds)
+        .Add("Subtitles", in.SubtitleCount)
+        .Add("SubtitleStreams", in.SubtitleStreamCount)
+        .Add("Slides", in.SlideCount)
+        .Add("SlideSeconds", in.SlideDuration)
+        .Add("DvdRomMiB", in.DVDRomData)
+        .Add("SafetyPercent", in.SafetyFactor)
+        .Take();
 }
 
 // Under the names of the settings file's entries, which --settings reads.
 Json SettingsJson(const TCalcSettings& s) {
-    return Json{{"FirstVTSAllowance", s.FirstVTSAllowance},
-                {"SecondVTSAllowance", s.SecondVTSAllowance},
-                {"MotionMenuAllowance", s.MotionMenuAllowance},
-                {"StaticMenuAllowance", s.StaticMenuAllowance},
-                {"MenuTransitionStorage", s.MenuTransitionStorage},
-                {"SlideAllowance", s.SlideAllowance},
-                {"SubtitleAllowance", s.SubtitleAllowance},
-                {"DefaultMenuCount", s.DefaultMenuCount},
-                {"DefaultSafetyFactor", s.DefaultSafetyFactor},
-                {"MultiplexOverhead", s.MultiplexOverhead},
-                {"AudioBitRate", s.AudioBitRate},
-                {"AudioKBR", s.AudioKBR},
-                {"QualityReference", s.QualityReference},
-                {"QualityIndex", s.QualityIndex},
-                {"KilobitSize", s.KilobitSize},
-                {"WordAlign", s.WordAlign}};
+    return TObject(16)
+        .Add("FirstVTSAllowance", s.FirstVTSAllowance)
+        .Add("SecondVTSAllowance", s.SecondVTSAllowance)
+        .Add("MotionMenuAllowance", s.MotionMenuAllowance)
+        .Add("StaticMenuAllowance", s.StaticMenuAllowance)
+        .Add("MenuTransitionStorage", s.MenuTransitionStorage)
+        .Add("SlideAllowance", s.SlideAllowance)
+        .Add("SubtitleAllowance", s.SubtitleAllowance)
+        .Add("DefaultMenuCount", s.DefaultMenuCount)
+        .Add("DefaultSafetyFactor", s.DefaultSafetyFactor)
+        .Add("MultiplexOverhead", s.MultiplexOverhead)
+        .Add("AudioBitRate", s.AudioBitRate)
+        .Add("AudioKBR", s.AudioKBR)
+        .Add("QualityReference", s.QualityReference)
+        .Add("QualityIndex", s.QualityIndex)
+        .Add("KilobitSize", s.KilobitSize)
+        .Add("WordAlign", s.WordAlign)
+        .Take();
 }
 
 // What each control of the main window shows, under the control's object
@@ -145,50 +172,61 @@ Json ControlsJson(const TPlan& p) {
         gaugeText = GaugeText(*t.GaugeProgress, *t.GaugeMaxValue);
     }
     const auto enabled = [](const std::optional<bool>& value) {
-        return Json{{"Enabled", Optional(value)}};
+        return TObject(1).Add("Enabled", Optional(value)).Take();
     };
-    return Json{
-        {"Form1", {{"Caption", Optional(t.Caption)}}},
-        {"SEdit1", {{"Text", Optional(p.CapacityText)}, {"Hint", Optional(t.CapacityHint)}}},
-        {"SEdit3", {{"Text", Optional(t.AudioBytesText)}, {"Hint", Optional(t.AudioBytesHint)}}},
-        {"SEdit4",
-         {{"Text", Optional(t.UsageText)},
-          {"Hint", Optional(t.UsageHint)},
-          {"Colour", Optional(t.UsageColour)}}},
-        {"SEdit5", {{"Text", Optional(t.VideoBytesText)}, {"Hint", Optional(t.VideoBytesHint)}}},
-        {"StaticText1", {{"Text", Optional(t.ReserveText)}}},
-        {"PULabel", {{"Text", Optional(t.UsageLabel)}}},
-        {"SubtitleStreamCount", {{"Value", Optional(t.SubtitleStreamCount)}}},
-        {"ConstantBitrate", LedJson(t.ConstantBitrate)},
-        {"AverageBitrate", LedJson(t.AverageBitrate)},
-        {"MinimumBitrate", LedJson(t.MinimumBitrate)},
-        {"MaximumBitrate", LedJson(t.MaximumBitrate)},
-        {"TunerBtn", enabled(t.FineTuneEnabled)},
-        {"Gauge1",
-         {{"MaxValue", Optional(t.GaugeMaxValue)},
-          {"Progress", Optional(t.GaugeProgress)},
-          {"Colour", Optional(t.GaugeColour)},
-          {"ShowText", Optional(t.GaugeShowText)},
-          {"Text", gaugeText}}},
-        {"DiskSizeCalculatorBtn", enabled(t.CapacityCalculatorEnabled)},
-        {"TunerForm", {{"Action", TunerActionName(t.Tuner)}}}};
+    const auto one = [](std::string_view key, Json value) {
+        return TObject(1).Add(key, std::move(value)).Take();
+    };
+    const auto box = [](Json text, Json hint) {
+        return TObject(2).Add("Text", std::move(text)).Add("Hint", std::move(hint)).Take();
+    };
+    return TObject(16)
+        .Add("Form1", one("Caption", Optional(t.Caption)))
+        .Add("SEdit1", box(Optional(p.CapacityText), Optional(t.CapacityHint)))
+        .Add("SEdit3", box(Optional(t.AudioBytesText), Optional(t.AudioBytesHint)))
+        .Add("SEdit4", TObject(3)
+                           .Add("Text", Optional(t.UsageText))
+                           .Add("Hint", Optional(t.UsageHint))
+                           .Add("Colour", Optional(t.UsageColour))
+                           .Take())
+        .Add("SEdit5", box(Optional(t.VideoBytesText), Optional(t.VideoBytesHint)))
+        .Add("StaticText1", one("Text", Optional(t.ReserveText)))
+        .Add("PULabel", one("Text", Optional(t.UsageLabel)))
+        .Add("SubtitleStreamCount", one("Value", Optional(t.SubtitleStreamCount)))
+        .Add("ConstantBitrate", LedJson(t.ConstantBitrate))
+        .Add("AverageBitrate", LedJson(t.AverageBitrate))
+        .Add("MinimumBitrate", LedJson(t.MinimumBitrate))
+        .Add("MaximumBitrate", LedJson(t.MaximumBitrate))
+        .Add("TunerBtn", enabled(t.FineTuneEnabled))
+        .Add("Gauge1", TObject(5)
+                           .Add("MaxValue", Optional(t.GaugeMaxValue))
+                           .Add("Progress", Optional(t.GaugeProgress))
+                           .Add("Colour", Optional(t.GaugeColour))
+                           .Add("ShowText", Optional(t.GaugeShowText))
+                           .Add("Text", std::move(gaugeText))
+                           .Take())
+        .Add("DiskSizeCalculatorBtn", enabled(t.CapacityCalculatorEnabled))
+        .Add("TunerForm", one("Action", TunerActionName(t.Tuner)))
+        .Take();
 }
 
 Json FineTuneJson(const TFineTune& f) {
-    return Json{{"RateBoxKbps", f.RateBox},
-                {"RateKbps", f.ConstantRate},
-                {"RateColour", ColourName(f.RateColour)},
-                {"VideoBytes", f.VideoBytes},
-                {"VideoKiB", f.VideoKBytes},
-                {"VideoMiB", f.VideoMBytes},
-                {"VideoColour", ColourName(f.StorageColour)},
-                {"UsageBytes", f.Usage.Usage},
-                {"FreeBytes", f.Usage.FreeBytes},
-                {"UsagePercent", f.Usage.Percentage},
-                {"VbrMinimumKbps", f.Vbr.Minimum},
-                {"VbrMaximumKbps", f.Vbr.Maximum},
-                {"VbrMinimumColour", ColourName(f.Vbr.MinimumColour)},
-                {"Title", f.Title}};
+    return TObject(14)
+        .Add("RateBoxKbps", f.RateBox)
+        .Add("RateKbps", f.ConstantRate)
+        .Add("RateColour", ColourName(f.RateColour))
+        .Add("VideoBytes", f.VideoBytes)
+        .Add("VideoKiB", f.VideoKBytes)
+        .Add("VideoMiB", f.VideoMBytes)
+        .Add("VideoColour", ColourName(f.StorageColour))
+        .Add("UsageBytes", f.Usage.Usage)
+        .Add("FreeBytes", f.Usage.FreeBytes)
+        .Add("UsagePercent", f.Usage.Percentage)
+        .Add("VbrMinimumKbps", f.Vbr.Minimum)
+        .Add("VbrMaximumKbps", f.Vbr.Maximum)
+        .Add("VbrMinimumColour", ColourName(f.Vbr.MinimumColour))
+        .Add("Title", f.Title)
+        .Take();
 }
 
 // Lines of "label  value" with the values in one column.
@@ -219,21 +257,23 @@ std::string Lowered(std::string text) {
 Json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
     const TDvdStructure& e = c.Estimate;
     const std::string warning = StructureWarningText(c, req.DecimalSeparator, req.GroupSeparator);
-    return Json{{"VideoObjectUnits", e.VideoObjectUnits},
-                {"StreamBytes", c.StreamBytes},
-                {"NavigationBytes", e.NavigationBytes},
-                {"HeaderBytes", e.HeaderBytes},
-                {"PaddingBytes", e.PaddingBytes},
-                {"IfoBytes", e.IfoBytes},
-                {"FileSystemBytes", e.FileSystemBytes},
-                {"EstimatedDiscBytes", e.DiscBytes},
-                {"NeededBytes", c.NeededBytes},
-                {"NeededPercent", c.NeededPercent},
-                {"AllowanceBytes", c.AllowanceBytes},
-                {"AllowancePercent", c.AllowancePercent},
-                {"RaiseToPercent", c.RaiseToPercent},
-                {"Short", c.Short},
-                {"Warning", warning.empty() ? Json(nullptr) : Json(warning)}};
+    return TObject(15)
+        .Add("VideoObjectUnits", e.VideoObjectUnits)
+        .Add("StreamBytes", c.StreamBytes)
+        .Add("NavigationBytes", e.NavigationBytes)
+        .Add("HeaderBytes", e.HeaderBytes)
+        .Add("PaddingBytes", e.PaddingBytes)
+        .Add("IfoBytes", e.IfoBytes)
+        .Add("FileSystemBytes", e.FileSystemBytes)
+        .Add("EstimatedDiscBytes", e.DiscBytes)
+        .Add("NeededBytes", c.NeededBytes)
+        .Add("NeededPercent", c.NeededPercent)
+        .Add("AllowanceBytes", c.AllowanceBytes)
+        .Add("AllowancePercent", c.AllowancePercent)
+        .Add("RaiseToPercent", c.RaiseToPercent)
+        .Add("Short", c.Short)
+        .Add("Warning", warning.empty() ? Json(nullptr) : Json(warning))
+        .Take();
 }
 
 std::string ColourName(TColour colour) {
@@ -343,27 +383,36 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
 
 Json PlanJson(const TPlan& p, const TPlanRequest& req) {
     const TBudgetResult& r = p.Calc.Result;
-    Json out;
-    out["Format"] = PlanJsonFormat;
-    out["Target"] = Json{{"Index", p.Inputs.DiscType}, {"Name", TargetText(p.Inputs.DiscType)}};
-    out["Outcome"] = OutcomeText(r.Outcome);
-    out["TooLargeToCount"] = r.StorageOverflow;
-    out["Bitrate"] = BitrateJson(p);
-    out["Storage"] = StorageJson(p);
-    out["Time"] =
-        Json{{"VideoSeconds", p.State.VideoSeconds}, {"AudioSeconds", p.State.AudioSeconds}};
-    out["SubtitleStreams"] =
-        Json{{"Count", r.SubtitleStreamCount}, {"Raised", p.SubtitleStreamsRaised}};
+    TObject out(15);
+    out.Add("Format", PlanJsonFormat);
+    out.Add("Target", TObject(2)
+                          .Add("Index", p.Inputs.DiscType)
+                          .Add("Name", TargetText(p.Inputs.DiscType))
+                          .Take());
+    out.Add("Outcome", OutcomeText(r.Outcome));
+    out.Add("TooLargeToCount", r.StorageOverflow);
+    out.Add("Bitrate", BitrateJson(p));
+    out.Add("Storage", StorageJson(p));
+    out.Add("Time", TObject(2)
+                        .Add("VideoSeconds", p.State.VideoSeconds)
+                        .Add("AudioSeconds", p.State.AudioSeconds)
+                        .Take());
+    out.Add("SubtitleStreams", TObject(2)
+                                   .Add("Count", r.SubtitleStreamCount)
+                                   .Add("Raised", p.SubtitleStreamsRaised)
+                                   .Take());
     const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
-    out["DvdStructure"] = structure ? StructureJson(*structure, req) : Json(nullptr);
+    out.Add("DvdStructure", structure ? StructureJson(*structure, req) : Json(nullptr));
     if (req.TuneRate || req.TuneBytes) {
-        out["FineTune"] = p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr);
+        out.Add("FineTune", p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr));
     }
-    out["Inputs"] = InputsJson(p.Inputs);
-    out["Settings"] = SettingsJson(p.Settings);
-    out["Separators"] = Json{{"Decimal", req.DecimalSeparator}, {"Group", req.GroupSeparator}};
-    out["Controls"] = ControlsJson(p);
-    return out;
+    out.Add("Inputs", InputsJson(p.Inputs));
+    out.Add("Settings", SettingsJson(p.Settings));
+    out.Add(
+        "Separators",
+        TObject(2).Add("Decimal", req.DecimalSeparator).Add("Group", req.GroupSeparator).Take());
+    out.Add("Controls", ControlsJson(p));
+    return out.Take();
 }
 
 } // namespace vantrel::plan

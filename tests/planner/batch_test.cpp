@@ -125,13 +125,9 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
         EXPECT_EQ(plans[i], ordered_json::parse(single.Out).dump());
         // Notices as the single run gives them, with the line number.
         for (const std::string& notice : Lines(single.Err)) {
-            // Appended piece by piece: GCC 12 warns falsely on the chained form.
-            const std::string program(Program);
-            notices += program;
-            notices += ": line ";
-            notices += std::to_string(i + 1);
-            notices += notice.substr(program.size());
-            notices += '\n';
+            const std::string_view program(Program);
+            notices.append(program).append(": line ").append(std::to_string(i + 1));
+            notices.append(std::string_view(notice).substr(program.size())).append("\n");
         }
     }
     EXPECT_NE(notices, "");
