@@ -48,14 +48,7 @@ TResult Plan(std::vector<std::string> args, const std::string& input = {}) {
     return r;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using vantrel::plan::testing::Lines;
 
 // The same project as a batch line and as a command line.
 struct TProjectCase {

@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "planner/command.h"
+#include "tests/planner/run_planner.h"
 
 namespace vantrel::plan {
 namespace {
@@ -45,14 +46,7 @@ std::string ReadFile(const fs::path& path) {
     return text.str();
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using vantrel::plan::testing::Lines;
 
 // Trailing blanks of a line and trailing empty lines are not the manual's
 // business: an editor may strip them.
