@@ -311,7 +311,7 @@ void NameControls(QWidget* window, std::span<const TAccessibleRow> rows) {
 
 void NameMainWindow(TForm1& main) {
     NameControls(&main, MainNames);
-    main.Gauge1->setDescriber([](int progress) {
+    main.Results().Gauge1()->setDescriber([](int progress) {
         const std::string_view band = QualityBandName(progress);
         QString text = QString::number(progress) + QStringLiteral(" kbit/s");
         if (!band.empty())

@@ -24,27 +24,23 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "engine/catalogues.h"
-#include "engine/colours.h"
 #include "engine/constants.h"
 #include "engine/disc_plans.h"
-#include "engine/precision.h"
 #include "engine/result_texts.h"
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
-#include "ui/qt_convert.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/arrow_button.h"
 #include "ui/widgets/calculator_dialog.h"
 #include "ui/widgets/fonts.h"
-#include "ui/widgets/gauge.h"
-#include "ui/widgets/led_number.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace vantrel::ui {
@@ -53,7 +49,6 @@ namespace {
 
 constexpr int ClientWidth = 674;
 constexpr int ClientHeight = 356;
-constexpr int FullScale = static_cast<int>(TotalMuxRateKbps);
 
 const QColor ScaleBandBackground(0xF0, 0xFB, 0xFF);
 
@@ -194,20 +189,6 @@ QString FromStd(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QLabel* ResultField(QWidget* parent, std::string_view name) {
-    auto* l = Placed(new QLabel(parent), name);
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    l->setLineWidth(1);
-    l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return l;
-}
-
-LedNumber* MakeLed(QWidget* parent, std::string_view name) {
-    auto* led = Placed(new LedNumber(parent), name);
-    led->setSunken(true);
-    return led;
-}
-
 QToolButton* SpeedButton(QWidget* parent, std::string_view name, const QIcon& icon) {
     auto* b = Placed(new QToolButton(parent), name);
     b->setText(QString::fromUtf8(Row(name).Caption));
@@ -225,6 +206,10 @@ QPushButton* Button(QWidget* parent, std::string_view name) {
 }
 
 } // namespace
+
+const TLayoutRow& MainWindowRow(std::string_view name) {
+    return Row(name);
+}
 
 std::span<const TLayoutRow> TForm1::Layout() {
     return vantrel::ui::Layout;
@@ -266,7 +251,7 @@ TForm1::TForm1(TAppWindows& app)
     CalculatorDialog->setCaption(QStringLiteral("User-Defined Capacity"));
     CalculatorDialog->setHelpButtonShown(true);
 
-    showNoResults();
+    results_->ShowNoResults();
     CalculateBtn->setFocus();
 }
 
@@ -333,38 +318,7 @@ void TForm1::buildInputs() {
 
 void TForm1::buildResults() {
     QWidget* g = GroupBox1;
-
-    Label(g, "Label24")->setToolTip(QStringLiteral("Capacity, in Bytes, of the selected media"));
-    SEdit1 = ResultField(g, "SEdit1");
-    PULabel = Label(g, "PULabel");
-    SEdit4 = ResultField(g, "SEdit4");
-    Label(g, "Label31");
-    SEdit5 = ResultField(g, "SEdit5");
-    SEdit3 = ResultField(g, "SEdit3");
-
-    // Sized to its text whenever the text changes.
-    StaticText1 = Placed(new QLabel(g), "StaticText1");
-    StaticText1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    StaticText1->setLineWidth(1);
-
-    Label(g, "Label29");
-    ConstantBitrate = MakeLed(g, "ConstantBitrate");
-
-    // Shown for variable bitrate, over the constant-rate display.
-    VBRPanel = Placed(new QFrame(g), "VBRPanel");
-    VBRPanel->setAutoFillBackground(true);
-    for (const char* name : {"Label40", "Label41", "Label42", "Label43"})
-        Label(VBRPanel, name);
-    MinimumBitrate = MakeLed(VBRPanel, "MinimumBitrate");
-    AverageBitrate = MakeLed(VBRPanel, "AverageBitrate");
-    MaximumBitrate = MakeLed(VBRPanel, "MaximumBitrate");
-    for (LedNumber* led : {MinimumBitrate, AverageBitrate, MaximumBitrate})
-        led->setToolTip(QStringLiteral("In Kilobits per second"));
-    VBRPanel->hide();
-
-    Gauge1 = Placed(new Gauge(g), "Gauge1");
-    Gauge1->setBackColor(QColor(0x00, 0x00, 0xFF));
-    Gauge1->setToolTip(QStringLiteral("Quality Index for Recommended Bitrate"));
+    results_ = std::make_unique<TResultDisplay>(g, state_, resultWindow());
 
     Panel1 = Placed(new QFrame(g), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -505,31 +459,31 @@ void TForm1::connectHandlers() {
         }
     };
     bind(AudioKBR, &TForm1::AudioKBRClick, true);
-    for (SpinEdit* s : {VTSCount, MotionMenuMinutes, MotionMenuSeconds, SubtitleCount,
-                        AudioTimeHours, AudioTimeMinutes, AudioTimeSeconds})
-        bind(s, &TForm1::VTSCountChange, false);
-    bind(SubtitleStreamCount, &TForm1::VTSCountChange, true);
-    bind(MenuCount, &TForm1::MenuCountChange, false);
-    bind(MenuTransitionCount, &TForm1::MenuCountChange, false);
-    bind(DVDRomData, &TForm1::DVDRomDataChange, false);
-    bind(VideoTimeHours, &TForm1::VideoTimeHoursClick, false);
-    bind(VideoTimeMinutes, &TForm1::VideoTimeMinutesClick, false);
-    bind(VideoTimeSeconds, &TForm1::VideoTimeSecondsClick, false);
+    for (SpinEdit* s :
+         {VTSCount, MotionMenuMinutes, MotionMenuSeconds, SubtitleCount, AudioTimeHours,
+          AudioTimeMinutes, AudioTimeSeconds, MenuCount, MenuTransitionCount, DVDRomData})
+        bind(s, &TForm1::Recalculate, false);
+    bind(SubtitleStreamCount, &TForm1::Recalculate, true);
+    for (auto [video, audio] :
+         {std::pair{VideoTimeHours, AudioTimeHours}, std::pair{VideoTimeMinutes, AudioTimeMinutes},
+          std::pair{VideoTimeSeconds, AudioTimeSeconds}}) {
+        const auto copy = [this, video, audio] { VideoTimeClick(video, audio); };
+        connect(video, &SpinEdit::changed, this, copy);
+        connect(video, &SpinEdit::clicked, this, copy);
+    }
     bind(SafetyFactor, &TForm1::SafetyFactorChange, false);
 
-    connect(SlideCount, &SpinEdit::changed, this, &TForm1::SlideCountBottomClick);
-    connect(SlideCount, &SpinEdit::downClicked, this, &TForm1::SlideCountBottomClick);
-    connect(SlideCount, &SpinEdit::upClicked, this, &TForm1::SlideCountTopClick);
-    connect(SlideDuration, &SpinEdit::changed, this, &TForm1::SlideDurationBottomClick);
-    connect(SlideDuration, &SpinEdit::downClicked, this, &TForm1::SlideDurationBottomClick);
-    connect(SlideDuration, &SpinEdit::upClicked, this, &TForm1::SlideDurationTopClick);
+    const auto slides = [this](bool fromCount) {
+        return [this, fromCount] { SlideClick(fromCount); };
+    };
+    connect(SlideCount, &SpinEdit::changed, this, slides(true));
+    connect(SlideCount, &SpinEdit::downClicked, this, slides(true));
+    connect(SlideCount, &SpinEdit::upClicked, this, slides(false));
+    connect(SlideDuration, &SpinEdit::changed, this, slides(false));
+    connect(SlideDuration, &SpinEdit::downClicked, this, slides(false));
+    connect(SlideDuration, &SpinEdit::upClicked, this, slides(false));
 
     connect(EncodeType, &RadioGroup::changed, this, &TForm1::EncodeTypeChange);
-
-    connect(MinimumBitrate, &LedNumber::mouseDown, this, &TForm1::MinimumBitrateMouseDown);
-    connect(MinimumBitrate, &LedNumber::mouseUp, this, &TForm1::MinimumBitrateMouseUp);
-    connect(MaximumBitrate, &LedNumber::mouseDown, this, &TForm1::MaximumBitrateMouseDown);
-    connect(MaximumBitrate, &LedNumber::mouseUp, this, &TForm1::MaximumBitrateMouseUp);
 
     connect(TunerBtn, &QToolButton::clicked, this, &TForm1::TunerBtnButtonClick);
     connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
@@ -588,13 +542,13 @@ void TForm1::Recalculate() {
         RecalculateDisplay(inputs, settings, state_, context, texts, [&](TDisplayStage stage) {
             switch (stage) {
             case TDisplayStage::Header:
-                showHeader(texts);
+                results_->ShowHeader(texts);
                 break;
             case TDisplayStage::Storage:
-                showStorage(texts);
+                results_->ShowStorage(texts);
                 break;
             case TDisplayStage::Rates:
-                showRates(texts);
+                results_->ShowRates(texts);
                 break;
             }
         });
@@ -609,138 +563,27 @@ void TForm1::Recalculate() {
         // 1e300): the texts built so far are shown, the rest keep their last
         // values, and the program goes on instead of ending in the handler.
     }
-    showUnguarded(rest);
+    results_->ShowUnguarded(rest);
 }
 
-void TForm1::setHint(QWidget* control, const std::string& crlfText) {
-    const QString hint = QString::fromStdString(crlfText);
-    control->setProperty("Hint", hint);
-    QString shown = hint;
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    control->setToolTip(shown);
-}
-
-QString TForm1::HintOf(const QWidget* control) {
-    return control->property("Hint").toString();
-}
-
-void TForm1::showHeader(const TResultTexts& t) {
-    if (t.CapacityHint)
-        setHint(SEdit1, *t.CapacityHint);
-    if (t.AudioBytesHint)
-        setHint(SEdit3, *t.AudioBytesHint);
-    if (t.UsageHint)
-        setHint(SEdit4, *t.UsageHint);
-    if (t.VideoBytesHint)
-        setHint(SEdit5, *t.VideoBytesHint);
-    if (t.Caption)
-        setWindowTitle(QString::fromStdString(*t.Caption));
-}
-
-void TForm1::showStorage(const TResultTexts& t) {
-    if (t.CapacityHint)
-        setHint(SEdit1, *t.CapacityHint);
-    // Raising the stream count runs its change handler, a full nested
-    // recalculation with the raised count, before this one goes on.
-    if (t.SubtitleStreamCount)
-        SubtitleStreamCount->setValue(*t.SubtitleStreamCount);
-    if (t.AudioBytesText)
-        SEdit3->setText(QString::fromStdString(*t.AudioBytesText));
-    if (t.AudioBytesHint)
-        setHint(SEdit3, *t.AudioBytesHint);
-    if (t.ReserveText) {
-        StaticText1->setText(QString::fromStdString(*t.ReserveText));
-        StaticText1->adjustSize();
-    }
-}
-
-void TForm1::showRates(const TResultTexts& t) {
-    const auto applyLed = [](LedNumber* led, const TLedUpdate& u) {
-        if (u.Value)
-            led->setValue(*u.Value);
-        if (u.Enabled)
-            led->setEnabled(*u.Enabled);
-        if (u.Colour)
-            led->setActiveColor(ToQColor(*u.Colour));
+TResultWindow TForm1::resultWindow() {
+    TResultWindow w;
+    w.ShowCaption = [this](const QString& caption) { setWindowTitle(caption); };
+    w.RaiseSubtitleStreams = [this](int count) { SubtitleStreamCount->setValue(count); };
+    w.EnableFineTune = [this](bool enabled) { TunerBtn->setEnabled(enabled); };
+    w.FineTune = [this](TTunerAction action) {
+        if (TTunerForm* tuner = openTuner()) {
+            if (action == TTunerAction::Refresh)
+                tuner->FormShow(this);
+            else if (action == TTunerAction::Close)
+                tuner->close();
+        }
     };
-    applyLed(ConstantBitrate, t.ConstantBitrate);
-    applyLed(AverageBitrate, t.AverageBitrate);
-    applyLed(MinimumBitrate, t.MinimumBitrate);
-    applyLed(MaximumBitrate, t.MaximumBitrate);
-    if (t.FineTuneEnabled)
-        TunerBtn->setEnabled(*t.FineTuneEnabled);
-    if (t.GaugeShowText)
-        Gauge1->setShowText(*t.GaugeShowText);
-    if (TTunerForm* tuner = openTuner()) {
-        if (t.Tuner == TTunerAction::Refresh)
-            tuner->FormShow(this);
-        else if (t.Tuner == TTunerAction::Close)
-            tuner->close();
-    }
-
-    if (t.UsageLabel)
-        SetRightAnchoredText(PULabel, QString::fromStdString(*t.UsageLabel));
-}
-
-void TForm1::showUnguarded(const TResultTexts& t) {
-    if (t.UsageLabel)
-        SetRightAnchoredText(PULabel, QString::fromStdString(*t.UsageLabel));
-
-    if (t.UsageColour) {
-        QPalette pal = SEdit4->palette();
-        pal.setColor(QPalette::WindowText, ToQColor(*t.UsageColour));
-        SEdit4->setPalette(pal);
-    }
-    if (t.UsageText)
-        SEdit4->setText(QString::fromStdString(*t.UsageText));
-    if (t.UsageHint)
-        setHint(SEdit4, *t.UsageHint);
-    if (t.VideoBytesText)
-        SEdit5->setText(QString::fromStdString(*t.VideoBytesText));
-    if (t.VideoBytesHint)
-        setHint(SEdit5, *t.VideoBytesHint);
-
-    if (t.GaugeMaxValue)
-        Gauge1->setMaxValue(*t.GaugeMaxValue);
-    if (t.GaugeProgress)
-        Gauge1->setProgress(*t.GaugeProgress);
-    Gauge1->repaint();
-    // Pending input runs here; a change waiting in the queue recalculates
-    // in full before the colour and the button below, which therefore read
-    // the state afresh. Only from the outermost display: one nested here
-    // would take the next key of a backlog one level deeper again, until a
-    // held key's repeats overflow the stack.
-    static bool pumping = false;
-    if (!pumping) {
-        pumping = true;
-        QCoreApplication::processEvents();
-        pumping = false;
-    }
-    if (const auto colour = QualityBandColour(state_.RecommendedBitrate))
-        Gauge1->setForeColor(ToQColor(*colour));
-
-    DiskSizeCalculatorBtn->setEnabled(DiscType->currentIndex() == UserDefinedTarget);
-}
-
-void TForm1::showNoResults() {
-    for (QLabel* field : {SEdit1, SEdit5, SEdit4, SEdit3, StaticText1}) {
-        field->clear();
-        setHint(field, {});
-    }
-    StaticText1->adjustSize();
-    SEdit4->setPalette(QPalette());
-    SetRightAnchoredText(PULabel, QStringLiteral("Predicted Usage:"));
-    for (LedNumber* led : {AverageBitrate, ConstantBitrate, MinimumBitrate, MaximumBitrate}) {
-        led->setValue(0);
-        led->setActiveColor(ToQColor(TColour::Lime));
-        led->setEnabled(false);
-    }
-    TunerBtn->setEnabled(false);
-    Gauge1->setMaxValue(FullScale);
-    Gauge1->setProgress(0);
-    Gauge1->setForeColor(ToQColor(TColour::Red));
-    Gauge1->setShowText(false);
-    DiskSizeCalculatorBtn->setEnabled(false);
+    w.EnableCapacityCalculator = [this](bool enabled) {
+        DiskSizeCalculatorBtn->setEnabled(enabled);
+    };
+    w.UserDefinedTarget = [this] { return DiscType->currentIndex() == UserDefinedTarget; };
+    return w;
 }
 
 void TForm1::placeCalculatorDialog() {
@@ -832,10 +675,8 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
                            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space &&
                            !static_cast<QKeyEvent*>(event)->isAutoRepeat();
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || space) {
-            if (watched == ToggleKilobitSize)
-                ToggleKilobitSizeMouseDownUp();
-            else
-                ToggleByteWordAlignmentMouseDownUp();
+            ToggleMouseDownUp(watched == ToggleKilobitSize ? &TAppWindows::ToggleKilobitSize
+                                                           : &TAppWindows::ToggleWordAlign);
         }
         return false;
     }
@@ -880,7 +721,7 @@ void TForm1::ResetBtnClick() {
     Recalculate();
     // With no target the recalculation rewrote only the caption and the
     // hints; everything else goes back to its look before the first plan.
-    showNoResults();
+    results_->ShowNoResults();
     CalculatorDialog->setDecimals(0);
     state_.MultiplexFraction = 0;
 }
@@ -910,15 +751,8 @@ void TForm1::TunerBtnButtonClick() {
     QCoreApplication::processEvents();
 }
 
-void TForm1::ToggleKilobitSizeMouseDownUp() {
-    app_.ToggleKilobitSize();
-    Recalculate();
-    if (TTunerForm* tuner = openTuner())
-        tuner->RateToStorage();
-}
-
-void TForm1::ToggleByteWordAlignmentMouseDownUp() {
-    app_.ToggleWordAlign();
+void TForm1::ToggleMouseDownUp(void (TAppWindows::*flip)()) {
+    (app_.*flip)();
     Recalculate();
     if (TTunerForm* tuner = openTuner())
         tuner->RateToStorage();
@@ -943,8 +777,9 @@ void TForm1::DiscTypeChange() {
         state_.Capacity = TargetCapacity(picked, CalculatorDialog->value());
     }
     const QLocale locale;
-    SEdit1->setText(FromStd(CapacityText(state_.Capacity, locale.decimalPoint().toStdString(),
-                                         locale.groupSeparator().toStdString())));
+    results_->ShowCapacity(
+        FromStd(CapacityText(state_.Capacity, locale.decimalPoint().toStdString(),
+                             locale.groupSeparator().toStdString())));
 
     // Read after the capacity step: a Cancel there has gone back to index 0.
     const TTargetDefaults disc = TargetDefaults(DiscType->currentIndex(), app_.Settings());
@@ -983,30 +818,8 @@ void TForm1::AudioKBRClick() {
     Recalculate();
 }
 
-void TForm1::VTSCountChange() {
-    Recalculate();
-}
-
-void TForm1::MenuCountChange() {
-    Recalculate();
-}
-
-void TForm1::DVDRomDataChange() {
-    Recalculate();
-}
-
-void TForm1::VideoTimeHoursClick() {
-    AudioTimeHours->setValue(VideoTimeHours->value());
-    Recalculate();
-}
-
-void TForm1::VideoTimeMinutesClick() {
-    AudioTimeMinutes->setValue(VideoTimeMinutes->value());
-    Recalculate();
-}
-
-void TForm1::VideoTimeSecondsClick() {
-    AudioTimeSeconds->setValue(VideoTimeSeconds->value());
+void TForm1::VideoTimeClick(SpinEdit* video, SpinEdit* audio) {
+    audio->setValue(video->value());
     Recalculate();
 }
 
@@ -1015,34 +828,18 @@ void TForm1::SafetyFactorChange() {
     Recalculate();
 }
 
-void TForm1::updateSlides(bool fromCount) {
+void TForm1::SlideClick(bool fromCount) {
     const int duration = UpdateSlideStorage(Inputs(), app_.Settings(), state_, fromCount);
     if (duration != SlideDuration->intValue())
         SlideDuration->setValue(duration);
     Recalculate();
 }
 
-void TForm1::SlideCountBottomClick() {
-    updateSlides(true);
-}
-
-void TForm1::SlideCountTopClick() {
-    updateSlides(false);
-}
-
-void TForm1::SlideDurationBottomClick() {
-    updateSlides(false);
-}
-
-void TForm1::SlideDurationTopClick() {
-    updateSlides(false);
-}
-
 void TForm1::EncodeTypeChange() {
     const int index = EncodeType->index();
     TTunerForm* open = openTuner();
     if (!open)
-        VBRPanel->setVisible(index == 1);
+        results_->ShowRateRange(index == 1);
     // A fine-tune window not built yet takes the layout when it is built.
     TTunerForm* tuner = app_.BuiltTuner();
     if (!tuner)
@@ -1060,25 +857,6 @@ void TForm1::EncodeTypeChange() {
 TTunerForm* TForm1::openTuner() const {
     TTunerForm* tuner = app_.BuiltTuner();
     return tuner && tuner->isVisible() ? tuner : nullptr;
-}
-
-// ---------------------------------------------------------------------------
-// Result handlers
-
-void TForm1::MinimumBitrateMouseDown() {
-    Gauge1->setProgress(MinimumBitrate->value());
-}
-
-void TForm1::MinimumBitrateMouseUp() {
-    Gauge1->setProgress(Low32(Trunc64(state_.RecommendedBitrate)));
-}
-
-void TForm1::MaximumBitrateMouseDown() {
-    Gauge1->setProgress(MaximumBitrate->value());
-}
-
-void TForm1::MaximumBitrateMouseUp() {
-    Gauge1->setProgress(Low32(Trunc64(state_.RecommendedBitrate)));
 }
 
 } // namespace vantrel::ui

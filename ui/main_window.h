@@ -6,35 +6,34 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <span>
+#include <string_view>
 
 #include "engine/budget.h"
 #include "engine/calc_state.h"
 #include "ui/controls.h"
+#include "ui/result_display.h"
 
 class QAction;
 class QFrame;
 class QGroupBox;
-class QLabel;
 class QMenu;
 class QPushButton;
 class QToolButton;
-
-namespace vantrel {
-struct TResultTexts;
-}
 
 namespace vantrel::ui {
 
 class ArrowButton;
 class CalculatorDialog;
 class DropDownList;
-class Gauge;
-class LedNumber;
 class RadioGroup;
 class SpinEdit;
 class TAppWindows;
 class TTunerForm;
+
+// A row of the window's layout by its control's name.
+const TLayoutRow& MainWindowRow(std::string_view name);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -53,51 +52,18 @@ public:
     // Where every control and label of the window sits, as designed.
     static std::span<const TLayoutRow> Layout();
 
-    // Window handlers.
-    void FormShow();
-    void FormActivate();
-    void FormClose();
-    void FormMouseMove();
-
-    // Input handlers.
-    void DiscTypeChange();
-    void DiscTypeCloseUp();
-    void DiskSizeCalculatorBtnClick();
-    void AudioBitRateChange();
-    void AudioKBRClick();
-    void VTSCountChange();
-    void MenuCountChange();
-    void DVDRomDataChange();
-    void VideoTimeHoursClick();
-    void VideoTimeMinutesClick();
-    void VideoTimeSecondsClick();
-    void SafetyFactorChange();
-    void SlideCountBottomClick();
-    void SlideCountTopClick();
-    void SlideDurationBottomClick();
-    void SlideDurationTopClick();
+    // The encoding type applied to the range display and to the fine-tune
+    // window's layout (the fine-tune window's C/V button switches it too).
     void EncodeTypeChange();
-
-    // Result handlers.
-    void MinimumBitrateMouseDown();
-    void MinimumBitrateMouseUp();
-    void MaximumBitrateMouseDown();
-    void MaximumBitrateMouseUp();
-
-    // Buttons.
-    void ResetBtnClick();
-    void CalculateBtnClick();
-    void SettingsClick();
-    void TunerBtnButtonClick();
-    void ToggleKilobitSizeMouseDownUp();
-    void ToggleByteWordAlignmentMouseDownUp();
+    // A video time field copies its value into the audio time field beside
+    // it, then recalculates.
+    void VideoTimeClick(SpinEdit* video, SpinEdit* audio);
 
     bool MainFadedIn() const { return mainFadedIn_; }
     QString HelpFile() const { return helpFile_; }
 
-    // A result field's hint as the program writes it, lines joined by CR LF
-    // (the tooltip shows the same lines).
-    static QString HintOf(const QWidget* control);
+    // The result fields, the LED rates and the quality gauge.
+    TResultDisplay& Results() const { return *results_; }
 
     QGroupBox* GroupBox1 = nullptr;
 
@@ -123,20 +89,6 @@ public:
     SpinEdit* AudioTimeMinutes = nullptr;
     SpinEdit* AudioTimeSeconds = nullptr;
     RadioGroup* EncodeType = nullptr;
-
-    // Results.
-    QLabel* SEdit1 = nullptr;
-    QLabel* SEdit4 = nullptr;
-    QLabel* SEdit5 = nullptr;
-    QLabel* SEdit3 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* PULabel = nullptr;
-    LedNumber* ConstantBitrate = nullptr;
-    QFrame* VBRPanel = nullptr;
-    LedNumber* MinimumBitrate = nullptr;
-    LedNumber* AverageBitrate = nullptr;
-    LedNumber* MaximumBitrate = nullptr;
-    Gauge* Gauge1 = nullptr;
 
     // Buttons.
     QPushButton* Settings = nullptr;
@@ -171,24 +123,41 @@ private:
     void buildScaleLabels();
     void buildButtons();
     void connectHandlers();
-
-    // Display steps: the first two, the storage figures, the rates and
-    // usage label, and the rest.
-    void showHeader(const TResultTexts& texts);
-    void showStorage(const TResultTexts& texts);
-    void showRates(const TResultTexts& texts);
-    void showUnguarded(const TResultTexts& texts);
-    void setHint(QWidget* control, const std::string& crlfText);
-    // The results as they look before the first plan.
-    void showNoResults();
+    // What the result display changes outside its own controls.
+    TResultWindow resultWindow();
     void placeCalculatorDialog();
 
-    void updateSlides(bool fromCount);
+    // Window handlers.
+    void FormShow();
+    void FormActivate();
+    void FormClose();
+    void FormMouseMove();
+
+    // Input handlers. Inputs that only recalculate are bound to Recalculate.
+    void DiscTypeChange();
+    void DiscTypeCloseUp();
+    void DiskSizeCalculatorBtnClick();
+    void AudioBitRateChange();
+    void AudioKBRClick();
+    void SafetyFactorChange();
+    // The slide count and duration: `fromCount` for a change of the count
+    // or its down button, otherwise the duration or the count's up button.
+    void SlideClick(bool fromCount);
+
+    // Buttons.
+    void ResetBtnClick();
+    void CalculateBtnClick();
+    void SettingsClick();
+    void TunerBtnButtonClick();
+    // The kilobit-size and alignment toggles, on press and on release: flips
+    // the setting with `flip` and recalculates.
+    void ToggleMouseDownUp(void (TAppWindows::*flip)());
     // The fine-tune window when it is open.
     TTunerForm* openTuner() const;
 
     TAppWindows& app_;
     TCalcState& state_;
+    std::unique_ptr<TResultDisplay> results_;
 
     bool mainFadedIn_ = false;
     QString helpFile_;

@@ -35,11 +35,11 @@ QString TimeText(const TVideoTime& t) {
 // Assigns a field as the program assigns its own spin edits; when the value
 // is already shown (so no change fires) the field's handler still runs, as
 // typing the value would make it run, and the audio time follows.
-void Assign(TForm1* window, SpinEdit* field, int value, void (TForm1::*handler)()) {
+void Assign(TForm1* window, SpinEdit* field, SpinEdit* audio, int value) {
     const QString before = field->text();
     field->setValue(value);
     if (field->text() == before)
-        (window->*handler)();
+        window->VideoTimeClick(field, audio);
 }
 
 } // namespace
@@ -161,9 +161,9 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
     bool set = false;
     if (!micros.empty()) {
         const TVideoTime t = VideoTimeFields(MediaSeconds(micros));
-        Assign(window_, window_->VideoTimeHours, t.Hours, &TForm1::VideoTimeHoursClick);
-        Assign(window_, window_->VideoTimeMinutes, t.Minutes, &TForm1::VideoTimeMinutesClick);
-        Assign(window_, window_->VideoTimeSeconds, t.Seconds, &TForm1::VideoTimeSecondsClick);
+        Assign(window_, window_->VideoTimeHours, window_->AudioTimeHours, t.Hours);
+        Assign(window_, window_->VideoTimeMinutes, window_->AudioTimeMinutes, t.Minutes);
+        Assign(window_, window_->VideoTimeSeconds, window_->AudioTimeSeconds, t.Seconds);
         set = true;
         if (t.Clamped)
             problems.prepend(

@@ -247,7 +247,7 @@ void TTunerForm::FocusRateBox() {
 }
 
 void TTunerForm::FormClose() {
-    main_.Gauge1->setProgress(Low32(TruncRate(state_.RecommendedBitrate)));
+    main_.Results().Gauge1()->setProgress(Low32(TruncRate(state_.RecommendedBitrate)));
 }
 
 void TTunerForm::showEvent(QShowEvent* event) {
@@ -337,7 +337,7 @@ void TTunerForm::VideoMBytesBottomClick() {
 void TTunerForm::RefreshUsage(const TTunerFigures& f) {
     state_.TunerUsage = f.Usage.Usage;
     setWindowTitle(QString::fromStdString(f.Title));
-    main_.Gauge1->setProgress(f.GaugePosition);
+    main_.Results().Gauge1()->setProgress(f.GaugePosition);
     ConstantBitRate->setValue(Low32(f.ConstantRate));
     // In the constant layout the two displays are hidden and keep their values.
     if (main_.EncodeType->index() == 1) {
@@ -351,15 +351,15 @@ void TTunerForm::RefreshUsage(const TTunerFigures& f) {
 // VBR displays and the C/V button
 
 void TTunerForm::MinimumBitRateMouseDown() {
-    main_.Gauge1->setProgress(MinimumBitRate->value());
+    main_.Results().Gauge1()->setProgress(MinimumBitRate->value());
 }
 
 void TTunerForm::MinimumBitRateMouseUp() {
-    main_.Gauge1->setProgress(Low32(TruncRate(VideoBitRate->value())));
+    main_.Results().Gauge1()->setProgress(Low32(TruncRate(VideoBitRate->value())));
 }
 
 void TTunerForm::MaximumBitRateMouseDown() {
-    main_.Gauge1->setProgress(MaximumBitRate->value());
+    main_.Results().Gauge1()->setProgress(MaximumBitRate->value());
 }
 
 void TTunerForm::MaximumBitRateMouseUp() {

@@ -222,11 +222,11 @@ void AccessibilityTest::inputsAndButtonsSayWhatTheyAreFor() {
         QCOMPARE(Name(c.control), QString::fromUtf8(c.name));
     QCOMPARE(LabelOf(Form1->DiscType), QStringLiteral("Disk Type:"));
     QCOMPARE(LabelOf(Form1->AudioBitRate), QStringLiteral("Audio Encoding:"));
-    QCOMPARE(Iface(Form1->Gauge1)->role(), QAccessible::ProgressBar);
+    QCOMPARE(Iface(Form1->Results().Gauge1())->role(), QAccessible::ProgressBar);
     QCOMPARE(Iface(Form1->ToggleKilobitSize)->role(), QAccessible::Button);
     // Before the first plan the LEDs say only what they stand for.
-    QCOMPARE(Name(Form1->ConstantBitrate), QStringLiteral("Recommended bitrate"));
-    QCOMPARE(Name(Form1->SEdit1), QStringLiteral("Capacity"));
+    QCOMPARE(Name(Form1->Results().ConstantBitrate()), QStringLiteral("Recommended bitrate"));
+    QCOMPARE(Name(Form1->Results().SEdit1()), QStringLiteral("Capacity"));
 }
 
 void AccessibilityTest::ledsGaugeAndResultBoxesFollowARecalculation() {
@@ -234,22 +234,26 @@ void AccessibilityTest::ledsGaugeAndResultBoxesFollowARecalculation() {
     Pick(Form1->AudioBitRate, Dolby10);
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
 
-    QCOMPARE(Name(Form1->ConstantBitrate), QStringLiteral("Recommended bitrate 4896 kbit/s"));
-    QCOMPARE(Iface(Form1->ConstantBitrate)->valueInterface()->currentValue().toInt(), 4896);
-    QCOMPARE(Name(Form1->MaximumBitrate), QStringLiteral("Maximum bitrate 8568 kbit/s"));
-    QAccessibleInterface* gauge = Iface(Form1->Gauge1);
+    QCOMPARE(Name(Form1->Results().ConstantBitrate()),
+             QStringLiteral("Recommended bitrate 4896 kbit/s"));
+    QCOMPARE(Iface(Form1->Results().ConstantBitrate())->valueInterface()->currentValue().toInt(),
+             4896);
+    QCOMPARE(Name(Form1->Results().MaximumBitrate()),
+             QStringLiteral("Maximum bitrate 8568 kbit/s"));
+    QAccessibleInterface* gauge = Iface(Form1->Results().Gauge1());
     QCOMPARE(gauge->valueInterface()->currentValue().toInt(), 4896);
     QCOMPARE(gauge->valueInterface()->maximumValue().toInt(), 9800);
     QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("4896 kbit/s, Good Quality DVD"));
     QCOMPARE(gauge->text(QAccessible::Description), gauge->text(QAccessible::Value));
-    QCOMPARE(Name(Form1->SEdit1), QStringLiteral("Capacity: 4,700,000,000 bytes"));
-    QCOMPARE(Name(Form1->SEdit5), QStringLiteral("Video at Recommended Rate: 4,406,400,000 bytes"));
+    QCOMPARE(Name(Form1->Results().SEdit1()), QStringLiteral("Capacity: 4,700,000,000 bytes"));
+    QCOMPARE(Name(Form1->Results().SEdit5()),
+             QStringLiteral("Video at Recommended Rate: 4,406,400,000 bytes"));
 
     // Nine hours cannot reach DVD quality: the rate and the band both follow.
     Type(Form1->VideoTimeHours, QStringLiteral("9"));
-    const int rate = Form1->ConstantBitrate->value();
+    const int rate = Form1->Results().ConstantBitrate()->value();
     QVERIFY(rate < 1500);
-    QCOMPARE(Name(Form1->ConstantBitrate),
+    QCOMPARE(Name(Form1->Results().ConstantBitrate()),
              QStringLiteral("Recommended bitrate %1 kbit/s").arg(rate));
     QCOMPARE(gauge->text(QAccessible::Value),
              QStringLiteral("%1 kbit/s, Below Min. for DVD").arg(rate));
@@ -264,21 +268,23 @@ void AccessibilityTest::aRecalculationAnnouncesOnlyWhatChanged() {
     QAccessible::installUpdateHandler(Record);
     Type(Form1->VideoTimeHours, QStringLiteral("3"));
     Settle();
-    QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::ValueChanged) >= 1);
-    QVERIFY(CountFor(Form1->ConstantBitrate, QAccessible::NameChanged) >= 1);
-    QVERIFY(CountFor(Form1->Gauge1, QAccessible::ValueChanged) >= 1);
-    QVERIFY(CountFor(Form1->SEdit5, QAccessible::NameChanged) >= 1);
+    QVERIFY(CountFor(Form1->Results().ConstantBitrate(), QAccessible::ValueChanged) >= 1);
+    QVERIFY(CountFor(Form1->Results().ConstantBitrate(), QAccessible::NameChanged) >= 1);
+    QVERIFY(CountFor(Form1->Results().Gauge1(), QAccessible::ValueChanged) >= 1);
+    QVERIFY(CountFor(Form1->Results().SEdit5(), QAccessible::NameChanged) >= 1);
     // The capacity is the same, so nothing is said about it.
-    QCOMPARE(CountFor(Form1->SEdit1, QAccessible::NameChanged), 0);
+    QCOMPARE(CountFor(Form1->Results().SEdit1(), QAccessible::NameChanged), 0);
 
     // A recalculation that changes nothing says nothing about the results.
     Announcements.clear();
     Form1->Recalculate();
     Settle();
     for (QObject* result : std::initializer_list<QObject*>{
-             Form1->ConstantBitrate, Form1->MinimumBitrate, Form1->AverageBitrate,
-             Form1->MaximumBitrate, Form1->Gauge1, Form1->SEdit1, Form1->SEdit3, Form1->SEdit4,
-             Form1->SEdit5, Form1->StaticText1}) {
+             Form1->Results().ConstantBitrate(), Form1->Results().MinimumBitrate(),
+             Form1->Results().AverageBitrate(), Form1->Results().MaximumBitrate(),
+             Form1->Results().Gauge1(), Form1->Results().SEdit1(), Form1->Results().SEdit3(),
+             Form1->Results().SEdit4(), Form1->Results().SEdit5(),
+             Form1->Results().StaticText1()}) {
         QCOMPARE(CountFor(result, QAccessible::ValueChanged), 0);
         QCOMPARE(CountFor(result, QAccessible::NameChanged), 0);
     }
@@ -334,15 +340,19 @@ void AccessibilityTest::oneActionAnnouncesEachChangedFigureOnce() {
     };
     for (const auto& a : actions) {
         Announcements.clear();
-        const int before = Form1->ConstantBitrate->value();
+        const int before = Form1->Results().ConstantBitrate()->value();
         a.act();
         Settle();
-        QVERIFY2(Form1->ConstantBitrate->value() != before, a.action);
-        QVERIFY2(CountFor(Form1->ConstantBitrate, QAccessible::ValueChanged) == 1, a.action);
-        QVERIFY2(CountFor(Form1->ConstantBitrate, QAccessible::NameChanged) == 1, a.action);
+        QVERIFY2(Form1->Results().ConstantBitrate()->value() != before, a.action);
+        QVERIFY2(CountFor(Form1->Results().ConstantBitrate(), QAccessible::ValueChanged) == 1,
+                 a.action);
+        QVERIFY2(CountFor(Form1->Results().ConstantBitrate(), QAccessible::NameChanged) == 1,
+                 a.action);
         for (QObject* figure : std::initializer_list<QObject*>{
-                 Form1->MinimumBitrate, Form1->AverageBitrate, Form1->MaximumBitrate, Form1->Gauge1,
-                 Form1->SEdit1, Form1->SEdit3, Form1->SEdit4, Form1->SEdit5, Form1->StaticText1}) {
+                 Form1->Results().MinimumBitrate(), Form1->Results().AverageBitrate(),
+                 Form1->Results().MaximumBitrate(), Form1->Results().Gauge1(),
+                 Form1->Results().SEdit1(), Form1->Results().SEdit3(), Form1->Results().SEdit4(),
+                 Form1->Results().SEdit5(), Form1->Results().StaticText1()}) {
             const QString where = QString::fromUtf8(a.action) + u' ' + figure->objectName();
             QVERIFY2(CountFor(figure, QAccessible::ValueChanged) <= 1, qPrintable(where));
             QVERIFY2(CountFor(figure, QAccessible::NameChanged) <= 1, qPrintable(where));
@@ -427,7 +437,7 @@ void AccessibilityTest::tabVisitsEveryControlInTheDesignedOrder() {
 void AccessibilityTest::spaceWorksTheToggleButtonsAsTheMouseDoes() {
     Pick(Form1->DiscType, Dvd5);
     Type(Form1->VideoTimeHours, QStringLiteral("2"));
-    const int byteAligned = Form1->ConstantBitrate->value();
+    const int byteAligned = Form1->Results().ConstantBitrate()->value();
 
     Form1->ToggleKilobitSize->setFocus(Qt::TabFocusReason);
     QTest::keyPress(Form1->ToggleKilobitSize, Qt::Key_Space);
@@ -438,10 +448,10 @@ void AccessibilityTest::spaceWorksTheToggleButtonsAsTheMouseDoes() {
     Form1->ToggleByteWordAlignment->setFocus(Qt::TabFocusReason);
     QTest::keyPress(Form1->ToggleByteWordAlignment, Qt::Key_Space);
     QVERIFY(SettingsForm->WordAlign->isChecked());
-    QCOMPARE(Form1->ConstantBitrate->value() % 16, 0);
+    QCOMPARE(Form1->Results().ConstantBitrate()->value() % 16, 0);
     QTest::keyRelease(Form1->ToggleByteWordAlignment, Qt::Key_Space);
     QVERIFY(!SettingsForm->WordAlign->isChecked());
-    QCOMPARE(Form1->ConstantBitrate->value(), byteAligned);
+    QCOMPARE(Form1->Results().ConstantBitrate()->value(), byteAligned);
 
     // The fine-tune button opens its window from the keyboard as well.
     Form1->TunerBtn->setFocus(Qt::TabFocusReason);

@@ -207,47 +207,51 @@ void CompareLed(LedNumber* led, const TLedUpdate& planned) {
 void CompareDisplay(const TProjectPlan& plan) {
     const TResultTexts& t = plan.Calc.Texts;
     QCOMPARE(Main()->windowTitle(), Q(t.Caption.value()));
-    QCOMPARE(Main()->SEdit1->text(), Q(plan.CapacityText.value_or("")));
+    QCOMPARE(Main()->Results().SEdit1()->text(), Q(plan.CapacityText.value_or("")));
 
     const std::pair<QLabel*, const std::optional<std::string>&> texts[] = {
-        {Main()->SEdit3, t.AudioBytesText}, {Main()->SEdit4, t.UsageText},
-        {Main()->SEdit5, t.VideoBytesText}, {Main()->StaticText1, t.ReserveText},
-        {Main()->PULabel, t.UsageLabel},
+        {Main()->Results().SEdit3(), t.AudioBytesText},
+        {Main()->Results().SEdit4(), t.UsageText},
+        {Main()->Results().SEdit5(), t.VideoBytesText},
+        {Main()->Results().StaticText1(), t.ReserveText},
+        {Main()->Results().PULabel(), t.UsageLabel},
     };
     for (const auto& [label, text] : texts) {
         if (text)
             QCOMPARE(label->text(), Q(*text));
     }
     const std::pair<QLabel*, const std::optional<std::string>&> hints[] = {
-        {Main()->SEdit1, t.CapacityHint},
-        {Main()->SEdit3, t.AudioBytesHint},
-        {Main()->SEdit4, t.UsageHint},
-        {Main()->SEdit5, t.VideoBytesHint},
+        {Main()->Results().SEdit1(), t.CapacityHint},
+        {Main()->Results().SEdit3(), t.AudioBytesHint},
+        {Main()->Results().SEdit4(), t.UsageHint},
+        {Main()->Results().SEdit5(), t.VideoBytesHint},
     };
     for (const auto& [label, hint] : hints) {
         if (hint)
-            QCOMPARE(TForm1::HintOf(label), Q(*hint));
+            QCOMPARE(TResultDisplay::HintOf(label), Q(*hint));
     }
     if (t.UsageColour)
-        QCOMPARE(Main()->SEdit4->palette().color(QPalette::WindowText), ToQColor(*t.UsageColour));
+        QCOMPARE(Main()->Results().SEdit4()->palette().color(QPalette::WindowText),
+                 ToQColor(*t.UsageColour));
 
-    CompareLed(Main()->ConstantBitrate, t.ConstantBitrate);
-    CompareLed(Main()->AverageBitrate, t.AverageBitrate);
-    CompareLed(Main()->MinimumBitrate, t.MinimumBitrate);
-    CompareLed(Main()->MaximumBitrate, t.MaximumBitrate);
+    CompareLed(Main()->Results().ConstantBitrate(), t.ConstantBitrate);
+    CompareLed(Main()->Results().AverageBitrate(), t.AverageBitrate);
+    CompareLed(Main()->Results().MinimumBitrate(), t.MinimumBitrate);
+    CompareLed(Main()->Results().MaximumBitrate(), t.MaximumBitrate);
     if (t.FineTuneEnabled)
         QCOMPARE(Main()->TunerBtn->isEnabled(), *t.FineTuneEnabled);
     if (t.GaugeShowText)
-        QCOMPARE(Main()->Gauge1->showText(), *t.GaugeShowText);
+        QCOMPARE(Main()->Results().Gauge1()->showText(), *t.GaugeShowText);
     if (t.GaugeMaxValue)
-        QCOMPARE(Main()->Gauge1->maxValue(), *t.GaugeMaxValue);
+        QCOMPARE(Main()->Results().Gauge1()->maxValue(), *t.GaugeMaxValue);
     if (t.GaugeProgress)
-        QCOMPARE(Main()->Gauge1->progress(),
-                 std::clamp(*t.GaugeProgress, 0, Main()->Gauge1->maxValue()));
+        QCOMPARE(Main()->Results().Gauge1()->progress(),
+                 std::clamp(*t.GaugeProgress, 0, Main()->Results().Gauge1()->maxValue()));
     if (t.GaugeShowText == true)
-        QCOMPARE(Main()->Gauge1->percentText(), Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
+        QCOMPARE(Main()->Results().Gauge1()->percentText(),
+                 Q(GaugeText(*t.GaugeProgress, *t.GaugeMaxValue)));
     if (t.GaugeColour)
-        QCOMPARE(Main()->Gauge1->foreColor(), ToQColor(*t.GaugeColour));
+        QCOMPARE(Main()->Results().Gauge1()->foreColor(), ToQColor(*t.GaugeColour));
     if (t.CapacityCalculatorEnabled)
         QCOMPARE(Main()->DiskSizeCalculatorBtn->isEnabled(), *t.CapacityCalculatorEnabled);
     if (t.SubtitleStreamCount)

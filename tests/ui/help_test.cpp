@@ -365,13 +365,14 @@ void HelpTest::whatsThisClickIsConsumed() {
     // A disabled control answers as well, and the empty frame gives 0.
     ClearRequests();
     QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
-    QVERIFY(!Main()->ConstantBitrate->isEnabled());
-    QTest::mouseClick(Main()->ConstantBitrate, Qt::LeftButton, {}, QPoint(40, 17));
+    QVERIFY(!Main()->Results().ConstantBitrate()->isEnabled());
+    QTest::mouseClick(Main()->Results().ConstantBitrate(), Qt::LeftButton, {}, QPoint(40, 17));
     QTest::keyClick(Main(), Qt::Key_F1, Qt::ShiftModifier);
     QTest::mouseClick(Main()->GroupBox1, Qt::LeftButton, {}, QPoint(300, 70));
-    QCOMPARE(Taken(),
-             (Requests{Pos(Main()->ConstantBitrate->mapToGlobal(QPoint(40, 17))), Popup(290),
-                       Pos(Main()->GroupBox1->mapToGlobal(QPoint(300, 70))), Popup(0)}));
+    QCOMPARE(
+        Taken(),
+        (Requests{Pos(Main()->Results().ConstantBitrate()->mapToGlobal(QPoint(40, 17))), Popup(290),
+                  Pos(Main()->GroupBox1->mapToGlobal(QPoint(300, 70))), Popup(0)}));
 }
 
 void HelpTest::helpButtonAndMenuItemToggleMode() {
@@ -788,7 +789,7 @@ double RateUnderCharacter(const QLabel* label, qsizetype index) {
                             : inside.left();
     const double centre =
         left + fm.horizontalAdvance(text.left(index)) + fm.horizontalAdvance(text.at(index)) / 2;
-    const Gauge* gauge = Main()->Gauge1;
+    const Gauge* gauge = Main()->Results().Gauge1();
     const double x =
         label->mapTo(Main(), QPointF(centre, 0)).x() - gauge->mapTo(Main(), QPointF(0, 0)).x();
     return x / gauge->width() * vantrel::TotalMuxRateKbps;

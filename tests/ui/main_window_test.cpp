@@ -91,18 +91,19 @@ QString Lines(std::initializer_list<const char*> lines) {
 // The results as they look before the first plan.
 void ExpectNoResults() {
     for (QLabel* field :
-         {Main()->SEdit1, Main()->SEdit3, Main()->SEdit4, Main()->SEdit5, Main()->StaticText1}) {
+         {Main()->Results().SEdit1(), Main()->Results().SEdit3(), Main()->Results().SEdit4(),
+          Main()->Results().SEdit5(), Main()->Results().StaticText1()}) {
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
-        QVERIFY2(TForm1::HintOf(field).isEmpty(), qPrintable(field->objectName()));
+        QVERIFY2(TResultDisplay::HintOf(field).isEmpty(), qPrintable(field->objectName()));
     }
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage:"));
-    for (LedNumber* led : {Main()->ConstantBitrate, Main()->AverageBitrate, Main()->MinimumBitrate,
-                           Main()->MaximumBitrate})
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage:"));
+    for (LedNumber* led : {Main()->Results().ConstantBitrate(), Main()->Results().AverageBitrate(),
+                           Main()->Results().MinimumBitrate(), Main()->Results().MaximumBitrate()})
         QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
-    QCOMPARE(Main()->Gauge1->progress(), 0);
-    QCOMPARE(Main()->Gauge1->maxValue(), 9800);
-    QCOMPARE(Main()->Gauge1->foreColor(), Red);
-    QVERIFY(!Main()->Gauge1->showText());
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
+    QCOMPARE(Main()->Results().Gauge1()->maxValue(), 9800);
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), Red);
+    QVERIFY(!Main()->Results().Gauge1()->showText());
     QVERIFY(!Main()->TunerBtn->isEnabled());
     QVERIFY(!Main()->DiskSizeCalculatorBtn->isEnabled());
 }
@@ -197,7 +198,7 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
     }
     QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("0.00"));
     ExpectNoResults();
-    QVERIFY(!Main()->VBRPanel->isVisible());
+    QVERIFY(!Main()->Results().VBRPanel()->isVisible());
     QVERIFY(!SettingsWindow()->isVisible());
     QVERIFY(!Tuner()->isVisible());
     QCOMPARE(QApplication::focusWidget(), Main()->CalculateBtn);
@@ -233,8 +234,9 @@ void MainWindowTest::everyControlSitsWhereDesigned() {
     }
     // The right-aligned usage label grows to the left with its text.
     EnterBaseCase();
-    QCOMPARE(Main()->PULabel->x() + Main()->PULabel->width(), 545);
-    QVERIFY(Main()->PULabel->width() >= Main()->PULabel->sizeHint().width());
+    QCOMPARE(Main()->Results().PULabel()->x() + Main()->Results().PULabel()->width(), 545);
+    QVERIFY(Main()->Results().PULabel()->width() >=
+            Main()->Results().PULabel()->sizeHint().width());
     // The window's background is the platform's menu colour.
     QCOMPARE(Main()->palette().color(QPalette::Window),
              QApplication::palette("QMenu").color(QPalette::Window));
@@ -243,7 +245,7 @@ void MainWindowTest::everyControlSitsWhereDesigned() {
 void MainWindowTest::pickingDvd5ShowsCapacityAndDiscDefaults() {
     Pick(Main()->DiscType, Dvd5);
     QCOMPARE(Main()->DiscType->currentText(), QStringLiteral("DVD-5  (4.700 Gb) (SS/SL)"));
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("4,700,000,000 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("4,700,000,000 bytes "));
     QCOMPARE(State().Capacity, 4700000000.0);
     QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("1.00"));
     QCOMPARE(Main()->MenuCount->text(), QStringLiteral("1"));
@@ -257,7 +259,7 @@ void MainWindowTest::pickingDvd5ShowsCapacityAndDiscDefaults() {
 void MainWindowTest::otherTargetsClearDiscDefaults() {
     Pick(Main()->DiscType, Dvd5);
     Pick(Main()->DiscType, CdR702Overburn);
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("736,100,352 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("736,100,352 bytes "));
     QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("0.00"));
     QCOMPARE(Main()->MenuCount->text(), QStringLiteral("0"));
     QCOMPARE(Main()->VTSCount->text(), QStringLiteral("0"));
@@ -302,7 +304,7 @@ void MainWindowTest::userDefinedCapacityOk() {
     QCOMPARE(actor.Openings(), 1);
     QCOMPARE(Main()->DiscType->currentIndex(), UserDefinedTarget);
     QCOMPARE(State().Capacity, 1234567890.0);
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("1,234,567,890 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("1,234,567,890 bytes "));
     QVERIFY(Main()->DiskSizeCalculatorBtn->isEnabled());
     // The dialog is as wide as the target list it is placed over.
     QCOMPARE(Main()->CalculatorDialog->width(), Main()->DiscType->width());
@@ -328,7 +330,7 @@ void MainWindowTest::userDefinedCapacityOkWithZeroAsksAgain() {
     Pick(Main()->DiscType, UserDefinedTarget);
     QCOMPARE(actor.Openings(), 2);
     QCOMPARE(State().Capacity, 123456.0);
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("123,456 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("123,456 bytes "));
 }
 
 void MainWindowTest::userDefinedCapacityCancel() {
@@ -338,14 +340,14 @@ void MainWindowTest::userDefinedCapacityCancel() {
     QCOMPARE(actor.Openings(), 1);
     QCOMPARE(Main()->DiscType->currentText(), QStringLiteral("--- Select ---"));
     QCOMPARE(State().Capacity, 0.0);
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("0 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("0 bytes "));
     QCOMPARE(Main()->AudioBitRate->currentText(), QStringLiteral("0 Kb/s - No audio"));
     QVERIFY(!Main()->DiskSizeCalculatorBtn->isEnabled());
 }
 
 void MainWindowTest::togglesFlipOnPressAndRestoreOnRelease() {
     EnterBaseCase();
-    QCOMPARE(Main()->ConstantBitrate->value(), 4896);
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
 
     QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton);
     QCOMPARE(SettingsWindow()->KilobitSize->index(), 1);
@@ -354,7 +356,7 @@ void MainWindowTest::togglesFlipOnPressAndRestoreOnRelease() {
     QTest::mouseRelease(Main()->ToggleKilobitSize, Qt::LeftButton);
     QCOMPARE(SettingsWindow()->KilobitSize->index(), 0);
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
-    QCOMPARE(Main()->ConstantBitrate->value(), 4896);
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
 
     // Any mouse button does it.
     QTest::mousePress(Main()->ToggleByteWordAlignment, Qt::RightButton);
@@ -392,14 +394,15 @@ void MainWindowTest::resetKeepsDvdRomDataAndUntouchedAudioTime() {
     QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("0.00"));
     QCOMPARE(Main()->VTSCount->text(), QStringLiteral("0"));
     QCOMPARE(State().MultiplexFraction, 0.0);
-    for (QLabel* field : {Main()->SEdit1, Main()->SEdit3, Main()->SEdit4, Main()->SEdit5})
+    for (QLabel* field : {Main()->Results().SEdit1(), Main()->Results().SEdit3(),
+                          Main()->Results().SEdit4(), Main()->Results().SEdit5()})
         QVERIFY2(field->text().isEmpty(), qPrintable(field->objectName()));
 
     // The capacity went with the target: a video time computes nothing.
     QCOMPARE(State().Capacity, 0.0);
     Type(Main()->VideoTimeHours, QStringLiteral("2"));
-    QVERIFY(Main()->SEdit4->text().isEmpty());
-    QVERIFY(!Main()->ConstantBitrate->isEnabled());
+    QVERIFY(Main()->Results().SEdit4()->text().isEmpty());
+    QVERIFY(!Main()->Results().ConstantBitrate()->isEnabled());
 }
 
 // Negative data would hand the video more bytes than the disc has; the
@@ -500,40 +503,42 @@ void MainWindowTest::slideCountAndDurationStayInStep() {
 void MainWindowTest::baseCaseResults() {
     EnterBaseCase();
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
-    QCOMPARE(TForm1::HintOf(Main()->SEdit1),
+    QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit1()),
              Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
-    QCOMPARE(Main()->SEdit1->toolTip(),
+    QCOMPARE(Main()->Results().SEdit1()->toolTip(),
              QStringLiteral("4,589,844 Kbytes \n4,482 Mbytes\n4.38 Gbytes\n(4.7 Gb)"));
-    QCOMPARE(Main()->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
-    QCOMPARE(TForm1::HintOf(Main()->SEdit3), Lines({"168,750 Kbytes ", "165 Mbytes"}));
-    QCOMPARE(Main()->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(Main()->Results().SEdit3()->text(), QStringLiteral("172,800,000 bytes "));
+    QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit3()),
+             Lines({"168,750 Kbytes ", "165 Mbytes"}));
+    QCOMPARE(Main()->Results().StaticText1()->text(), QStringLiteral("47,000,000 bytes "));
 
-    for (LedNumber* led : {Main()->ConstantBitrate, Main()->AverageBitrate}) {
+    for (LedNumber* led :
+         {Main()->Results().ConstantBitrate(), Main()->Results().AverageBitrate()}) {
         QVERIFY(led->isEnabled());
         QCOMPARE(led->displayText(), QStringLiteral("4896"));
         QCOMPARE(led->activeColor(), Lime);
     }
-    QVERIFY(Main()->MinimumBitrate->isEnabled());
-    QCOMPARE(Main()->MinimumBitrate->displayText(), QStringLiteral("2936"));
-    QCOMPARE(Main()->MinimumBitrate->activeColor(), Lime);
-    QVERIFY(Main()->MaximumBitrate->isEnabled());
-    QCOMPARE(Main()->MaximumBitrate->displayText(), QStringLiteral("8568"));
+    QVERIFY(Main()->Results().MinimumBitrate()->isEnabled());
+    QCOMPARE(Main()->Results().MinimumBitrate()->displayText(), QStringLiteral("2936"));
+    QCOMPARE(Main()->Results().MinimumBitrate()->activeColor(), Lime);
+    QVERIFY(Main()->Results().MaximumBitrate()->isEnabled());
+    QCOMPARE(Main()->Results().MaximumBitrate()->displayText(), QStringLiteral("8568"));
 
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage (98.90%):"));
-    QCOMPARE(Main()->SEdit4->text(), QStringLiteral("4,648,244,000 bytes "));
-    QCOMPARE(TextColour(Main()->SEdit4), Black);
-    QCOMPARE(TForm1::HintOf(Main()->SEdit4),
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (98.90%):"));
+    QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("4,648,244,000 bytes "));
+    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
+    QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit4()),
              Lines({"4,539,301 Kbytes ", "4,433 Mbytes", "4.33 Gbytes", "(4.64 Gb)", "",
                     "Includes an allowance of 65 Mbytes for Multiplexing Overhead."}));
-    QCOMPARE(Main()->SEdit5->text(), QStringLiteral("4,406,400,000 bytes "));
-    QCOMPARE(TForm1::HintOf(Main()->SEdit5),
+    QCOMPARE(Main()->Results().SEdit5()->text(), QStringLiteral("4,406,400,000 bytes "));
+    QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit5()),
              Lines({"4,303,125 Kbytes ", "4,202 Mbytes", "4.1 Gbytes", "(4.4 Gb)"}));
 
-    QCOMPARE(Main()->Gauge1->maxValue(), 9800);
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
-    QVERIFY(Main()->Gauge1->showText());
-    QCOMPARE(Main()->Gauge1->percentText(), QStringLiteral("49%"));
-    QCOMPARE(Main()->Gauge1->foreColor(), QColor(0xC0, 0xDC, 0xC0));
+    QCOMPARE(Main()->Results().Gauge1()->maxValue(), 9800);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
+    QVERIFY(Main()->Results().Gauge1()->showText());
+    QCOMPARE(Main()->Results().Gauge1()->percentText(), QStringLiteral("49%"));
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), QColor(0xC0, 0xDC, 0xC0));
     QVERIFY(Main()->TunerBtn->isEnabled());
     QVERIFY(!Main()->DiskSizeCalculatorBtn->isEnabled());
 }
@@ -542,21 +547,21 @@ void MainWindowTest::zeroVideoTimeShowsFaultState() {
     EnterBaseCase();
     Type(Main()->VideoTimeHours, QStringLiteral("0"));
     Type(Main()->AudioTimeHours, QStringLiteral("2"));
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage:"));
-    QCOMPARE(Main()->SEdit4->text(), QStringLiteral("173,156,000 bytes "));
-    QCOMPARE(TextColour(Main()->SEdit4), Black);
-    QCOMPARE(Main()->Gauge1->progress(), 0);
-    QCOMPARE(Main()->Gauge1->foreColor(), Red);
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage:"));
+    QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("173,156,000 bytes "));
+    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), Red);
     // The rate displays keep what they showed.
-    QVERIFY(Main()->ConstantBitrate->isEnabled());
-    QCOMPARE(Main()->ConstantBitrate->value(), 4896);
+    QVERIFY(Main()->Results().ConstantBitrate()->isEnabled());
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
     QVERIFY(Main()->TunerBtn->isEnabled());
-    QCOMPARE(Main()->SEdit5->text(), QStringLiteral("4,406,400,000 bytes "));
-    QVERIFY(TForm1::HintOf(Main()->SEdit5).isEmpty());
+    QCOMPARE(Main()->Results().SEdit5()->text(), QStringLiteral("4,406,400,000 bytes "));
+    QVERIFY(TResultDisplay::HintOf(Main()->Results().SEdit5()).isEmpty());
     // Figures computed before the rate are current.
-    QCOMPARE(Main()->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
-    QCOMPARE(Main()->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
-    QCOMPARE(TForm1::HintOf(Main()->SEdit1),
+    QCOMPARE(Main()->Results().SEdit3()->text(), QStringLiteral("172,800,000 bytes "));
+    QCOMPARE(Main()->Results().StaticText1()->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit1()),
              Lines({"4,589,844 Kbytes ", "4,482 Mbytes", "4.38 Gbytes", "(4.7 Gb)"}));
 }
 
@@ -565,14 +570,14 @@ void MainWindowTest::zeroVideoTimeShowsFaultState() {
 void MainWindowTest::targetWithoutVideoTimeShowsStorage() {
     Pick(Main()->DiscType, Dvd5);
     Pick(Main()->AudioBitRate, Dolby10);
-    QCOMPARE(Main()->SEdit3->text(), QStringLiteral("0 bytes "));
-    QCOMPARE(Main()->StaticText1->text(), QStringLiteral("47,000,000 bytes "));
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage:"));
+    QCOMPARE(Main()->Results().SEdit3()->text(), QStringLiteral("0 bytes "));
+    QCOMPARE(Main()->Results().StaticText1()->text(), QStringLiteral("47,000,000 bytes "));
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage:"));
     Type(Main()->SafetyFactor, QStringLiteral("2"));
-    QCOMPARE(Main()->StaticText1->text(), QStringLiteral("94,000,000 bytes "));
+    QCOMPARE(Main()->Results().StaticText1()->text(), QStringLiteral("94,000,000 bytes "));
     Type(Main()->AudioTimeHours, QStringLiteral("2"));
-    QCOMPARE(Main()->SEdit3->text(), QStringLiteral("172,800,000 bytes "));
-    QVERIFY(!Main()->ConstantBitrate->isEnabled());
+    QCOMPARE(Main()->Results().SEdit3()->text(), QStringLiteral("172,800,000 bytes "));
+    QVERIFY(!Main()->Results().ConstantBitrate()->isEnabled());
 }
 
 // After a plan, Reset brings every result back to its start-up look.
@@ -580,15 +585,15 @@ void MainWindowTest::resetLooksLikeStartUp() {
     EnterBaseCase();
     QRadioButton* vbr = Main()->EncodeType->button(1);
     QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
-    QVERIFY(Main()->MinimumBitrate->isEnabled());
+    QVERIFY(Main()->Results().MinimumBitrate()->isEnabled());
     QVERIFY(Main()->TunerBtn->isEnabled());
-    QVERIFY(Main()->Gauge1->showText());
+    QVERIFY(Main()->Results().Gauge1()->showText());
 
     QTest::mouseClick(Main()->ResetBtn, Qt::LeftButton);
     ExpectNoResults();
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
     // The VBR panel is the encoding's, which the reset leaves alone.
-    QVERIFY(Main()->VBRPanel->isVisible());
+    QVERIFY(Main()->Results().VBRPanel()->isVisible());
 }
 
 // The calculator opens over the target list wherever the window has moved.
@@ -614,29 +619,30 @@ void MainWindowTest::audioOverfillingCdRDoesNotFit() {
     Pick(Main()->DiscType, CdR650);
     Pick(Main()->AudioBitRate, PcmAudio);
     QCOMPARE(State().Capacity, 681574400.0);
-    for (LedNumber* led : {Main()->ConstantBitrate, Main()->AverageBitrate, Main()->MinimumBitrate,
-                           Main()->MaximumBitrate})
+    for (LedNumber* led : {Main()->Results().ConstantBitrate(), Main()->Results().AverageBitrate(),
+                           Main()->Results().MinimumBitrate(), Main()->Results().MaximumBitrate()})
         QVERIFY2(!led->isEnabled(), qPrintable(led->objectName()));
     QVERIFY(!Main()->TunerBtn->isEnabled());
-    QVERIFY(!Main()->Gauge1->showText());
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage (202.88%):"));
-    QCOMPARE(Main()->SEdit4->text(), QStringLiteral("1,382,756,000 bytes "));
-    QCOMPARE(TextColour(Main()->SEdit4), Red);
-    QCOMPARE(Main()->Gauge1->progress(), 0);
+    QVERIFY(!Main()->Results().Gauge1()->showText());
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (202.88%):"));
+    QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("1,382,756,000 bytes "));
+    QCOMPARE(TextColour(Main()->Results().SEdit4()), Red);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
 }
 
 void MainWindowTest::noTargetOnlyRewritesCaptionAndHints() {
     EnterBaseCase();
     Pick(Main()->DiscType, 0);
-    QCOMPARE(Main()->SEdit1->text(), QStringLiteral("0 bytes "));
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("0 bytes "));
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
-    for (QLabel* field : {Main()->SEdit1, Main()->SEdit3, Main()->SEdit4, Main()->SEdit5})
-        QVERIFY2(TForm1::HintOf(field).isEmpty(), qPrintable(field->objectName()));
-    QCOMPARE(Main()->SEdit4->text(), QStringLiteral("4,648,244,000 bytes "));
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage (98.90%):"));
-    QCOMPARE(Main()->ConstantBitrate->value(), 4896);
-    QVERIFY(Main()->ConstantBitrate->isEnabled());
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    for (QLabel* field : {Main()->Results().SEdit1(), Main()->Results().SEdit3(),
+                          Main()->Results().SEdit4(), Main()->Results().SEdit5()})
+        QVERIFY2(TResultDisplay::HintOf(field).isEmpty(), qPrintable(field->objectName()));
+    QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("4,648,244,000 bytes "));
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (98.90%):"));
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
+    QVERIFY(Main()->Results().ConstantBitrate()->isEnabled());
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
 }
 
 void MainWindowTest::relativeQualityReferenceFillsGauge() {
@@ -644,7 +650,7 @@ void MainWindowTest::relativeQualityReferenceFillsGauge() {
     Pick(Main()->AudioBitRate, Dolby10);
     Type(Main()->VideoTimeHours, QStringLiteral("1"));
     Type(Main()->VideoTimeMinutes, QStringLiteral("20"));
-    const int rate = Main()->ConstantBitrate->value();
+    const int rate = Main()->Results().ConstantBitrate()->value();
     QVERIFY2(rate > 6800 && rate <= 7938, qPrintable(QString::number(rate)));
 
     ModalActor actor({[](QWidget*) {
@@ -655,10 +661,10 @@ void MainWindowTest::relativeQualityReferenceFillsGauge() {
     }});
     QTest::mouseClick(Main()->Settings, Qt::LeftButton);
     QCOMPARE(actor.Openings(), 1);
-    QCOMPARE(Main()->Gauge1->maxValue(), 6800);
-    QCOMPARE(Main()->Gauge1->progress(), 6800);
-    QCOMPARE(Main()->Gauge1->percentText(), QStringLiteral("100%"));
-    QCOMPARE(Main()->Gauge1->foreColor(), Lime);
+    QCOMPARE(Main()->Results().Gauge1()->maxValue(), 6800);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 6800);
+    QCOMPARE(Main()->Results().Gauge1()->percentText(), QStringLiteral("100%"));
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), Lime);
 }
 
 void MainWindowTest::rateColourThresholds() {
@@ -667,49 +673,49 @@ void MainWindowTest::rateColourThresholds() {
     ModalActor actor({Answer(QStringLiteral("676800000")), Answer(QStringLiteral("673200000"))});
     Pick(Main()->DiscType, UserDefinedTarget);
     Type(Main()->VideoTimeHours, QStringLiteral("1"));
-    QCOMPARE(Main()->ConstantBitrate->value(), 1504);
-    QCOMPARE(Main()->ConstantBitrate->activeColor(), Lime);
-    QCOMPARE(Main()->AverageBitrate->activeColor(), Lime);
-    QCOMPARE(Main()->Gauge1->foreColor(), QColor(0x80, 0x00, 0x00));
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 1504);
+    QCOMPARE(Main()->Results().ConstantBitrate()->activeColor(), Lime);
+    QCOMPARE(Main()->Results().AverageBitrate()->activeColor(), Lime);
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), QColor(0x80, 0x00, 0x00));
     QVERIFY(Main()->DiskSizeCalculatorBtn->isEnabled());
 
     QTest::mouseClick(Main()->DiskSizeCalculatorBtn, Qt::LeftButton);
     QCOMPARE(actor.Openings(), 2);
-    QCOMPARE(Main()->ConstantBitrate->value(), 1496);
-    QCOMPARE(Main()->ConstantBitrate->activeColor(), Red);
-    QCOMPARE(Main()->Gauge1->foreColor(), Red);
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 1496);
+    QCOMPARE(Main()->Results().ConstantBitrate()->activeColor(), Red);
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), Red);
 }
 
 void MainWindowTest::holdingVbrLedsMovesGauge() {
     EnterBaseCase();
     QRadioButton* vbr = Main()->EncodeType->button(1);
     QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
-    QVERIFY(Main()->VBRPanel->isVisible());
+    QVERIFY(Main()->Results().VBRPanel()->isVisible());
 
-    QTest::mousePress(Main()->MaximumBitrate, Qt::LeftButton);
-    QCOMPARE(Main()->Gauge1->progress(), 8568);
-    QTest::mouseRelease(Main()->MaximumBitrate, Qt::LeftButton);
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    QTest::mousePress(Main()->Results().MaximumBitrate(), Qt::LeftButton);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 8568);
+    QTest::mouseRelease(Main()->Results().MaximumBitrate(), Qt::LeftButton);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
 
-    QTest::mousePress(Main()->MinimumBitrate, Qt::LeftButton);
-    QCOMPARE(Main()->Gauge1->progress(), 2936);
-    QTest::mouseRelease(Main()->MinimumBitrate, Qt::LeftButton);
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    QTest::mousePress(Main()->Results().MinimumBitrate(), Qt::LeftButton);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 2936);
+    QTest::mouseRelease(Main()->Results().MinimumBitrate(), Qt::LeftButton);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
     // Only the position moved.
-    QCOMPARE(Main()->Gauge1->maxValue(), 9800);
-    QCOMPARE(Main()->Gauge1->foreColor(), QColor(0xC0, 0xDC, 0xC0));
+    QCOMPARE(Main()->Results().Gauge1()->maxValue(), 9800);
+    QCOMPARE(Main()->Results().Gauge1()->foreColor(), QColor(0xC0, 0xDC, 0xC0));
 
     QRadioButton* cbr = Main()->EncodeType->button(0);
     QTest::mouseClick(cbr, Qt::LeftButton, {}, QPoint(6, cbr->height() / 2));
-    QVERIFY(!Main()->VBRPanel->isVisible());
+    QVERIFY(!Main()->Results().VBRPanel()->isVisible());
 }
 
 void MainWindowTest::dvdRomDataCountsInTheFit() {
     EnterBaseCase();
     Type(Main()->DVDRomData, QStringLiteral("500"));
-    QCOMPARE(Main()->ConstantBitrate->value(), 4320);
-    QCOMPARE(Main()->PULabel->text(), QStringLiteral("Predicted Usage (98.86%):"));
-    QCOMPARE(TextColour(Main()->SEdit4), Black);
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4320);
+    QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (98.86%):"));
+    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
     QVERIFY(State().PredictedUsage <= State().Capacity);
 }
 
@@ -719,7 +725,7 @@ void MainWindowTest::subtitlesRaiseStreamCount() {
     QCOMPARE(Main()->SubtitleStreamCount->text(), QStringLiteral("1"));
     QCOMPARE(State().MaxVideoBitrate, 9544.0);
     QCOMPARE(State().SubtitleStorage, 50000.0);
-    QCOMPARE(Main()->ConstantBitrate->value(), 4896);
+    QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
 }
 
 void MainWindowTest::tweakButtonOpensAndClosesTuner() {
@@ -733,7 +739,7 @@ void MainWindowTest::tweakButtonOpensAndClosesTuner() {
     QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
     QVERIFY(sawOpen);
     QVERIFY(!Tuner()->isVisible());
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
 }
 
 // Found by the random user: destroying the windows moves the focus out of

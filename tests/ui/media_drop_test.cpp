@@ -110,8 +110,7 @@ void MediaDropTest::init() {
     drop_ = InstallMediaDrop(Main(), Module);
     Windows().Show();
     // A DVD-5 target, so that every drop recalculates a real plan.
-    Main()->DiscType->setCurrentIndex(1);
-    Main()->DiscTypeChange();
+    ApplyTarget(1);
 }
 
 void MediaDropTest::cleanup() {
@@ -232,7 +231,7 @@ void MediaDropTest::hintMentionsTheDrop() {
     for (SpinEdit* field :
          {Main()->VideoTimeHours, Main()->VideoTimeMinutes, Main()->VideoTimeSeconds}) {
         QVERIFY(field->toolTip().contains(QStringLiteral("drop video files")));
-        QCOMPARE(TForm1::HintOf(field), field->toolTip());
+        QCOMPARE(TResultDisplay::HintOf(field), field->toolTip());
     }
 }
 

@@ -564,14 +564,14 @@ private slots:
         QTest::keyClick(Main()->DiscType, Qt::Key_Down); // DVD-5, one title set
         Main()->VideoTimeHours->setValue(1);
         Main()->VTSCount->setValue(3);
-        const QString usage = Main()->SEdit4->text();
-        const QString label = Main()->PULabel->text();
-        const QString hint = Main()->SEdit4->toolTip();
-        const bool ledsOff = !Main()->ConstantBitrate->isEnabled();
+        const QString usage = Main()->Results().SEdit4()->text();
+        const QString label = Main()->Results().PULabel()->text();
+        const QString hint = Main()->Results().SEdit4()->toolTip();
+        const bool ledsOff = !Main()->Results().ConstantBitrate()->isEnabled();
         SettingsWindow()->SecondVTSAllowance->setValue(
             SettingsWindow()->FirstVTSAllowance->value());
         Main()->VTSCount->setValue(2); // recalculates with a sound allowance
-        const QString soundUsage = Main()->SEdit4->text();
+        const QString soundUsage = Main()->Results().SEdit4()->text();
         Windows().Destroy();
         QCOMPARE(usage, QString());
         QCOMPARE(label, QStringLiteral("Predicted Usage:"));

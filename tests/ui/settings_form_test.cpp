@@ -440,8 +440,7 @@ void SettingsFormTest::mainWindowWorksFromTheFileUntilTheWindowIsBuilt() {
     QCOMPARE(app.Settings().AudioBitRate, plain.AudioBitRate);
     QCOMPARE(app.Settings().AudioKBR, 456.0);
 
-    Main()->DiscType->setCurrentIndex(Dvd5);
-    Main()->DiscTypeChange();
+    ApplyTarget(Dvd5);
     QCOMPARE(Main()->MenuCount->value(), 4.0);
     QCOMPARE(Main()->SafetyFactor->value(), 2.5);
     QCOMPARE(Main()->AudioBitRate->currentText(), QString::fromStdString(plain.AudioBitRate));

@@ -147,12 +147,18 @@ struct Figures {
 
 Figures Shown() {
     const TTunerForm* t = Tuner();
-    return {t->windowTitle(),           t->VideoBitRate->text(),
-            t->VideoBytes->text(),      t->VideoKBytes->text(),
-            t->VideoMBytes->text(),     t->ConstantBitRate->value(),
-            t->MinimumBitRate->value(), t->MaximumBitRate->value(),
-            Main()->Gauge1->progress(), RateState(),
-            SizeState(t->VideoBytes),   State().TunerVideoBytes,
+    return {t->windowTitle(),
+            t->VideoBitRate->text(),
+            t->VideoBytes->text(),
+            t->VideoKBytes->text(),
+            t->VideoMBytes->text(),
+            t->ConstantBitRate->value(),
+            t->MinimumBitRate->value(),
+            t->MaximumBitRate->value(),
+            Main()->Results().Gauge1()->progress(),
+            RateState(),
+            SizeState(t->VideoBytes),
+            State().TunerVideoBytes,
             State().TunerUsage};
 }
 
@@ -234,7 +240,7 @@ void TunerFormTest::baseProjectOpensFromTweak() {
         QCOMPARE(Tuner()->VideoBitRate->maximum(), 9608.0);
         QCOMPARE(State().TunerVideoBytes, 4406400000.0);
         QCOMPARE(State().TunerUsage, 4648244000.0);
-        QCOMPARE(Main()->Gauge1->progress(), 4898);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4898);
         QVERIFY(NotificationsOn());
         // Over the main window's right side, 163 pixels below its top.
         QCOMPARE(Tuner()->frameGeometry().top(), Main()->frameGeometry().top() + 163);
@@ -242,7 +248,7 @@ void TunerFormTest::baseProjectOpensFromTweak() {
         QCOMPARE(Tuner()->focusWidget(), Tuner()->VideoBitRate->lineEdit());
     }));
     QVERIFY(!Tuner()->isVisible());
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
 }
 
 void TunerFormTest::arrowsStepTheRateInEights() {
@@ -254,7 +260,7 @@ void TunerFormTest::arrowsStepTheRateInEights() {
         QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("5132"));
         QCOMPARE(Tuner()->ConstantBitRate->value(), 5128);
         QCOMPARE(Tuner()->VideoBytes->text(), QStringLiteral("4615200000"));
-        QCOMPARE(Main()->Gauge1->progress(), 5132);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 5132);
         ClickArrow(Tuner()->VideoBitRate, false);
         QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("5124"));
         QCOMPARE(Tuner()->ConstantBitRate->value(), 5120);
@@ -330,7 +336,7 @@ void TunerFormTest::typingBytesUpdatesEverythingAtEachKeystroke() {
             QVERIFY(NotificationsOn());
         }
         QCOMPARE(Tuner()->ConstantBitRate->value(), 4888);
-        QCOMPARE(Main()->Gauge1->progress(), 4888);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4888);
         // 4,400,000,000 bytes and their multiplex term stay below the video space.
         QCOMPARE(SizeState(Tuner()->VideoBytes), Black);
         QCOMPARE(Tuner()->windowTitle(),
@@ -352,7 +358,7 @@ void TunerFormTest::emptiedBytesCountNoVideo() {
         QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("0"));
         QCOMPARE(RateState(), Red);
         QCOMPARE(Tuner()->ConstantBitRate->value(), 0);
-        QCOMPARE(Main()->Gauge1->progress(), 0);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
         // Title sets, menu and audio, with the audio's multiplex term.
         QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (3.74%) = 175,748,000 bytes with 4,524,252,000 free."));
@@ -492,7 +498,7 @@ void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
         QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4992"));
         // Display, gauge and title follow the box as it ends up.
         QCOMPARE(Tuner()->ConstantBitRate->value(), 4992);
-        QCOMPARE(Main()->Gauge1->progress(), 4992);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4992);
         QCOMPARE(Tuner()->windowTitle(),
                  QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes with 27,396,000 free."));
         QCOMPARE(State().TunerVideoBytes, 4437500000.0);
@@ -519,14 +525,14 @@ void TunerFormTest::encodeTypeOnMainWindowWhileOpen() {
         QCOMPARE(Tuner()->MinimumBitRate->activeColor(), Lime);
         QCOMPARE(Tuner()->MaximumBitRate->value(), 8568);
         // The main window's panel waits until the window closes.
-        QVERIFY(!Main()->VBRPanel->isVisible());
+        QVERIFY(!Main()->Results().VBRPanel()->isVisible());
     }));
-    QVERIFY(Main()->VBRPanel->isVisible());
+    QVERIFY(Main()->Results().VBRPanel()->isVisible());
 
     // Back to constant from the main window, with the window closed.
     QRadioButton* cbr = Main()->EncodeType->button(0);
     QTest::mouseClick(cbr, Qt::LeftButton, {}, QPoint(6, cbr->height() / 2));
-    QVERIFY(!Main()->VBRPanel->isVisible());
+    QVERIFY(!Main()->Results().VBRPanel()->isVisible());
     QCOMPARE(Tuner()->width(), 344);
     QCOMPARE(Tuner()->ConstantBitRate->x(), 4);
     QCOMPARE(Tuner()->VideoBitRate->x(), 86);
@@ -541,21 +547,21 @@ void TunerFormTest::vbrDisplaysAndClosingMoveTheGauge() {
         QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
         ClickArrow(Tuner()->VideoBitRate, true);
         QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4904"));
-        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4904);
         const int minimum = Tuner()->MinimumBitRate->value();
         const int maximum = Tuner()->MaximumBitRate->value();
         QVERIFY(minimum > 0 && maximum > 4904);
         QTest::mousePress(Tuner()->MinimumBitRate, Qt::LeftButton);
-        QCOMPARE(Main()->Gauge1->progress(), minimum);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), minimum);
         QTest::mouseRelease(Tuner()->MinimumBitRate, Qt::LeftButton);
-        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4904);
         QTest::mousePress(Tuner()->MaximumBitRate, Qt::LeftButton);
-        QCOMPARE(Main()->Gauge1->progress(), maximum);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), maximum);
         QTest::mouseRelease(Tuner()->MaximumBitRate, Qt::LeftButton);
-        QCOMPARE(Main()->Gauge1->progress(), 4904);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4904);
         Tuner()->close();
     }));
-    QCOMPARE(Main()->Gauge1->progress(), 4896);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 4896);
     // Closed, the window keeps its figures until it is shown again.
     QCOMPARE(Tuner()->VideoBitRate->text(), QStringLiteral("4904"));
 }
@@ -565,22 +571,23 @@ void TunerFormTest::recalculationWhileOpenRestartsAndPlaces() {
     QVERIFY(WithTunerOpen([] {
         ClickArrow(Tuner()->VideoBitRate, true);
         ClickArrow(Tuner()->VideoBitRate, true);
-        QCOMPARE(Main()->Gauge1->progress(), 4914);
+        QCOMPARE(Main()->Results().Gauge1()->progress(), 4914);
         Tuner()->move(Tuner()->x() - 200, Tuner()->y() + 50);
 
         Type(Main()->DVDRomData, QStringLiteral("10"));
         // Restarted from the new working rate; the gauge ends on the
         // recommended rate, not on the window's.
         QCOMPARE(Tuner()->VideoBitRate->text(), QString::number(std::round(State().VideoBitrate)));
-        QCOMPARE(Main()->Gauge1->progress(), static_cast<int>(State().RecommendedBitrate));
-        QVERIFY(Main()->Gauge1->progress() < 4896);
+        QCOMPARE(Main()->Results().Gauge1()->progress(),
+                 static_cast<int>(State().RecommendedBitrate));
+        QVERIFY(Main()->Results().Gauge1()->progress() < 4896);
         QCOMPARE(Tuner()->frameGeometry().top(), Main()->frameGeometry().top() + 163);
         QCOMPARE(RightEdge(Tuner()), RightEdge(Main()));
         QVERIFY(Tuner()->windowTitle().startsWith(QStringLiteral("Usage: (")));
         QVERIFY(NotificationsOn());
         // The gauge follows the window again at its next step.
         ClickArrow(Tuner()->VideoBitRate, true);
-        QCOMPARE(Main()->Gauge1->progress(), Tuner()->VideoBitRate->text().toInt());
+        QCOMPARE(Main()->Results().Gauge1()->progress(), Tuner()->VideoBitRate->text().toInt());
     }));
 }
 
@@ -602,7 +609,7 @@ void TunerFormTest::noFitAndResetCloseTheWindow() {
         closedByReset = !Tuner()->isVisible();
     }));
     QVERIFY(closedByReset);
-    QCOMPARE(Main()->Gauge1->progress(), 0);
+    QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
 }
 
 void TunerFormTest::withoutVideoTimeOrTargetTheWindowStaysUsable() {
@@ -750,7 +757,7 @@ void TunerFormTest::zeroMaximumHoldsTheRateBoxAtZero() {
 // main window's.
 void TunerFormTest::sizeStatesAndDisplaysRead() {
     for (LedNumber* led : {Tuner()->ConstantBitRate, Tuner()->MinimumBitRate,
-                           Tuner()->MaximumBitRate, Main()->ConstantBitrate}) {
+                           Tuner()->MaximumBitRate, Main()->Results().ConstantBitrate()}) {
         QCOMPARE(led->inactiveColor(), DimGreen);
     }
     const auto reads = [](SpinEdit* box, const char* rate) {

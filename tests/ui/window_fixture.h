@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "ui/app_windows.h"
+#include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -78,6 +79,13 @@ inline TTunerForm* Tuner() {
 }
 inline TCalcState& State() {
     return Windows().App().State();
+}
+
+// Applies a target as the user's pick in the list does (the list's
+// activation runs its handler), without opening the list.
+inline void ApplyTarget(int index) {
+    Main()->DiscType->setCurrentIndex(index);
+    emit Main()->DiscType->activated(index);
 }
 
 } // namespace vantrel::ui::test_fixture

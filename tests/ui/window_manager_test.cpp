@@ -220,8 +220,7 @@ void WindowManagerTest::firstShowingsSitWhereDesigned() {
         QCOMPARE(inner.topLeft(), Main()->geometry().topLeft());
     }
 
-    Main()->DiscType->setCurrentIndex(Dvd5);
-    Main()->DiscTypeChange();
+    ApplyTarget(Dvd5);
     Main()->VideoTimeHours->setValue(2);
     QVERIFY(Main()->TunerBtn->isEnabled());
     {
