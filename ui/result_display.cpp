@@ -86,8 +86,9 @@ TResultDisplay::TResultDisplay(QWidget* frame, const TCalcState& state, TResultW
 
     // The same two handlers serve both ends of the range.
     for (LedNumber* led : {minimumBitrate_, maximumBitrate_}) {
-        QObject::connect(led, &LedNumber::mouseDown, led, [this, led] { ledMouseDown(led); });
-        QObject::connect(led, &LedNumber::mouseUp, led, [this] { ledMouseUp(); });
+        QObject::connect(led, &LedNumber::mouseDown, &connections_,
+                         [this, led] { ledMouseDown(led); });
+        QObject::connect(led, &LedNumber::mouseUp, &connections_, [this] { ledMouseUp(); });
     }
 }
 

@@ -4,6 +4,7 @@
 // The display builds these controls in the window's frame, each where the
 // window's layout puts it, and shows the engine's result texts in them.
 
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -82,6 +83,9 @@ private:
 
     const TCalcState& state_;
     TResultWindow window_;
+    // The context of the display's own connections, which end with it: the
+    // window destroys its controls only after the display.
+    QObject connections_;
 
     QLabel* sEdit1_ = nullptr;
     QLabel* sEdit3_ = nullptr;
