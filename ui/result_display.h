@@ -32,7 +32,7 @@ struct TResultWindow {
     std::function<void(bool)> EnableFineTune;           // the Tweak button
     std::function<void(TTunerAction)> FineTune;         // the fine-tune window, when open
     std::function<void(bool)> EnableCapacityCalculator; // beside the target list
-    std::function<bool()> UserDefinedTarget;            // the target list's current pick
+    std::function<bool()> UserDefinedTarget;            // the user-defined capacity is picked
 };
 
 class TResultDisplay {
