@@ -50,8 +50,8 @@ public:
     // Each run, nested ones included, first emits recalculated().
     void Recalculate();
 
-    // Where every control and label of the window sits, as designed.
-    static std::span<const TLayoutRow> Layout();
+    // Every control and label of the window, as designed.
+    static std::span<const TControlRow> Layout();
 
     // Window handlers.
     void FormShow();
