@@ -1,7 +1,8 @@
 #pragma once
-// Small list and choice controls shared by the windows, with the event rules
-// the handlers rely on: a choice the user makes is reported, a choice made by
-// the program is not.
+// The rows that describe each window's controls, the makers that build
+// controls from them, and small list and choice controls shared by the
+// windows, with the event rules the handlers rely on: a choice the user makes
+// is reported, a choice made by the program is not.
 
 #include <QColor>
 #include <QComboBox>
