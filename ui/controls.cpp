@@ -136,7 +136,8 @@ QLabel* PlaceLabel(QLabel* l, const TControlRow& row) {
     const Qt::Alignment horizontal = (row.Look & TLook::Right)     ? Qt::AlignRight
                                      : (row.Look & TLook::Centred) ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft;
-    l->setAlignment(horizontal | ((row.Look & TLook::Top) ? Qt::AlignTop : Qt::AlignVCenter));
+    l->setAlignment(horizontal |
+                    ((row.Look & TLook::TopAligned) ? Qt::AlignTop : Qt::AlignVCenter));
     const int height = row.Height > 0 ? row.Height : LabelHeight;
     if (row.Width <= 0) {
         l->setGeometry(row.Left, row.Top, l->sizeHint().width(), height);

@@ -36,7 +36,7 @@ struct TLook {
     static constexpr unsigned Wrapped = 8;
     static constexpr unsigned Navy = 16;
     // From the top of its box rather than centred in it (a paragraph).
-    static constexpr unsigned Top = 32;
+    static constexpr unsigned TopAligned = 32;
 };
 
 // How a screen reader uses a control's spoken text.

@@ -46,7 +46,7 @@ constexpr TControlRow SettingsLayout[] = {
     {"GroupBox1",                 0,   0, 674,  65, "VMG and VTS Storage"},
     {"Label3",                    6,  16, 180,  43,
         "Define the amount of storage to be allocated to allow for the VMG and VTSs in your "
-        "DVD project in Kilobytes.",                                   TLook::Wrapped | TLook::Top},
+        "DVD project in Kilobytes.",                        TLook::Wrapped | TLook::TopAligned},
     {"Label1",                  274,  28,  74,  13, "VMG & 1st VTS",       TLook::Right},
     {"FirstVTSAllowance",       350,  24, 121,  21, "", TLook::Plain,
         {.Spoken = "VMG & 1st VTS: KB", .Tab = 1}},
@@ -58,7 +58,7 @@ constexpr TControlRow SettingsLayout[] = {
     {"GroupBox2",                 0,  65, 674,  81, "Menu, Slideshow Slide Storage and Subtitle Storage"},
     {"Label6",                    6,  16, 180,  59,
         "Define the amount of storage to be allocated for each minute of Motion Menus and the "
-        "amount of storage for each fixed menu/slideshow slide.",      TLook::Wrapped | TLook::Top},
+        "amount of storage for each fixed menu/slideshow slide.", TLook::Wrapped | TLook::TopAligned},
     {"Label4",                  281,  14,  67,  13, "Motion Menus",        TLook::Right},
     {"MotionMenuAllowance",     350,  10, 121,  21, "", TLook::Plain,
         {.Spoken = "Motion Menus: KB per minute", .Tab = 3}},
@@ -81,7 +81,7 @@ constexpr TControlRow SettingsLayout[] = {
     {"GroupBox3",                 0, 146, 674,  49, "Kilobit Size"},
     {"Label7",                    4,  16, 213,  31,
         "Some encoders define a Kilobit as 1000 bits, others as 1024 bits. Select accordingly.",
-                                                                       TLook::Wrapped | TLook::Top},
+                                                            TLook::Wrapped | TLook::TopAligned},
     // The designed spot of the check box lies under the kilobit choices; it
     // sits between the explanation and the first choice instead.
     {"KilobitSize",             360,  15, 312,  27, "", TLook::Plain,
