@@ -27,90 +27,6 @@ namespace vantrel::ui {
 
 namespace {
 
-constexpr TSpoken Caption = TSpoken::Caption;
-constexpr TSpoken Led = TSpoken::Led;
-
-// clang-format off
-constexpr TAccessibleRow MainNames[] = {
-    // Inputs
-    {"DiscType",                "Disk Type",                            TSpoken::Name, "Label1"},
-    {"DiskSizeCalculatorBtn",   "User-defined capacity calculator"},
-    {"AudioBitRate",            "Audio Encoding",                       TSpoken::Name, "Label5"},
-    {"AudioKBR",                "Audio Encoding: Kb/s"},
-    {"VTSCount",                "VTS"},
-    {"MotionMenuMinutes",       "Motion Menus Running Time: minutes"},
-    {"MotionMenuSeconds",       "Motion Menus Running Time: seconds"},
-    {"MenuCount",               "Fixed Menus"},
-    {"MenuTransitionCount",     "Menu Transitions"},
-    {"SubtitleCount",           "Nr of Subtitles"},
-    {"SubtitleStreamCount",     "Subtitle Streams per VTS"},
-    {"SlideCount",              "Total Slides"},
-    {"SlideDuration",           "Duration of each slide: seconds"},
-    {"SafetyFactor",            "Safety Margin: %"},
-    {"DVDRomData",              "DVD-Rom Data: MB"},
-    {"VideoTimeHours",          "Total Video Time: hours"},
-    {"VideoTimeMinutes",        "Total Video Time: minutes"},
-    {"VideoTimeSeconds",        "Total Video Time: seconds"},
-    {"AudioTimeHours",          "Total Audio Time: hours"},
-    {"AudioTimeMinutes",        "Total Audio Time: minutes"},
-    {"AudioTimeSeconds",        "Total Audio Time: seconds"},
-    {"EncodeType",              "Encoding"},
-
-    // Results
-    {"SEdit1",                  "Capacity",                             Caption},
-    {"SEdit4",                  "Predicted Usage",                      Caption},
-    {"SEdit5",                  "Video at Recommended Rate",            Caption},
-    {"SEdit3",                  "Audio at Recommended Rate",            Caption},
-    {"StaticText1",             "Safety Margin",                        Caption},
-    {"ConstantBitrate",         "Recommended bitrate",                  Led},
-    {"MinimumBitrate",          "Minimum bitrate",                      Led},
-    {"AverageBitrate",          "Average bitrate",                      Led},
-    {"MaximumBitrate",          "Maximum bitrate",                      Led},
-    {"Gauge1",                  "Quality of the recommended bitrate"},
-
-    // Buttons
-    {"Settings",                "Settings"},
-    {"ResetBtn",                "Reset"},
-    {"ToggleKilobitSize",       "Toggle 1000 / 1024 bits per kilobit"},
-    {"ToggleByteWordAlignment", "Toggle 8 / 16 kbit/s alignment"},
-    {"TunerBtn",                "Tweak: fine-tune bitrate or video storage"},
-    {"HelpButton",              "Help"},
-    {"CalculateBtn",            "Exit"},
-};
-
-constexpr TAccessibleRow SettingsNames[] = {
-    {"FirstVTSAllowance",       "VMG & 1st VTS: KB"},
-    {"SecondVTSAllowance",      "Extra VTSs: KB"},
-    {"MotionMenuAllowance",     "Motion Menus: KB per minute"},
-    {"StaticMenuAllowance",     "Static Menus: KB each"},
-    {"MenuTransitionStorage",   "Per Static Menu Transition: KB"},
-    {"SlideAllowance",          "Slideshow Slides: KB each"},
-    {"SubtitleAllowance",       "Subtitles: KB each"},
-    {"KilobitSize",             "Kilobit Size"},
-    {"WordAlign",               "Word-Align Bitrates"},
-    {"AudioBitRate",            "Default Audio Encoding",               TSpoken::Name, "Label10"},
-    {"AudioKBR",                "Default Audio Encoding: Kb/s"},
-    {"DefaultMenuCount",        "Number of Fixed Menus"},
-    {"DefaultSafetyFactor",     "Safety Margin: %"},
-    {"MultiplexOverhead",       "Multiplex Overhead: %"},
-    {"QualityReference",        "Quality Reference"},
-    {"QualityIndex",            "Quality Reference: relative to kbit/s"},
-    {"DefaultsBtn",             "Defaults"},
-    {"OKBtn",                   "OK"},
-};
-
-constexpr TAccessibleRow TunerNames[] = {
-    {"CVButton",                "Toggle constant / variable bitrate"},
-    {"VideoBitRate",            "Video bitrate: kbit/s"},
-    {"VideoBytes",              "Video storage: bytes"},
-    {"VideoKBytes",             "Video storage: KB"},
-    {"VideoMBytes",             "Video storage: MB"},
-    {"ConstantBitRate",         "Average/constant bitrate",             Led},
-    {"MinimumBitRate",          "Minimum bitrate",                      Led},
-    {"MaximumBitRate",          "Maximum bitrate",                      Led},
-};
-// clang-format on
-
 // The property that marks a label as a result box and holds its caption.
 constexpr char CaptionProperty[] = "spokenCaption";
 
@@ -259,30 +175,23 @@ void SendHeldAnnouncements() {
     }
 }
 
-std::span<const TAccessibleRow> MainWindowNames() {
-    return MainNames;
-}
-
-std::span<const TAccessibleRow> SettingsFormNames() {
-    return SettingsNames;
-}
-
-std::span<const TAccessibleRow> TunerFormNames() {
-    return TunerNames;
-}
-
-void NameControls(QWidget* window, std::span<const TAccessibleRow> rows) {
+void NameControls(QWidget* window, std::span<const TControlRow> rows) {
     static std::once_flag factoryInstalled;
     std::call_once(factoryInstalled, [] { QAccessible::installFactory(ResultBoxFactory); });
 
-    for (const TAccessibleRow& row : rows) {
-        QWidget* w = Find(window, row.Control);
-        if (!row.Label.empty()) {
-            if (auto* label = qobject_cast<QLabel*>(Find(window, row.Label)))
+    for (const TControlRow& row : rows) {
+        const TAbout& about = row.About;
+        if (!about.Spoken && about.Buddy.empty())
+            continue;
+        QWidget* w = Find(window, row.Name);
+        if (!about.Buddy.empty()) {
+            if (auto* label = qobject_cast<QLabel*>(Find(window, about.Buddy)))
                 label->setBuddy(w);
         }
-        const QString text = QString::fromUtf8(row.Text);
-        switch (row.Kind) {
+        if (!about.Spoken)
+            continue;
+        const QString text = QString::fromUtf8(about.Spoken);
+        switch (about.Speech) {
         case TSpoken::Caption:
             w->setProperty(CaptionProperty, text);
             break;
@@ -310,7 +219,7 @@ void NameControls(QWidget* window, std::span<const TAccessibleRow> rows) {
 }
 
 void NameMainWindow(TForm1& main) {
-    NameControls(&main, MainNames);
+    NameControls(&main, TForm1::Layout());
     main.Results().Gauge1()->setDescriber([](int progress) {
         const std::string_view band = QualityBandName(progress);
         QString text = QString::number(progress) + QStringLiteral(" kbit/s");

@@ -2,10 +2,11 @@
 // What screen readers hear for the controls of the three windows: every
 // input and button by what it is for, every LED by its meaning, number and
 // unit, the gauge as a progress bar with its quality band, and each result
-// box by its caption and figure. The names live in one table per window.
+// box by its caption and figure. The names are in the windows' rows.
 
 #include <span>
-#include <string_view>
+
+#include "ui/controls.h"
 
 class QWidget;
 
@@ -13,30 +14,10 @@ namespace vantrel::ui {
 
 class TForm1;
 
-// How a row's text is used.
-enum class TSpoken {
-    Name,    // the control's accessible name ("Total Video Time: hours")
-    Caption, // a result box: said before its current text ("Capacity: 4,700,000,000 bytes")
-    Led,     // an LED's meaning, said before its number and "kbit/s"
-};
-
-struct TAccessibleRow {
-    std::string_view Control; // object name within the window
-    const char* Text;
-    TSpoken Kind = TSpoken::Name;
-    // A list's caption label, made its buddy: on Linux a list's name is its
-    // current entry and screen readers take the caption from the label.
-    std::string_view Label = {};
-};
-
-std::span<const TAccessibleRow> MainWindowNames();
-std::span<const TAccessibleRow> SettingsFormNames();
-std::span<const TAccessibleRow> TunerFormNames();
-
-// Gives the controls of `window` their names from `rows`; a row whose
-// control the window does not hold is a programming error and throws
-// std::out_of_range.
-void NameControls(QWidget* window, std::span<const TAccessibleRow> rows);
+// Gives the controls of `window` what their rows say a screen reader hears,
+// and their labels as buddies; a row whose control the window does not hold
+// is a programming error and throws std::out_of_range.
+void NameControls(QWidget* window, std::span<const TControlRow> rows);
 
 // One user action announces each figure it changed once. A recalculation
 // runs others inside it and after it (a raised stream count, an audio time
@@ -62,7 +43,7 @@ private:
 void SendHeldAnnouncements();
 
 // Names the main window's controls and describes its gauge by its quality
-// band. The other two windows are named with their tables when built.
+// band. The other two windows are named from their rows when built.
 void NameMainWindow(TForm1& main);
 
 } // namespace vantrel::ui

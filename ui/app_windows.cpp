@@ -52,7 +52,7 @@ TAppWindows::~TAppWindows() {
 TSettingsForm* TAppWindows::SettingsWindow() {
     if (!settingsWindow_) {
         settingsWindow_ = std::make_unique<TSettingsForm>(*main_, storage_);
-        NameControls(settingsWindow_.get(), SettingsFormNames());
+        NameControls(settingsWindow_.get(), TSettingsForm::Layout());
         // The window's own topic, for F1 anywhere in it.
         SetHelpContext(settingsWindow_.get(), SettingsFormHelpContext);
         // From here on the controls hold the settings.
@@ -64,7 +64,7 @@ TSettingsForm* TAppWindows::SettingsWindow() {
 TTunerForm* TAppWindows::Tuner() {
     if (!tuner_) {
         tuner_ = std::make_unique<TTunerForm>(*main_, state_);
-        NameControls(tuner_.get(), TunerFormNames());
+        NameControls(tuner_.get(), TTunerForm::Layout());
         main_->EncodeTypeChange();
     }
     return tuner_.get();

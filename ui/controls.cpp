@@ -16,7 +16,9 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "ui/help/whats_this.h"
 #include "ui/widgets/caption_label.h"
 #include "ui/widgets/fonts.h"
 #include "ui/widgets/spin_edit.h"
@@ -27,8 +29,19 @@ namespace {
 
 const QColor NavyText(0x00, 0x00, 0x80);
 
-QString NameOf(const TLayoutRow& row) {
+QString NameOf(const TControlRow& row) {
     return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
+}
+
+// The row's hint and help topic.
+void Describe(QWidget* control, const TControlRow& row) {
+    QString hint = QString::fromUtf8(row.About.Hint);
+    if (row.About.HintSilent)
+        control->setProperty("Hint", hint.replace(u'\n', QStringLiteral("\r\n")));
+    else if (!hint.isEmpty())
+        control->setToolTip(hint);
+    if (row.About.Help != 0)
+        SetHelpContext(control, row.About.Help);
 }
 
 bool Framed(const QWidget* window) {
@@ -90,22 +103,28 @@ double ContrastRatio(const QColor& a, const QColor& b) {
 
 } // namespace
 
-const TLayoutRow& LayoutRow(std::span<const TLayoutRow> layout, std::string_view name) {
-    for (const TLayoutRow& row : layout) {
+const TControlRow& LayoutRow(std::span<const TControlRow> rows, std::string_view name) {
+    for (const TControlRow& row : rows) {
         if (row.Name == name)
             return row;
     }
     throw std::out_of_range("no layout row named " + std::string(name));
 }
 
-void Place(QWidget* control, const TLayoutRow& row) {
+void Place(QWidget* control, const TControlRow& row) {
     control->setObjectName(NameOf(row));
     control->setGeometry(row.Left, row.Top, row.Width, row.Height);
+    Describe(control, row);
 }
 
-QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
-    auto* l = new CaptionLabel(QString::fromUtf8(row.Caption), parent);
+QLabel* MakeLabel(QWidget* parent, const TControlRow& row) {
+    return PlaceLabel(new CaptionLabel(QString::fromUtf8(row.Caption), parent), row);
+}
+
+QLabel* PlaceLabel(QLabel* l, const TControlRow& row) {
+    l->setText(QString::fromUtf8(row.Caption));
     l->setObjectName(NameOf(row));
+    Describe(l, row);
     if (row.Look & TLook::Bold)
         l->setFont(WindowFont(true));
     if (row.Look & TLook::Navy) {
@@ -117,7 +136,8 @@ QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row) {
     const Qt::Alignment horizontal = (row.Look & TLook::Right)     ? Qt::AlignRight
                                      : (row.Look & TLook::Centred) ? Qt::AlignHCenter
                                                                    : Qt::AlignLeft;
-    l->setAlignment(horizontal | Qt::AlignVCenter);
+    l->setAlignment(horizontal |
+                    ((row.Look & TLook::TopAligned) ? Qt::AlignTop : Qt::AlignVCenter));
     const int height = row.Height > 0 ? row.Height : LabelHeight;
     if (row.Width <= 0) {
         l->setGeometry(row.Left, row.Top, l->sizeHint().width(), height);
@@ -160,7 +180,7 @@ void PaintBoxState(SpinEdit* box, const TBoxColours& colours) {
     edit->setPalette(pal);
 }
 
-SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format) {
+SpinEdit* MakeSpin(QWidget* parent, const TControlRow& row, const TSpinFormat& format) {
     auto* s = new SpinEdit(parent);
     s->setLimits(format.Minimum, format.Maximum);
     s->setIncrement(format.Increment);
@@ -170,12 +190,29 @@ SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& fo
     return s;
 }
 
-SpinEdit* LabelledSpin(QWidget* parent, const TLayoutRow& label, const TLayoutRow& spin,
-                       const TSpinFormat& format) {
-    QLabel* l = MakeLabel(parent, label);
-    SpinEdit* s = MakeSpin(parent, spin, format);
-    l->setBuddy(s);
-    return s;
+void OrderTabs(QWidget* window, std::span<const TControlRow> rows) {
+    std::vector<const TControlRow*> tabbed;
+    for (const TControlRow& row : rows) {
+        if (row.About.Tab > 0)
+            tabbed.push_back(&row);
+    }
+    std::stable_sort(tabbed.begin(), tabbed.end(), [](const TControlRow* a, const TControlRow* b) {
+        return a->About.Tab < b->About.Tab;
+    });
+    std::vector<QWidget*> order;
+    for (const TControlRow* row : tabbed) {
+        QWidget* w = window->findChild<QWidget*>(NameOf(*row));
+        if (!w)
+            throw std::out_of_range("no control named " + std::string(row->Name));
+        if (auto* group = qobject_cast<RadioGroup*>(w)) {
+            for (int i = 0; i < group->count(); ++i)
+                order.push_back(group->button(i));
+        } else {
+            order.push_back(w);
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void FadeWindow(QWidget* window, int from, int to) {

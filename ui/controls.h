@@ -1,7 +1,8 @@
 #pragma once
-// Small list and choice controls shared by the windows, with the event rules
-// the handlers rely on: a choice the user makes is reported, a choice made by
-// the program is not.
+// The rows that describe each window's controls, the makers that build
+// controls from them, and small list and choice controls shared by the
+// windows, with the event rules the handlers rely on: a choice the user makes
+// is reported, a choice made by the program is not.
 
 #include <QColor>
 #include <QComboBox>
@@ -34,13 +35,47 @@ struct TLook {
     static constexpr unsigned Centred = 4;
     static constexpr unsigned Wrapped = 8;
     static constexpr unsigned Navy = 16;
+    // From the top of its box rather than centred in it (a paragraph).
+    static constexpr unsigned TopAligned = 32;
 };
 
-// One control or label of a window's fixed layout, as the design gives it:
-// its name, left and top within its parent, size and caption. A label with
-// no width is as wide as its text, from its left edge; one with no height is
-// one line of the window's face high.
-struct TLayoutRow {
+// How a screen reader uses a control's spoken text.
+enum class TSpoken {
+    Name,    // the control's accessible name ("Total Video Time: hours")
+    Caption, // a result box: said before its current text ("Capacity: 4,700,000,000 bytes")
+    Led,     // an LED's meaning, said before its number and "kbit/s"
+};
+
+// What a control means to the person using it, beyond what it shows.
+struct TAbout {
+    // The tooltip; lines separated by "\n".
+    const char* Hint = "";
+    // A hint kept for the help (the "Hint" property, lines joined by CR LF)
+    // but not shown on hover.
+    bool HintSilent = false;
+    // What a screen reader says for it, and how; none for a label, which is
+    // read by its caption.
+    const char* Spoken = nullptr;
+    TSpoken Speech = TSpoken::Name;
+    // The label that names it, made its buddy: the label's mnemonic and
+    // screen readers reach the control through it (on Linux a list's name is
+    // its current entry, and the caption comes from the label).
+    std::string_view Buddy = {};
+    // Its place in the window's tab order, from 1; 0 for none. A radio
+    // group's buttons take their turns one after the other.
+    int Tab = 0;
+    // Its own help topic; 0 for a control whose topic comes from the help's
+    // name table or from its window.
+    int Help = 0;
+};
+
+// One control or label of a window, as the design gives it: its name (the
+// help's key and the tests' handle), left and top within its parent, size,
+// caption and look, and what it means to its user. A label with no width is
+// as wide as its text, from its left edge; one with no height is one line of
+// the window's face high. The code that makes the control picks its parent
+// and kind and looks its row up by name.
+struct TControlRow {
     std::string_view Name;
     int Left = 0;
     int Top = 0;
@@ -48,20 +83,28 @@ struct TLayoutRow {
     int Height = 0;
     const char* Caption = "";
     unsigned Look = TLook::Plain;
+    TAbout About = {};
 };
 
 // The height of a one-line label in the windows' face.
 inline constexpr int LabelHeight = 13;
 
-// The row of `name`; a name the layout does not hold is a programming error
-// and throws std::out_of_range.
-const TLayoutRow& LayoutRow(std::span<const TLayoutRow> layout, std::string_view name);
+// The row of `name`; a name the rows do not hold is a programming error and
+// throws std::out_of_range.
+const TControlRow& LayoutRow(std::span<const TControlRow> rows, std::string_view name);
 
-// Names the control after its row and puts it where the row says.
-void Place(QWidget* control, const TLayoutRow& row);
+// Names the control after its row, puts it where the row says and gives it
+// the row's hint and help topic.
+void Place(QWidget* control, const TControlRow& row);
 
-// A label made from its row.
-QLabel* MakeLabel(QWidget* parent, const TLayoutRow& row);
+// A label made from its row, which draws its caption once into a picture.
+QLabel* MakeLabel(QWidget* parent, const TControlRow& row);
+
+// Gives a label made by the caller its row's caption, look and place.
+QLabel* PlaceLabel(QLabel* label, const TControlRow& row);
+
+// Sets the tab order of `window`'s controls from their rows.
+void OrderTabs(QWidget* window, std::span<const TControlRow> rows);
 
 // Sets the text of a right-aligned label, keeping its right edge: it grows
 // or shrinks to the left, never below its designed width.
@@ -92,12 +135,7 @@ TBoxColours StateBoxColours(TColour state, const QColor& restingBase);
 void PaintBoxState(SpinEdit* box, const TBoxColours& colours);
 
 // A spin edit in "Lucida Console" at 12 pixels, made from its row.
-SpinEdit* MakeSpin(QWidget* parent, const TLayoutRow& row, const TSpinFormat& format);
-
-// A label and the spin edit it names, both from their rows; the label is the
-// spin edit's buddy, so its mnemonic and screen readers reach the edit.
-SpinEdit* LabelledSpin(QWidget* parent, const TLayoutRow& label, const TLayoutRow& spin,
-                       const TSpinFormat& format);
+SpinEdit* MakeSpin(QWidget* parent, const TControlRow& row, const TSpinFormat& format);
 
 // The windows' own face, "MS Sans Serif" at 11 pixels. The fall-back faces
 // are wider than the designed one, and the labels are laid out for its

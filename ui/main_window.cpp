@@ -53,117 +53,158 @@ constexpr int ClientHeight = 356;
 const QColor ScaleBandBackground(0xF0, 0xFB, 0xFF);
 
 // The window as designed: every control and label with its place in its
-// parent (the window, the frame GroupBox1, VBRPanel or Panel1), its size and
-// its caption. Right-aligned labels keep their right edge, just before the
-// control they name.
+// parent (the window, the frame GroupBox1, VBRPanel or Panel1), its size, its
+// caption, and what it means to its user. Right-aligned labels keep their
+// right edge, just before the control they name.
 // clang-format off
-constexpr TLayoutRow Layout[] = {
+constexpr TControlRow Layout[] = {
     // name                    left  top wide high caption              look
     {"GroupBox1",                 0,   0, 674, 285},
 
     // Inputs
     {"Label1",                   31,  16,   0,   0, "Disk Type:"},
-    {"DiscType",                 84,  12, 275,  20},
+    {"DiscType",                 84,  12, 275,  20, "", TLook::Plain,
+        {.Spoken = "Disk Type", .Buddy = "Label1", .Tab = 1}},
     {"Label5",                    4,  40,   0,   0, "Audio Encoding:"},
-    {"AudioBitRate",             84,  36, 221,  20},
-    {"AudioKBR",                306,  36,  53,  21},
+    {"AudioBitRate",             84,  36, 221,  20, "", TLook::Plain,
+        {.Spoken = "Audio Encoding", .Buddy = "Label5", .Tab = 3}},
+    {"AudioKBR",                306,  36,  53,  21, "", TLook::Plain,
+        {.Spoken = "Audio Encoding: Kb/s", .Tab = 4}},
     {"Label37",                 361,  40,   0,   0, "Kb/s"},
     {"Label3",                   58,  64,   0,   0, "VTS:"},
-    {"VTSCount",                 84,  60,  53,  21},
+    {"VTSCount",                 84,  60,  53,  21, "", TLook::Plain,
+        {.Spoken = "VTS", .Buddy = "Label3", .Tab = 5}},
     {"Label14",                 142,  76,   0,   0, "MM",                  TLook::Bold},
     {"Label15",                 186,  76,   0,   0, "SS",                  TLook::Bold},
     {"Label2",                    2,  96,   0,   0, "Motion Menus Running Time:"},
-    {"MotionMenuMinutes",       142,  92,  41,  21},
-    {"MotionMenuSeconds",       186,  92,  41,  21},
+    {"MotionMenuMinutes",       142,  92,  41,  21, "", TLook::Plain,
+        {.Spoken = "Motion Menus Running Time: minutes", .Buddy = "Label2", .Tab = 6}},
+    {"MotionMenuSeconds",       186,  92,  41,  21, "", TLook::Plain,
+        {.Spoken = "Motion Menus Running Time: seconds", .Tab = 7}},
     {"Label4",                   19, 119,   0,   0, "Fixed Menus:"},
-    {"MenuCount",                84, 115,  53,  21},
+    {"MenuCount",                84, 115,  53,  21, "", TLook::Plain,
+        {.Spoken = "Fixed Menus", .Buddy = "Label4", .Tab = 8}},
     {"Label32",                 142, 119,  83,   0, "Menu Transitions:",   TLook::Right},
-    {"MenuTransitionCount",     228, 115,  53,  21},
+    {"MenuTransitionCount",     228, 115,  53,  21, "", TLook::Plain,
+        {.Spoken = "Menu Transitions", .Buddy = "Label32", .Tab = 22}},
     {"Label23",                  15, 144,   0,   0, "Nr of Subtitles:"},
-    {"SubtitleCount",            84, 140,  53,  21},
+    {"SubtitleCount",            84, 140,  53,  21, "", TLook::Plain,
+        {.Spoken = "Nr of Subtitles", .Buddy = "Label23", .Tab = 9}},
     {"Label38",                 143, 144,  82,   0, "Streams per VTS:",    TLook::Right},
-    {"SubtitleStreamCount",     228, 140,  53,  21},
+    {"SubtitleStreamCount",     228, 140,  53,  21, "", TLook::Plain,
+        {.Spoken = "Subtitle Streams per VTS", .Buddy = "Label38", .Tab = 10}},
     {"Label27",                  26, 168,   0,   0, "Total Slides:"},
-    {"SlideCount",               84, 164,  53,  21},
+    {"SlideCount",               84, 164,  53,  21, "", TLook::Plain,
+        {.Spoken = "Total Slides", .Buddy = "Label27", .Tab = 11}},
     {"Label39",                 144, 168,  81,   0, "Duration of each:",   TLook::Right},
-    {"SlideDuration",           228, 164,  53,  21},
+    {"SlideDuration",           228, 164,  53,  21, "", TLook::Plain,
+        {.Spoken = "Duration of each slide: seconds", .Buddy = "Label39", .Tab = 12}},
     {"Label13",                  14, 194,   0,   0, "Safety Margin:"},
-    {"SafetyFactor",             84, 190,  53,  21},
+    {"SafetyFactor",             84, 190,  53,  21, "", TLook::Plain,
+        {.Spoken = "Safety Margin: %", .Buddy = "Label13", .Tab = 13}},
     {"Label25",                 138, 194,   0,   0, "%  ="},
-    {"StaticText1",             162, 192,   0,   0},
+    {"StaticText1",             162, 192,   0,   0, "", TLook::Plain,
+        {.Spoken = "Safety Margin", .Speech = TSpoken::Caption}},
     {"Label11",                   5, 219,   0,   0, "DVD-Rom Data:"},
-    {"DVDRomData",               84, 215,  53,  21},
+    {"DVDRomData",               84, 215,  53,  21, "", TLook::Plain,
+        {.Spoken = "DVD-Rom Data: MB", .Buddy = "Label11", .Tab = 14}},
     {"Label12",                 140, 219,   0,   0, "MB"},
     {"Label8",                  400,  76,   0,   0, "HH",                  TLook::Bold},
     {"Label9",                  444,  76,   0,   0, "MM",                  TLook::Bold},
     {"Label10",                 488,  76,   0,   0, "SS",                  TLook::Bold},
     {"Label6",                  311,  96,  86,   0, "Total Video Time:",   TLook::Right},
-    {"VideoTimeHours",          400,  92,  41,  21},
-    {"VideoTimeMinutes",        444,  92,  41,  21},
-    {"VideoTimeSeconds",        488,  92,  41,  21},
+    {"VideoTimeHours",          400,  92,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Video Time: hours", .Buddy = "Label6", .Tab = 15}},
+    {"VideoTimeMinutes",        444,  92,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Video Time: minutes", .Tab = 16}},
+    {"VideoTimeSeconds",        488,  92,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Video Time: seconds", .Tab = 17}},
     {"Label7",                  311, 119,  86,   0, "Total Audio Time:",   TLook::Right},
-    {"AudioTimeHours",          400, 115,  41,  21},
-    {"AudioTimeMinutes",        444, 115,  41,  21},
-    {"AudioTimeSeconds",        488, 115,  41,  21},
-    {"EncodeType",              304, 182,  53,  45},
+    {"AudioTimeHours",          400, 115,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Audio Time: hours", .Buddy = "Label7", .Tab = 18}},
+    {"AudioTimeMinutes",        444, 115,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Audio Time: minutes", .Tab = 19}},
+    {"AudioTimeSeconds",        488, 115,  41,  21, "", TLook::Plain,
+        {.Spoken = "Total Audio Time: seconds", .Tab = 20}},
+    {"EncodeType",              304, 182,  53,  45, "", TLook::Plain,
+        {.Spoken = "Encoding", .Tab = 21}},
 
     // Results
-    {"Label24",                 500,  16,   0,   0, "Capacity:"},
-    {"SEdit1",                  548,  12, 121,  21},
+    {"Label24",                 500,  16,   0,   0, "Capacity:",           TLook::Plain,
+        {.Hint = "Capacity, in Bytes, of the selected media"}},
+    {"SEdit1",                  548,  12, 121,  21, "", TLook::Plain,
+        {.Spoken = "Capacity", .Speech = TSpoken::Caption}},
     {"PULabel",                 464,  40,  81,   0, "Predicted Usage:",    TLook::Right},
-    {"SEdit4",                  548,  36, 121,  21},
+    {"SEdit4",                  548,  36, 121,  21, "", TLook::Plain,
+        {.Spoken = "Predicted Usage", .Speech = TSpoken::Caption}},
     {"Label31",                 548,  76, 121,   0, "At Recommended Rate", TLook::Centred},
-    {"SEdit5",                  548,  92, 121,  21},
-    {"SEdit3",                  548, 115, 121,  21},
+    {"SEdit5",                  548,  92, 121,  21, "", TLook::Plain,
+        {.Spoken = "Video at Recommended Rate", .Speech = TSpoken::Caption}},
+    {"SEdit3",                  548, 115, 121,  21, "", TLook::Plain,
+        {.Spoken = "Audio at Recommended Rate", .Speech = TSpoken::Caption}},
     {"Label29",                 584, 148,  84,  31, "Recommended Bitrate",
                                                     TLook::Bold | TLook::Navy | TLook::Centred | TLook::Wrapped},
-    {"ConstantBitrate",         584, 186,  84,  35},
+    {"ConstantBitrate",         584, 186,  84,  35, "", TLook::Plain,
+        {.Spoken = "Recommended bitrate", .Speech = TSpoken::Led}},
     {"VBRPanel",                358, 146, 314,  87},
     {"Label40",                   1,   2, 310,  15, "Recommended Bitrates",
                                                     TLook::Bold | TLook::Navy | TLook::Centred},
     {"Label41",                   8,  24,  84,   0, "Minimum",             TLook::Centred},
     {"Label42",                 117,  24,  84,   0, "Average",             TLook::Centred},
     {"Label43",                 226,  24,  84,   0, "Maximum",             TLook::Centred},
-    {"MinimumBitrate",            8,  40,  84,  35},
-    {"AverageBitrate",          117,  40,  84,  35},
-    {"MaximumBitrate",          226,  40,  84,  35},
-    {"Gauge1",                    2, 260, 670,  23},
+    {"MinimumBitrate",            8,  40,  84,  35, "", TLook::Plain,
+        {.Hint = "In Kilobits per second", .Spoken = "Minimum bitrate", .Speech = TSpoken::Led}},
+    {"AverageBitrate",          117,  40,  84,  35, "", TLook::Plain,
+        {.Hint = "In Kilobits per second", .Spoken = "Average bitrate", .Speech = TSpoken::Led}},
+    {"MaximumBitrate",          226,  40,  84,  35, "", TLook::Plain,
+        {.Hint = "In Kilobits per second", .Spoken = "Maximum bitrate", .Speech = TSpoken::Led}},
+    {"Gauge1",                    2, 260, 670,  23, "", TLook::Plain,
+        {.Hint = "Quality Index for Recommended Bitrate",
+         .Spoken = "Quality of the recommended bitrate"}},
     {"Panel1",                  361,  12,  22,  20},
-    {"DiskSizeCalculatorBtn",     1,   1,  20,  18},
+    {"DiskSizeCalculatorBtn",     1,   1,  20,  18, "", TLook::Plain,
+        {.Spoken = "User-defined capacity calculator", .Tab = 2}},
 
-    // Quality scale above the gauge
-    {"Label16",                   4, 244,  98,   0, "Below Min. for DVD |"},
-    {"Label17",                 104, 244,  66,   0, "Poor  |",             TLook::Right},
-    {"Label18",                 179, 244,  57,   0, "VHS    |       ",     TLook::Right},
-    {"Label19",                 228, 244,  43,   0, "S-VHS|   ",           TLook::Right},
-    {"Label28",                 272, 244,  92,   0, "Good Quality DVD |",  TLook::Right},
-    {"Label20",                 364, 244,  80,   0, "Very Good  |",        TLook::Right},
-    {"Label21",                 449, 244,  95,   0, "Exceptional Quality |", TLook::Right},
-    {"Label22",                 544, 244, 125,   0, "Superlative Quality", TLook::Centred},
+    // Quality scale above the gauge, each band with its topic
+    {"Label16",                   4, 244,  98,   0, "Below Min. for DVD |",   TLook::Plain, {.Help = 700}},
+    {"Label17",                 104, 244,  66,   0, "Poor  |",                TLook::Right, {.Help = 710}},
+    {"Label18",                 179, 244,  57,   0, "VHS    |       ",        TLook::Right, {.Help = 720}},
+    {"Label19",                 228, 244,  43,   0, "S-VHS|   ",              TLook::Right, {.Help = 730}},
+    {"Label28",                 272, 244,  92,   0, "Good Quality DVD |",     TLook::Right, {.Help = 740}},
+    {"Label20",                 364, 244,  80,   0, "Very Good  |",           TLook::Right, {.Help = 750}},
+    {"Label21",                 449, 244,  95,   0, "Exceptional Quality |",  TLook::Right, {.Help = 760}},
+    {"Label22",                 544, 244, 125,   0, "Superlative Quality",    TLook::Centred, {.Help = 770}},
 
-    // Recording modes below the frame
-    {"Label30",                  50, 286,  54,   0, "SLP/EP+ ^",           TLook::Right},
-    {"EP_Label",                134, 286,   0,   0, "EP ^"},
-    {"LP_Label",                194, 286,   0,   0, "LP ^"},
-    {"SPP_Label",               234, 286,   0,   0, "SP+ ^"},
+    // Recording modes below the frame, each with its topic
+    {"Label30",                  50, 286,  54,   0, "SLP/EP+ ^",              TLook::Right, {.Help = 840}},
+    {"EP_Label",                134, 286,   0,   0, "EP ^",                   TLook::Plain, {.Help = 830}},
+    {"LP_Label",                194, 286,   0,   0, "LP ^",                   TLook::Plain, {.Help = 820}},
+    {"SPP_Label",               234, 286,   0,   0, "SP+ ^",                  TLook::Plain, {.Help = 810}},
     {"Label26",                 283, 286, 191,   0, "                  Target Range                     >|",
-                                                    TLook::Right},
-    {"Label26A",                264, 286,  67,   0, "|<             SP^",  TLook::Right},
-    {"HQ_Label",                628, 286,   0,   0, "HQ ^"},
+                                                    TLook::Right, {.Help = 790}},
+    {"Label26A",                264, 286,  67,   0, "|<             SP^",     TLook::Right, {.Help = 800}},
+    {"HQ_Label",                628, 286,   0,   0, "HQ ^",                   TLook::Plain, {.Help = 780}},
 
     // Buttons
     {"Bevel2",                    0, 302, 673,  13},
-    {"Settings",                  2, 320,  75,  25, "Settings"},
-    {"ResetBtn",                 88, 320,  75,  25, "Reset"},
-    {"ToggleKilobitSize",       174, 320,  25,  25},
-    {"ToggleByteWordAlignment", 206, 320,  25,  25},
-    {"TunerBtn",                299, 320,  75,  25, "     Tweak"},
-    {"HelpButton",              460, 320,  42,  25},
-    {"CalculateBtn",            596, 320,  75,  25, "Exit"},
+    {"Settings",                  2, 320,  75,  25, "Settings",            TLook::Plain,
+        {.Spoken = "Settings", .Tab = 23}},
+    {"ResetBtn",                 88, 320,  75,  25, "Reset",               TLook::Plain,
+        {.Spoken = "Reset", .Tab = 24}},
+    {"ToggleKilobitSize",       174, 320,  25,  25, "", TLook::Plain,
+        {.Spoken = "Toggle 1000 / 1024 bits per kilobit", .Tab = 25}},
+    {"ToggleByteWordAlignment", 206, 320,  25,  25, "", TLook::Plain,
+        {.Spoken = "Toggle 8 / 16 kbit/s alignment", .Tab = 26}},
+    {"TunerBtn",                299, 320,  75,  25, "     Tweak",          TLook::Plain,
+        {.Spoken = "Tweak: fine-tune bitrate or video storage", .Tab = 27}},
+    {"HelpButton",              460, 320,  42,  25, "", TLook::Plain,
+        {.Hint = "Help", .Spoken = "Help", .Tab = 28}},
+    {"CalculateBtn",            596, 320,  75,  25, "Exit",                TLook::Plain,
+        {.Spoken = "Exit", .Tab = 29}},
 };
 // clang-format on
 
-const TLayoutRow& Row(std::string_view name) {
+const TControlRow& Row(std::string_view name) {
     return LayoutRow(Layout, name);
 }
 
@@ -173,11 +214,6 @@ QLabel* Label(QWidget* parent, std::string_view name) {
 
 SpinEdit* Spin(QWidget* parent, std::string_view name, const TSpinFormat& format) {
     return MakeSpin(parent, Row(name), format);
-}
-
-SpinEdit* Spin(QWidget* parent, std::string_view label, std::string_view name,
-               const TSpinFormat& format) {
-    return LabelledSpin(parent, Row(label), Row(name), format);
 }
 
 template <typename T> T* Placed(T* control, std::string_view name) {
@@ -207,11 +243,11 @@ QPushButton* Button(QWidget* parent, std::string_view name) {
 
 } // namespace
 
-const TLayoutRow& MainWindowRow(std::string_view name) {
+const TControlRow& MainWindowRow(std::string_view name) {
     return Row(name);
 }
 
-std::span<const TLayoutRow> TForm1::Layout() {
+std::span<const TControlRow> TForm1::Layout() {
     return vantrel::ui::Layout;
 }
 
@@ -283,32 +319,44 @@ void TForm1::buildInputs() {
     AudioKBR->setFractional(true);
     Label(g, "Label37");
 
-    VTSCount = Spin(g, "Label3", "VTSCount", {0, 99});
+    Label(g, "Label3");
+    VTSCount = Spin(g, "VTSCount", {0, 99});
 
     Label(g, "Label14");
     Label(g, "Label15");
-    MotionMenuMinutes = Spin(g, "Label2", "MotionMenuMinutes", {0, 60});
+    Label(g, "Label2");
+    MotionMenuMinutes = Spin(g, "MotionMenuMinutes", {0, 60});
     MotionMenuSeconds = Spin(g, "MotionMenuSeconds", {0, 59});
 
-    MenuCount = Spin(g, "Label4", "MenuCount", {0, 255});
-    MenuTransitionCount = Spin(g, "Label32", "MenuTransitionCount", {0, 255});
-    SubtitleCount = Spin(g, "Label23", "SubtitleCount", {0, 9999});
-    SubtitleStreamCount = Spin(g, "Label38", "SubtitleStreamCount", {0, 32});
-    SlideCount = Spin(g, "Label27", "SlideCount", {0, 9999});
-    SlideDuration = Spin(g, "Label39", "SlideDuration", {0, 255});
-    SafetyFactor = Spin(g, "Label13", "SafetyFactor", {0, 15, 0.05, 2});
+    Label(g, "Label4");
+    MenuCount = Spin(g, "MenuCount", {0, 255});
+    Label(g, "Label32");
+    MenuTransitionCount = Spin(g, "MenuTransitionCount", {0, 255});
+    Label(g, "Label23");
+    SubtitleCount = Spin(g, "SubtitleCount", {0, 9999});
+    Label(g, "Label38");
+    SubtitleStreamCount = Spin(g, "SubtitleStreamCount", {0, 32});
+    Label(g, "Label27");
+    SlideCount = Spin(g, "SlideCount", {0, 9999});
+    Label(g, "Label39");
+    SlideDuration = Spin(g, "SlideDuration", {0, 255});
+    Label(g, "Label13");
+    SafetyFactor = Spin(g, "SafetyFactor", {0, 15, 0.05, 2});
     Label(g, "Label25");
     // No negative data, and no upper limit.
-    DVDRomData = Spin(g, "Label11", "DVDRomData", {0, std::numeric_limits<double>::infinity()});
+    Label(g, "Label11");
+    DVDRomData = Spin(g, "DVDRomData", {0, std::numeric_limits<double>::infinity()});
     Label(g, "Label12");
 
     Label(g, "Label8");
     Label(g, "Label9");
     Label(g, "Label10");
-    VideoTimeHours = Spin(g, "Label6", "VideoTimeHours", {0, 24});
+    Label(g, "Label6");
+    VideoTimeHours = Spin(g, "VideoTimeHours", {0, 24});
     VideoTimeMinutes = Spin(g, "VideoTimeMinutes", {0, 59});
     VideoTimeSeconds = Spin(g, "VideoTimeSeconds", {0, 59});
-    AudioTimeHours = Spin(g, "Label7", "AudioTimeHours", {0, 24});
+    Label(g, "Label7");
+    AudioTimeHours = Spin(g, "AudioTimeHours", {0, 24});
     AudioTimeMinutes = Spin(g, "AudioTimeMinutes", {0, 59});
     AudioTimeSeconds = Spin(g, "AudioTimeSeconds", {0, 59});
 
@@ -395,44 +443,12 @@ void TForm1::buildButtons() {
     HelpButton = Placed(new ArrowButton(this), "HelpButton");
     HelpButton->setIcon(HelpPicture());
     HelpButton->setIconSize(QSize(16, 16));
-    HelpButton->setToolTip(QStringLiteral("Help"));
     HelpButton->setDropDownMenu(HelpMenu);
 
     CalculateBtn = Button(this, "CalculateBtn");
 
     // Tab order: the inputs by their numbers, then the buttons.
-    QWidget* order[] = {DiscType,
-                        DiskSizeCalculatorBtn,
-                        AudioBitRate,
-                        AudioKBR,
-                        VTSCount,
-                        MotionMenuMinutes,
-                        MotionMenuSeconds,
-                        MenuCount,
-                        SubtitleCount,
-                        SubtitleStreamCount,
-                        SlideCount,
-                        SlideDuration,
-                        SafetyFactor,
-                        DVDRomData,
-                        VideoTimeHours,
-                        VideoTimeMinutes,
-                        VideoTimeSeconds,
-                        AudioTimeHours,
-                        AudioTimeMinutes,
-                        AudioTimeSeconds,
-                        EncodeType->button(0),
-                        EncodeType->button(1),
-                        MenuTransitionCount,
-                        Settings,
-                        ResetBtn,
-                        ToggleKilobitSize,
-                        ToggleByteWordAlignment,
-                        TunerBtn,
-                        HelpButton,
-                        CalculateBtn};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    OrderTabs(this, Layout());
 }
 
 void TForm1::connectHandlers() {

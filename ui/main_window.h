@@ -33,7 +33,7 @@ class TAppWindows;
 class TTunerForm;
 
 // A row of the window's layout by its control's name.
-const TLayoutRow& MainWindowRow(std::string_view name);
+const TControlRow& MainWindowRow(std::string_view name);
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -49,8 +49,8 @@ public:
     // Each run, nested ones included, first emits recalculated().
     void Recalculate();
 
-    // Where every control and label of the window sits, as designed.
-    static std::span<const TLayoutRow> Layout();
+    // Every control and label of the window, as designed.
+    static std::span<const TControlRow> Layout();
 
     // The encoding type applied to the range display and to the fine-tune
     // window's layout (the fine-tune window's C/V button switches it too).

@@ -51,8 +51,7 @@ TResultDisplay::TResultDisplay(QWidget* frame, const TCalcState& state, TResultW
     : state_(state), window_(std::move(window)) {
     QWidget* g = frame;
 
-    ResultLabel(g, "Label24")
-        ->setToolTip(QStringLiteral("Capacity, in Bytes, of the selected media"));
+    ResultLabel(g, "Label24");
     sEdit1_ = ResultField(g, "SEdit1");
     puLabel_ = ResultLabel(g, "PULabel");
     sEdit4_ = ResultField(g, "SEdit4");
@@ -76,13 +75,10 @@ TResultDisplay::TResultDisplay(QWidget* frame, const TCalcState& state, TResultW
     minimumBitrate_ = ResultLed(vbrPanel_, "MinimumBitrate");
     averageBitrate_ = ResultLed(vbrPanel_, "AverageBitrate");
     maximumBitrate_ = ResultLed(vbrPanel_, "MaximumBitrate");
-    for (LedNumber* led : {minimumBitrate_, averageBitrate_, maximumBitrate_})
-        led->setToolTip(QStringLiteral("In Kilobits per second"));
     vbrPanel_->hide();
 
     gauge1_ = PlacedResult(new Gauge(g), "Gauge1");
     gauge1_->setBackColor(QColor(0x00, 0x00, 0xFF));
-    gauge1_->setToolTip(QStringLiteral("Quality Index for Recommended Bitrate"));
 
     // The same two handlers serve both ends of the range.
     for (LedNumber* led : {minimumBitrate_, maximumBitrate_}) {

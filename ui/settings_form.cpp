@@ -36,44 +36,160 @@ namespace {
 
 const TCalcSettings Defaults{};
 
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int x, int y, int w,
-                  int h, Qt::Alignment align = Qt::AlignLeft | Qt::AlignVCenter,
-                  bool wrap = false) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setAlignment(align);
-    l->setWordWrap(wrap);
-    l->setGeometry(x, y, w, h);
-    return l;
+// The window as designed: the bands across it, and every control and label
+// with its place in its band (QualityIndex, the buttons: in the window), its
+// size, its caption, and what it means to its user.
+// clang-format off
+constexpr TControlRow SettingsLayout[] = {
+    // name                    left  top wide high caption              look
+    // VMG and title sets
+    {"GroupBox1",                 0,   0, 674,  65, "VMG and VTS Storage"},
+    {"Label3",                    6,  16, 180,  43,
+        "Define the amount of storage to be allocated to allow for the VMG and VTSs in your "
+        "DVD project in Kilobytes.",                        TLook::Wrapped | TLook::TopAligned},
+    {"Label1",                  274,  28,  74,  13, "VMG & 1st VTS",       TLook::Right},
+    {"FirstVTSAllowance",       350,  24, 121,  21, "", TLook::Plain,
+        {.Spoken = "VMG & 1st VTS: KB", .Tab = 1}},
+    {"Label2",                  487,  28,  53,  13, "Extra VTSs",          TLook::Right},
+    {"SecondVTSAllowance",      542,  24, 121,  21, "", TLook::Plain,
+        {.Spoken = "Extra VTSs: KB", .Tab = 2}},
+
+    // Menus, slides and subtitles
+    {"GroupBox2",                 0,  65, 674,  81, "Menu, Slideshow Slide Storage and Subtitle Storage"},
+    {"Label6",                    6,  16, 180,  59,
+        "Define the amount of storage to be allocated for each minute of Motion Menus and the "
+        "amount of storage for each fixed menu/slideshow slide.", TLook::Wrapped | TLook::TopAligned},
+    {"Label4",                  281,  14,  67,  13, "Motion Menus",        TLook::Right},
+    {"MotionMenuAllowance",     350,  10, 121,  21, "", TLook::Plain,
+        {.Spoken = "Motion Menus: KB per minute", .Tab = 3}},
+    {"Label5",                  478,  14,  62,  13, "Static Menus",        TLook::Right},
+    {"StaticMenuAllowance",     542,  10, 121,  21, "", TLook::Plain,
+        {.Spoken = "Static Menus: KB each", .Tab = 4}},
+    {"Label14",                 395,  38, 145,  13, "Per Static Menu Transition", TLook::Right},
+    {"MenuTransitionStorage",   542,  33, 121,  21, "", TLook::Plain,
+        {.Hint = "The amount of storage space required for each\n"
+                 "Static Menu Transition. Defaults to 614,400 bytes (16 KB)",
+         .Spoken = "Per Static Menu Transition: KB", .Tab = 7}},
+    {"Label9",                  259,  60,  89,  13, "Slideshow Slides",    TLook::Right},
+    {"SlideAllowance",          350,  56, 121,  21, "", TLook::Plain,
+        {.Spoken = "Slideshow Slides: KB each", .Tab = 5}},
+    {"Label12",                 472,  60,  66,  13, "Subtitles (ea)",      TLook::Right},
+    {"SubtitleAllowance",       542,  56, 121,  21, "", TLook::Plain,
+        {.Spoken = "Subtitles: KB each", .Tab = 6}},
+
+    // Kilobit size and alignment
+    {"GroupBox3",                 0, 146, 674,  49, "Kilobit Size"},
+    {"Label7",                    4,  16, 213,  31,
+        "Some encoders define a Kilobit as 1000 bits, others as 1024 bits. Select accordingly.",
+                                                            TLook::Wrapped | TLook::TopAligned},
+    // The designed spot of the check box lies under the kilobit choices; it
+    // sits between the explanation and the first choice instead.
+    {"KilobitSize",             360,  15, 312,  27, "", TLook::Plain,
+        {.Spoken = "Kilobit Size", .Tab = 8}},
+    {"WordAlign",               222,  16, 130,  27, "Word-Align Bitrates", TLook::Plain,
+        {.Hint = "If checked, bitrates will be word-aligned\n"
+                 "(i.e. exact multiples of 16) otherwise they\n"
+                 "will be byte-aligned (exact multiples of 8).",
+         .Spoken = "Word-Align Bitrates", .Tab = 9}},
+
+    // Default audio encoding
+    {"GroupBox5",                 0, 195, 674,  37, "Default Audio Encoding:"},
+    {"Label10",                 175,  14, 171,  13, "Audio encoding type and Bitrate", TLook::Right},
+    {"AudioBitRate",            350,  10, 221,  20, "", TLook::Plain,
+        {.Hint = "Audio encoding", .Spoken = "Default Audio Encoding", .Buddy = "Label10",
+         .Tab = 15}},
+    {"AudioKBR",                572,  10,  59,  21, "", TLook::Plain,
+        {.Hint = "Audio bit rate", .Spoken = "Default Audio Encoding: Kb/s", .Tab = 16}},
+    {"Label37",                 634,  14,  30,  13, "Kb/s"},
+
+    // Defaults applied when a disc target is chosen
+    {"GroupBox4",                 0, 232, 674,  37, "For Disk Targets"},
+    {"Label8",                   47,  14, 135,  13, "Number of Fixed Menus:", TLook::Right},
+    {"DefaultMenuCount",        184,  10,  53,  21, "", TLook::Plain,
+        {.Hint = "Number of static menus in project", .Spoken = "Number of Fixed Menus",
+         .Tab = 12}},
+    {"Label13",                 258,  14,  88,  13, "Safety Margin:",      TLook::Right},
+    {"DefaultSafetyFactor",     350,  10,  59,  21, "", TLook::Plain,
+        {.Hint = "Set minimally at 1% for discs. Can be 0 for file-fitting.",
+         .Spoken = "Safety Margin: %", .Tab = 13}},
+    {"Label11",                 412,  14,  10,  13, "%"},
+    {"Label15",                 426,  14, 114,  13, "Multiplex Overhead:", TLook::Right},
+    {"MultiplexOverhead",       544,  10,  57,  21, "", TLook::Plain,
+        {.Hint = "Multiplexing audio and video streams results in a larger output stream than the\n"
+                 "sum of the sizes of the input streams; this is called the \"Multiplex Overhead\".\n"
+                 "\n"
+                 "Depending on the complexity of your project, you should set this to between\n"
+                 "0.75% and 2.5%.\n"
+                 "\n"
+                 "This allowance is only used for disk-type targets.",
+         .Spoken = "Multiplex Overhead: %", .Tab = 14}},
+    {"Label16",                 606,  14,  10,  13, "%"},
+
+    // Quality reference of the main window's gauge
+    {"QualityReferenceFrame",     0, 269, 674,  42, "Quality Reference",   TLook::Plain,
+        {.Hint = "Compare Recommended Bitrate to\n"
+                 "either the maximum available bitrate\n"
+                 "or to a user-specified value. To compare\n"
+                 "with commercial DVDs, set the rate in the\n"
+                 "range 6800 ~ 7600."}},
+    {"QualityReference",          8,  15, 658,  22, "", TLook::Plain,
+        {.Spoken = "Quality Reference", .Tab = 17}},
+    {"QualityIndex",            582, 286,  53,  20, "", TLook::Plain,
+        {.Hint = "Rate to which the Recommended Bitrate\n"
+                 "should be compared (1500 ~ 9800)",
+         .Spoken = "Quality Reference: relative to kbit/s", .Tab = 18}},
+
+    // Buttons
+    {"DefaultsBtn",               2, 320,  75,  25, "Defaults",            TLook::Plain,
+        {.Spoken = "Defaults", .Tab = 10}},
+    {"OKBtn",                   596, 320,  75,  25, "OK",                  TLook::Plain,
+        {.Spoken = "OK", .Tab = 11}},
+};
+// clang-format on
+
+const TControlRow& SettingsRow(std::string_view name) {
+    return LayoutRow(SettingsLayout, name);
 }
 
-SettingsBand* makeBand(QWidget* parent, const char* name, const QString& caption, int top,
-                       int height) {
-    auto* g = new SettingsBand(caption, parent);
-    g->setObjectName(QString::fromLatin1(name));
-    g->setGeometry(0, top, 674, height);
-    return g;
+// Plain labels: through a picture the wrapped paragraphs would come out a
+// pixel different from the window as it has always looked.
+QLabel* SettingsLabel(QWidget* parent, std::string_view name) {
+    return PlaceLabel(new QLabel(parent), SettingsRow(name));
 }
 
-CalcEdit* makeAllowance(QWidget* parent, const char* name, int x, int y) {
+SettingsBand* Band(QWidget* parent, std::string_view name) {
+    const TControlRow& row = SettingsRow(name);
+    auto* band = new SettingsBand(QString::fromUtf8(row.Caption), parent);
+    Place(band, row);
+    return band;
+}
+
+CalcEdit* Allowance(QWidget* parent, std::string_view name) {
     auto* e = new CalcEdit(parent);
-    e->setObjectName(QString::fromLatin1(name));
-    e->setGeometry(x, y, 121, 21);
+    Place(e, SettingsRow(name));
     e->setFont(LucidaConsole(12));
     return e;
 }
 
-SpinEdit* makeSpin(QWidget* parent, const char* name, int x, int y, int w, int h,
-                   const settings::TSpinLimits& limits) {
-    auto* s = new SpinEdit(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setLimits(limits.Minimum, limits.Maximum);
-    s->setIncrement(limits.Increment);
-    s->setDecimals(limits.Decimals);
+SpinEdit* SettingsSpin(QWidget* parent, std::string_view name,
+                       const settings::TSpinLimits& limits) {
+    SpinEdit* s = MakeSpin(parent, SettingsRow(name),
+                           {limits.Minimum, limits.Maximum, limits.Increment, limits.Decimals});
     s->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    s->setGeometry(x, y, w, h);
-    s->setFont(LucidaConsole(12));
     return s;
+}
+
+QPushButton* SettingsButton(QWidget* parent, std::string_view name) {
+    const TControlRow& row = SettingsRow(name);
+    auto* b = new QPushButton(QString::fromUtf8(row.Caption), parent);
+    Place(b, row);
+    b->setAutoDefault(false);
+    return b;
+}
+
+template <typename T> T* PlacedIn(T* control, std::string_view name) {
+    Place(control, SettingsRow(name));
+    return control;
 }
 
 // The window's controls as the storage sees them: every value read from and
@@ -241,6 +357,10 @@ void ReportUnwritableSettings(const QString& fileName, QWidget* parent) {
     box.exec();
 }
 
+std::span<const TControlRow> TSettingsForm::Layout() {
+    return SettingsLayout;
+}
+
 TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage)
     : FormStorage(storage), main_(main) {
     setObjectName(QStringLiteral("SettingsForm"));
@@ -256,73 +376,41 @@ TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage
     setWindowOpacity(0.0);
 
     // VMG and title sets.
-    GroupBox1 = makeBand(this, "GroupBox1", QStringLiteral("VMG and VTS Storage"), 0, 65);
-    makeLabel(GroupBox1, "Label3",
-              QStringLiteral("Define the amount of storage to be allocated to allow for the VMG "
-                             "and VTSs in your DVD project in Kilobytes."),
-              6, 16, 180, 43, Qt::AlignLeft | Qt::AlignTop, true);
-    makeLabel(GroupBox1, "Label1", QStringLiteral("VMG & 1st VTS"), 274, 28, 74, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    FirstVTSAllowance = makeAllowance(GroupBox1, "FirstVTSAllowance", 350, 24);
-    makeLabel(GroupBox1, "Label2", QStringLiteral("Extra VTSs"), 487, 28, 53, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    SecondVTSAllowance = makeAllowance(GroupBox1, "SecondVTSAllowance", 542, 24);
+    GroupBox1 = Band(this, "GroupBox1");
+    SettingsLabel(GroupBox1, "Label3");
+    SettingsLabel(GroupBox1, "Label1");
+    FirstVTSAllowance = Allowance(GroupBox1, "FirstVTSAllowance");
+    SettingsLabel(GroupBox1, "Label2");
+    SecondVTSAllowance = Allowance(GroupBox1, "SecondVTSAllowance");
 
     // Menus, slides and subtitles.
-    GroupBox2 =
-        makeBand(this, "GroupBox2",
-                 QStringLiteral("Menu, Slideshow Slide Storage and Subtitle Storage"), 65, 81);
-    makeLabel(GroupBox2, "Label6",
-              QStringLiteral("Define the amount of storage to be allocated for each minute of "
-                             "Motion Menus and the amount of storage for each fixed "
-                             "menu/slideshow slide."),
-              6, 16, 180, 59, Qt::AlignLeft | Qt::AlignTop, true);
-    makeLabel(GroupBox2, "Label4", QStringLiteral("Motion Menus"), 281, 14, 67, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    MotionMenuAllowance = makeAllowance(GroupBox2, "MotionMenuAllowance", 350, 10);
-    makeLabel(GroupBox2, "Label5", QStringLiteral("Static Menus"), 478, 14, 62, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    StaticMenuAllowance = makeAllowance(GroupBox2, "StaticMenuAllowance", 542, 10);
-    makeLabel(GroupBox2, "Label14", QStringLiteral("Per Static Menu Transition"), 395, 38, 145, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    MenuTransitionStorage = makeAllowance(GroupBox2, "MenuTransitionStorage", 542, 33);
-    MenuTransitionStorage->setToolTip(
-        JoinLines({"The amount of storage space required for each",
-                   "Static Menu Transition. Defaults to 614,400 bytes (16 KB)"}));
-    makeLabel(GroupBox2, "Label9", QStringLiteral("Slideshow Slides"), 259, 60, 89, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    SlideAllowance = makeAllowance(GroupBox2, "SlideAllowance", 350, 56);
-    makeLabel(GroupBox2, "Label12", QStringLiteral("Subtitles (ea)"), 472, 60, 66, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    SubtitleAllowance = makeAllowance(GroupBox2, "SubtitleAllowance", 542, 56);
+    GroupBox2 = Band(this, "GroupBox2");
+    SettingsLabel(GroupBox2, "Label6");
+    SettingsLabel(GroupBox2, "Label4");
+    MotionMenuAllowance = Allowance(GroupBox2, "MotionMenuAllowance");
+    SettingsLabel(GroupBox2, "Label5");
+    StaticMenuAllowance = Allowance(GroupBox2, "StaticMenuAllowance");
+    SettingsLabel(GroupBox2, "Label14");
+    MenuTransitionStorage = Allowance(GroupBox2, "MenuTransitionStorage");
+    SettingsLabel(GroupBox2, "Label9");
+    SlideAllowance = Allowance(GroupBox2, "SlideAllowance");
+    SettingsLabel(GroupBox2, "Label12");
+    SubtitleAllowance = Allowance(GroupBox2, "SubtitleAllowance");
 
     // Kilobit size and alignment.
-    GroupBox3 = makeBand(this, "GroupBox3", QStringLiteral("Kilobit Size"), 146, 49);
-    makeLabel(GroupBox3, "Label7",
-              QStringLiteral("Some encoders define a Kilobit as 1000 bits, others as 1024 "
-                             "bits. Select accordingly."),
-              4, 16, 213, 31, Qt::AlignLeft | Qt::AlignTop, true);
-    KilobitSize = new RadioGroup(
-        {QStringLiteral("1 Kilobit = 1000 bits"), QStringLiteral("1 Kilobit = 1024 bits")}, 2,
-        GroupBox3);
-    KilobitSize->setObjectName(QStringLiteral("KilobitSize"));
-    KilobitSize->setGeometry(240, 15, 432, 27);
-    WordAlign = new QCheckBox(QStringLiteral("Word-Align Bitrates"), GroupBox3);
-    WordAlign->setObjectName(QStringLiteral("WordAlign"));
-    // The designed spot lies under the kilobit choices; the box sits between
-    // the explanation and the first choice instead.
-    WordAlign->setGeometry(222, 16, 130, 27);
-    KilobitSize->setGeometry(360, 15, 312, 27);
-    WordAlign->setToolTip(JoinLines({"If checked, bitrates will be word-aligned",
-                                     "(i.e. exact multiples of 16) otherwise they",
-                                     "will be byte-aligned (exact multiples of 8)."}));
+    GroupBox3 = Band(this, "GroupBox3");
+    SettingsLabel(GroupBox3, "Label7");
+    KilobitSize = PlacedIn(new RadioGroup({QStringLiteral("1 Kilobit = 1000 bits"),
+                                           QStringLiteral("1 Kilobit = 1024 bits")},
+                                          2, GroupBox3),
+                           "KilobitSize");
+    WordAlign = PlacedIn(
+        new QCheckBox(QString::fromUtf8(SettingsRow("WordAlign").Caption), GroupBox3), "WordAlign");
 
     // Default audio encoding.
-    GroupBox5 = makeBand(this, "GroupBox5", QStringLiteral("Default Audio Encoding:"), 195, 37);
-    makeLabel(GroupBox5, "Label10", QStringLiteral("Audio encoding type and Bitrate"), 175, 14, 171,
-              13, Qt::AlignRight | Qt::AlignVCenter);
+    GroupBox5 = Band(this, "GroupBox5");
+    SettingsLabel(GroupBox5, "Label10");
     AudioBitRate = new DropDownList(GroupBox5);
-    AudioBitRate->setObjectName(QStringLiteral("AudioBitRate"));
     AudioBitRate->setEditable(true);
     AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
     for (const TAudioEntry& e : AudioCatalogue)
@@ -332,87 +420,39 @@ TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage
     AudioBitRate->setCurrentIndex(0);
     AudioBitRate->setEditText(QString::fromStdString(Defaults.AudioBitRate));
     AudioBitRate->setFont(LucidaConsole(12));
-    AudioBitRate->setGeometry(350, 10, 221, 20);
-    AudioBitRate->setToolTip(QStringLiteral("Audio encoding"));
-    AudioKBR = makeSpin(GroupBox5, "AudioKBR", 572, 10, 59, 21, settings::AudioKBRLimits);
+    PlacedIn(AudioBitRate, "AudioBitRate");
+    AudioKBR = SettingsSpin(GroupBox5, "AudioKBR", settings::AudioKBRLimits);
     AudioKBR->setFractional(true);
-    AudioKBR->setToolTip(QStringLiteral("Audio bit rate"));
-    makeLabel(GroupBox5, "Label37", QStringLiteral("Kb/s"), 634, 14, 30, 13);
+    SettingsLabel(GroupBox5, "Label37");
 
     // Defaults applied when a disc target is chosen.
-    GroupBox4 = makeBand(this, "GroupBox4", QStringLiteral("For Disk Targets"), 232, 37);
-    makeLabel(GroupBox4, "Label8", QStringLiteral("Number of Fixed Menus:"), 47, 14, 135, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
+    GroupBox4 = Band(this, "GroupBox4");
+    SettingsLabel(GroupBox4, "Label8");
     DefaultMenuCount =
-        makeSpin(GroupBox4, "DefaultMenuCount", 184, 10, 53, 21, settings::DefaultMenuCountLimits);
-    DefaultMenuCount->setToolTip(QStringLiteral("Number of static menus in project"));
-    makeLabel(GroupBox4, "Label13", QStringLiteral("Safety Margin:"), 258, 14, 88, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    DefaultSafetyFactor = makeSpin(GroupBox4, "DefaultSafetyFactor", 350, 10, 59, 21,
-                                   settings::DefaultSafetyFactorLimits);
-    DefaultSafetyFactor->setToolTip(
-        QStringLiteral("Set minimally at 1% for discs. Can be 0 for file-fitting."));
-    makeLabel(GroupBox4, "Label11", QStringLiteral("%"), 412, 14, 10, 13);
-    makeLabel(GroupBox4, "Label15", QStringLiteral("Multiplex Overhead:"), 426, 14, 114, 13,
-              Qt::AlignRight | Qt::AlignVCenter);
-    MultiplexOverhead = makeSpin(GroupBox4, "MultiplexOverhead", 544, 10, 57, 21,
-                                 settings::MultiplexOverheadLimits);
-    MultiplexOverhead->setToolTip(JoinLines(
-        {"Multiplexing audio and video streams results in a larger output stream than the",
-         "sum of the sizes of the input streams; this is called the \"Multiplex Overhead\".", "",
-         "Depending on the complexity of your project, you should set this to between",
-         "0.75% and 2.5%.", "", "This allowance is only used for disk-type targets."}));
-    makeLabel(GroupBox4, "Label16", QStringLiteral("%"), 606, 14, 10, 13);
+        SettingsSpin(GroupBox4, "DefaultMenuCount", settings::DefaultMenuCountLimits);
+    SettingsLabel(GroupBox4, "Label13");
+    DefaultSafetyFactor =
+        SettingsSpin(GroupBox4, "DefaultSafetyFactor", settings::DefaultSafetyFactorLimits);
+    SettingsLabel(GroupBox4, "Label11");
+    SettingsLabel(GroupBox4, "Label15");
+    MultiplexOverhead =
+        SettingsSpin(GroupBox4, "MultiplexOverhead", settings::MultiplexOverheadLimits);
+    SettingsLabel(GroupBox4, "Label16");
 
     // Quality reference of the main window's gauge.
-    QualityReferenceFrame =
-        makeBand(this, "QualityReferenceFrame", QStringLiteral("Quality Reference"), 269, 42);
-    QualityReference =
+    QualityReferenceFrame = Band(this, "QualityReferenceFrame");
+    QualityReference = PlacedIn(
         new RadioGroup({QStringLiteral("Relative to Maximum"), QStringLiteral("Relative to")}, 2,
-                       QualityReferenceFrame);
-    QualityReference->setObjectName(QStringLiteral("QualityReference"));
-    QualityReference->setGeometry(8, 15, 658, 22);
-    QualityReferenceFrame->setToolTip(
-        JoinLines({"Compare Recommended Bitrate to", "either the maximum available bitrate",
-                   "or to a user-specified value. To compare",
-                   "with commercial DVDs, set the rate in the", "range 6800 ~ 7600."}));
-    QualityIndex = makeSpin(this, "QualityIndex", 582, 286, 53, 20, settings::QualityIndexLimits);
+                       QualityReferenceFrame),
+        "QualityReference");
+    QualityIndex = SettingsSpin(this, "QualityIndex", settings::QualityIndexLimits);
     QualityIndex->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QualityIndex->setToolTip(
-        JoinLines({"Rate to which the Recommended Bitrate", "should be compared (1500 ~ 9800)"}));
 
-    DefaultsBtn = new QPushButton(QStringLiteral("Defaults"), this);
-    DefaultsBtn->setObjectName(QStringLiteral("DefaultsBtn"));
-    DefaultsBtn->setGeometry(2, 320, 75, 25);
-    DefaultsBtn->setAutoDefault(false);
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(596, 320, 75, 25);
-    OKBtn->setAutoDefault(false);
+    DefaultsBtn = SettingsButton(this, "DefaultsBtn");
+    OKBtn = SettingsButton(this, "OKBtn");
 
     // Tab order: the bands, then the buttons, then the quality reference.
-    QWidget* order[] = {FirstVTSAllowance,
-                        SecondVTSAllowance,
-                        MotionMenuAllowance,
-                        StaticMenuAllowance,
-                        SlideAllowance,
-                        SubtitleAllowance,
-                        MenuTransitionStorage,
-                        KilobitSize->button(0),
-                        KilobitSize->button(1),
-                        WordAlign,
-                        DefaultsBtn,
-                        OKBtn,
-                        DefaultMenuCount,
-                        DefaultSafetyFactor,
-                        MultiplexOverhead,
-                        AudioBitRate,
-                        AudioKBR,
-                        QualityReference->button(0),
-                        QualityReference->button(1),
-                        QualityIndex};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    OrderTabs(this, SettingsLayout);
 
     connect(DefaultsBtn, &QPushButton::clicked, this, &TSettingsForm::DefaultsBtnClick);
     connect(OKBtn, &QPushButton::clicked, this, &TSettingsForm::OKBtnClick);

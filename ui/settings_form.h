@@ -8,8 +8,11 @@
 #include <QGroupBox>
 #include <QString>
 
+#include <span>
+
 #include "engine/calc_state.h"
 #include "settings/form_storage.h"
+#include "ui/controls.h"
 
 class QCheckBox;
 class QPushButton;
@@ -55,6 +58,9 @@ public:
     // Placed over `main`; reads and writes the settings file through
     // `storage`, which names it.
     TSettingsForm(const TForm1& main, settings::TFormStorage& storage);
+
+    // Every control and label of the window, as designed.
+    static std::span<const TControlRow> Layout();
 
     // The settings as the controls hold them right now.
     TCalcSettings Settings() const;

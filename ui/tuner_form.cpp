@@ -36,15 +36,44 @@ QColor SizeBoxFace(const QWidget* w) {
     return w->palette().color(QPalette::Button);
 }
 
-// A hint kept for the help but not shown on hover.
-void SetSilentHint(QWidget* control, const QString& first, const QString& second) {
-    control->setProperty("Hint", first + QStringLiteral("\r\n") + second);
+// The window as designed, in its variable-bitrate layout: every control and
+// label with its place, size and caption, and what it means to its user.
+// clang-format off
+constexpr TControlRow Layout[] = {
+    // name                    left  top wide high caption              look
+    {"MinimumBitRate",            4,   1,  84,  35, "", TLook::Plain,
+        {.Spoken = "Minimum bitrate", .Speech = TSpoken::Led}},
+    {"MaximumBitRate",            4,  37,  84,  35, "", TLook::Plain,
+        {.Spoken = "Maximum bitrate", .Speech = TSpoken::Led}},
+    {"CVButton",                118,   0, 113,  20, "C / V",               TLook::Plain,
+        {.Hint = "Toggle between Constant and \nVariable Bitrate.", .HintSilent = true,
+         .Spoken = "Toggle constant / variable bitrate", .Tab = 5}},
+    {"ConstantBitRate",         118,  19,  84,  35, "", TLook::Plain,
+        {.Hint = "Average/Constant Bitrate\nin Kilobits per second",
+         .Spoken = "Average/constant bitrate", .Speech = TSpoken::Led}},
+    {"VideoBitRate",            200,  20,  31,  32, "", TLook::Plain,
+        {.Hint = "Increment/Decrement Bitrate\nin 8 Kilobit per seccond steps", .HintSilent = true,
+         .Spoken = "Video bitrate: kbit/s", .Tab = 1}},
+    {"Label1",                  236,   6,  78,  65, "={"},
+    {"VideoBytes",              312,   2, 121,  21, "", TLook::Plain,
+        {.Spoken = "Video storage: bytes", .Buddy = "Label2", .Tab = 2}},
+    {"VideoKBytes",             312,  26, 121,  21, "", TLook::Plain,
+        {.Spoken = "Video storage: KB", .Buddy = "Label3", .Tab = 3}},
+    {"VideoMBytes",             312,  50, 121,  21, "", TLook::Plain,
+        {.Spoken = "Video storage: MB", .Buddy = "Label4", .Tab = 4}},
+    {"Label2",                  438,   6,   7,  13, "&B"},
+    {"Label3",                  438,  28,  14,  13, "&KB"},
+    {"Label4",                  438,  52,  16,  13, "&MB"},
+};
+// clang-format on
+
+const TControlRow& Row(std::string_view name) {
+    return LayoutRow(Layout, name);
 }
 
-SpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
+SpinEdit* SizeBox(QWidget* parent, std::string_view name) {
     auto* s = new SpinEdit(parent);
-    s->setObjectName(QString::fromLatin1(name));
-    s->setGeometry(312, top, 121, 21);
+    Place(s, Row(name));
     s->setIncrement(1);
     // Sizes have no limits and may be typed with decimals; the window itself
     // puts in whole numbers.
@@ -56,24 +85,18 @@ SpinEdit* SizeBox(QWidget* parent, const char* name, int top) {
     return s;
 }
 
-LedNumber* Led(QWidget* parent, const char* name, int left, int top) {
+LedNumber* Led(QWidget* parent, std::string_view name) {
     auto* led = new LedNumber(parent);
-    led->setObjectName(QString::fromLatin1(name));
-    led->setGeometry(left, top, 84, 35);
+    Place(led, Row(name));
     led->setSunken(true);
     return led;
 }
 
-QLabel* UnitLabel(QWidget* parent, const char* name, const QString& text, int top, int width,
-                  QWidget* buddy) {
-    auto* l = new QLabel(text, parent);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setGeometry(438, top, width, 13);
-    l->setBuddy(buddy);
-    return l;
-}
-
 } // namespace
+
+std::span<const TControlRow> TTunerForm::Layout() {
+    return vantrel::ui::Layout;
+}
 
 TTunerForm::TTunerForm(TForm1& main, TCalcState& state)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -88,52 +111,41 @@ TTunerForm::TTunerForm(TForm1& main, TCalcState& state)
     setFixedSize(VariableWidth - DesignBorder, ClientHeight);
     move(207, 121);
 
-    MinimumBitRate = Led(this, "MinimumBitRate", 4, 1);
-    MaximumBitRate = Led(this, "MaximumBitRate", 4, 37);
+    MinimumBitRate = Led(this, "MinimumBitRate");
+    MaximumBitRate = Led(this, "MaximumBitRate");
 
-    CVButton = new QPushButton(QStringLiteral("C / V"), this);
-    CVButton->setObjectName(QStringLiteral("CVButton"));
-    CVButton->setGeometry(118, 0, 113, 20);
-    SetSilentHint(CVButton, QStringLiteral("Toggle between Constant and "),
-                  QStringLiteral("Variable Bitrate."));
+    CVButton = new QPushButton(QString::fromUtf8(Row("CVButton").Caption), this);
+    Place(CVButton, Row("CVButton"));
 
-    ConstantBitRate = Led(this, "ConstantBitRate", 118, 19);
-    ConstantBitRate->setToolTip(QStringLiteral("Average/Constant Bitrate\nin Kilobits per second"));
+    ConstantBitRate = Led(this, "ConstantBitRate");
 
     VideoBitRate = new SpinEdit(this);
-    VideoBitRate->setObjectName(QStringLiteral("VideoBitRate"));
-    VideoBitRate->setGeometry(200, 20, 31, 32);
+    Place(VideoBitRate, Row("VideoBitRate"));
     VideoBitRate->setIncrement(8);
     VideoBitRate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     PaintBoxState(VideoBitRate,
                   StateBoxColours(TColour::Black, palette().color(QPalette::Highlight)));
     VideoBitRate->setFont(LucidaConsole(27));
     VideoBitRate->setValue(8888);
-    SetSilentHint(VideoBitRate, QStringLiteral("Increment/Decrement Bitrate"),
-                  QStringLiteral("in 8 Kilobit per seccond steps"));
     // At rest the display shows the quantised value of the box.
     ConstantBitRate->setValue(Low32(QuantiseRate(VideoBitRate->value())));
 
-    Label1 = new QLabel(QStringLiteral("={"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(236, 6, 78, 65);
+    // Plain labels: through a picture the underlined mnemonics would come
+    // out a pixel different from the window as it has always looked.
+    Label1 = PlaceLabel(new QLabel(this), Row("Label1"));
     Label1->setFont(LucidaConsole(64));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    VideoBytes = SizeBox(this, "VideoBytes", 2);
-    VideoKBytes = SizeBox(this, "VideoKBytes", 26);
-    VideoMBytes = SizeBox(this, "VideoMBytes", 50);
-    Label2 = UnitLabel(this, "Label2", QStringLiteral("&B"), 6, 7, VideoBytes);
-    Label3 = UnitLabel(this, "Label3", QStringLiteral("&KB"), 28, 14, VideoKBytes);
-    Label4 = UnitLabel(this, "Label4", QStringLiteral("&MB"), 52, 16, VideoMBytes);
+    VideoBytes = SizeBox(this, "VideoBytes");
+    VideoKBytes = SizeBox(this, "VideoKBytes");
+    VideoMBytes = SizeBox(this, "VideoMBytes");
+    Label2 = PlaceLabel(new QLabel(this), Row("Label2"));
+    Label3 = PlaceLabel(new QLabel(this), Row("Label3"));
+    Label4 = PlaceLabel(new QLabel(this), Row("Label4"));
 
     // The displays take no focus; the tab order runs rate, sizes, button.
     for (LedNumber* led : {MinimumBitRate, MaximumBitRate, ConstantBitRate})
         led->setFocusPolicy(Qt::NoFocus);
-    setTabOrder(VideoBitRate, VideoBytes);
-    setTabOrder(VideoBytes, VideoKBytes);
-    setTabOrder(VideoKBytes, VideoMBytes);
-    setTabOrder(VideoMBytes, CVButton);
+    OrderTabs(this, Layout());
     VideoBitRate->setFocus();
 
     // Change, click and both arrows run the same handler; the megabytes box
@@ -376,15 +388,14 @@ void TTunerForm::ApplyLayout(int encodeType) {
     const bool variable = encodeType != 0;
     const int shift = variable ? 0 : -ConstantShift;
     const int client = (variable ? VariableWidth : ConstantWidth) - DesignBorder;
+    // Everything but the two VBR displays moves.
     const auto moveLefts = [&] {
-        ConstantBitRate->move(118 + shift, ConstantBitRate->y());
-        VideoBitRate->move(200 + shift, VideoBitRate->y());
-        CVButton->move(118 + shift, CVButton->y());
-        Label1->move(236 + shift, Label1->y());
-        for (SpinEdit* box : {VideoBytes, VideoKBytes, VideoMBytes})
-            box->move(312 + shift, box->y());
-        for (QLabel* unit : {Label2, Label3, Label4})
-            unit->move(438 + shift, unit->y());
+        for (const TControlRow& row : Layout()) {
+            auto* w =
+                findChild<QWidget*>(QString::fromLatin1(row.Name), Qt::FindDirectChildrenOnly);
+            if (w != MinimumBitRate && w != MaximumBitRate)
+                w->move(row.Left + shift, w->y());
+        }
     };
 
     if (!variable) {

@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+#include <span>
+
 #include "engine/calc_state.h"
 #include "engine/fine_tune.h"
+#include "ui/controls.h"
 
 class QLabel;
 class QPushButton;
@@ -23,6 +26,10 @@ public:
     // Placed beside `main`, whose gauge and inputs it reads and moves;
     // computes from the working figures `state`.
     TTunerForm(TForm1& main, TCalcState& state);
+
+    // Every control and label of the window in its variable-bitrate layout,
+    // as designed.
+    static std::span<const TControlRow> Layout();
 
     // The show step: places the window at the main window's right edge and
     // restarts from the working rate of the last recalculation. A

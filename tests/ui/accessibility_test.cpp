@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "tests/ui/ui_driver.h"
@@ -162,6 +163,7 @@ private slots:
     void everyFocusableControlHasAName();
     void everyNodeAPersonActsOnInTheMainWindowsTreeHasAName();
     void inputsAndButtonsSayWhatTheyAreFor();
+    void everyRowIsSpokenAsItSays();
     void ledsGaugeAndResultBoxesFollowARecalculation();
     void aRecalculationAnnouncesOnlyWhatChanged();
     void oneActionAnnouncesEachChangedFigureOnce();
@@ -227,6 +229,49 @@ void AccessibilityTest::inputsAndButtonsSayWhatTheyAreFor() {
     // Before the first plan the LEDs say only what they stand for.
     QCOMPARE(Name(Form1->Results().ConstantBitrate()), QStringLiteral("Recommended bitrate"));
     QCOMPARE(Name(Form1->Results().SEdit1()), QStringLiteral("Capacity"));
+}
+
+// What the rows of the three windows say a screen reader hears, before the
+// first plan: a control by its name (the text field that takes the focus
+// inside it as well), a result box by its caption, an LED by its meaning,
+// and a control with a label through that label.
+void AccessibilityTest::everyRowIsSpokenAsItSays() {
+    const struct {
+        QWidget* window;
+        std::span<const TControlRow> rows;
+    } windows[] = {
+        {Form1, TForm1::Layout()},
+        {SettingsForm, TSettingsForm::Layout()},
+        {TunerForm, TTunerForm::Layout()},
+    };
+    for (const auto& [window, rows] : windows) {
+        for (const TControlRow& row : rows) {
+            const QString name = QString::fromLatin1(row.Name.data(), row.Name.size());
+            const QString where = window->objectName() + u'.' + name;
+            auto* w = window->findChild<QWidget*>(name);
+            QVERIFY2(w, qPrintable(where));
+            if (row.About.Spoken) {
+                const QString spoken = QString::fromUtf8(row.About.Spoken);
+                if (row.About.Speech == TSpoken::Led)
+                    QVERIFY2(Name(w).startsWith(spoken), qPrintable(where));
+                else if (qobject_cast<QComboBox*>(w))
+                    // A list is heard by its entry and its label's caption.
+                    QCOMPARE(w->accessibleName(), spoken);
+                else
+                    QCOMPARE(Name(w), spoken);
+                if (auto* edit = w->findChild<QLineEdit*>(QString(), Qt::FindDirectChildrenOnly))
+                    QCOMPARE(Name(edit), spoken);
+            }
+            if (!row.About.Buddy.empty()) {
+                const QString buddy =
+                    QString::fromLatin1(row.About.Buddy.data(), row.About.Buddy.size());
+                auto* label = window->findChild<QLabel*>(buddy);
+                QVERIFY2(label && label->buddy() == w, qPrintable(where));
+                if (qobject_cast<QComboBox*>(w))
+                    QCOMPARE(LabelOf(w), label->text());
+            }
+        }
+    }
 }
 
 void AccessibilityTest::ledsGaugeAndResultBoxesFollowARecalculation() {

@@ -211,7 +211,7 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
 // up to their right edge, everything else in its full box.
 void MainWindowTest::everyControlSitsWhereDesigned() {
     const QRect bevelTopLine(0, 302, 673, 2);
-    for (const TLayoutRow& row : TForm1::Layout()) {
+    for (const TControlRow& row : TForm1::Layout()) {
         const QString name = QString::fromLatin1(row.Name.data(), row.Name.size());
         const QList<QWidget*> found = Main()->findChildren<QWidget*>(name);
         QVERIFY2(found.size() == 1, qPrintable(name));

@@ -1,9 +1,9 @@
 #pragma once
 // Puts help into the program: the router with its engine, the name table,
-// the What's-this watcher, the fixed help contexts of the main window and the
-// handlers of the help menu and of the calculator's Help button. The settings
-// and fine-tune windows, built later, find their help through the name table
-// by their object names (the settings window sets its own fixed context).
+// the What's-this watcher and the handlers of the help menu and of the
+// calculator's Help button. The controls with a topic of their own get it
+// from their windows' rows when built; the others, in every window, find
+// theirs through the name table by their object names.
 
 #include <QPointer>
 
