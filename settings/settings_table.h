@@ -53,8 +53,6 @@ struct TSetting {
     // Place in the planner's "Settings" object, which follows the members'
     // order in TCalcSettings rather than the file's.
     std::size_t JsonPlace = 0;
-
-    constexpr bool Persisted() const { return !Keys[0].empty(); }
 };
 
 // Rows by kind.
@@ -167,6 +165,14 @@ inline constexpr const TSpinLimits& QualityIndexLimits = SettingNamed("QualityIn
 // Entries of the two radio groups.
 inline constexpr int QualityReferenceCount = SettingNamed("QualityReference").Choices;
 inline constexpr int KilobitSizeCount = SettingNamed("KilobitSize").Choices;
+
+// The member of `setting` in `settings`, of the member's type `T`.
+template <class T> T& Member(TCalcSettings& settings, const TSetting& setting) {
+    return settings.*std::get<T TCalcSettings::*>(setting.Member);
+}
+template <class T> const T& Member(const TCalcSettings& settings, const TSetting& setting) {
+    return settings.*std::get<T TCalcSettings::*>(setting.Member);
+}
 
 // A number setting's value (an allowance or a spin edit's), whatever its
 // member's type.

@@ -63,13 +63,13 @@ TStoredValue TSettingsValues::Value(std::size_t property) const {
     case TSettingKind::AudioRate:
         return NumberValue(s_, row);
     case TSettingKind::Choice:
-        return s_.*std::get<int TCalcSettings::*>(row.Member);
+        return Member<int>(s_, row);
     case TSettingKind::Check:
-        return s_.*std::get<bool TCalcSettings::*>(row.Member);
+        return Member<bool>(s_, row);
     case TSettingKind::AudioList:
         if (p.Kind == TValueKind::Integer)
             return audioItemIndex_;
-        return s_.*std::get<std::string TCalcSettings::*>(row.Member);
+        return Member<std::string>(s_, row);
     }
     return 0;
 }
@@ -94,14 +94,13 @@ void TSettingsValues::Assign(std::size_t property, const TStoredValue& value) {
         break;
     }
     case TSettingKind::Choice:
-        s_.*std::get<int TCalcSettings::*>(row.Member) =
-            std::clamp(Get<int>(value), 0, row.Choices - 1);
+        Member<int>(s_, row) = std::clamp(Get<int>(value), 0, row.Choices - 1);
         break;
     case TSettingKind::Check:
-        s_.*std::get<bool TCalcSettings::*>(row.Member) = Get<bool>(value);
+        Member<bool>(s_, row) = Get<bool>(value);
         break;
     case TSettingKind::AudioList: {
-        std::string& text = s_.*std::get<std::string TCalcSettings::*>(row.Member);
+        std::string& text = Member<std::string>(s_, row);
         if (p.Kind == TValueKind::Text) {
             text = Get<std::string>(value);
             break;

@@ -87,7 +87,8 @@ template <class T> T* Control(const TSettingsForm& form, const settings::TSettin
 }
 
 // Puts `values` into the window's controls, in the table's order; the audio
-// list selects entry `audioItemIndex` first unless that is not given.
+// list selects entry `audioItemIndex` unless that is not given, and takes
+// its text at the end.
 void PutValues(TSettingsForm& form, const TCalcSettings& values,
                std::optional<int> audioItemIndex) {
     using namespace settings;
@@ -101,28 +102,25 @@ void PutValues(TSettingsForm& form, const TCalcSettings& values,
             Control<SpinEdit>(form, row)->setValue(NumberValue(values, row));
             break;
         case TSettingKind::Choice:
-            Control<RadioGroup>(form, row)->setIndex(values.*
-                                                     std::get<int TCalcSettings::*>(row.Member));
+            Control<RadioGroup>(form, row)->setIndex(Member<int>(values, row));
             break;
         case TSettingKind::Check:
-            Control<QCheckBox>(form, row)->setChecked(values.*
-                                                      std::get<bool TCalcSettings::*>(row.Member));
+            Control<QCheckBox>(form, row)->setChecked(Member<bool>(values, row));
             break;
-        case TSettingKind::AudioList: {
-            auto* list = Control<DropDownList>(form, row);
-            if (audioItemIndex && *audioItemIndex != list->currentIndex())
-                list->setCurrentIndex(*audioItemIndex);
-            list->setEditText(
-                QString::fromStdString(values.*std::get<std::string TCalcSettings::*>(row.Member)));
+        case TSettingKind::AudioList:
+            if (audioItemIndex) {
+                auto* list = Control<DropDownList>(form, row);
+                if (*audioItemIndex != list->currentIndex())
+                    list->setCurrentIndex(*audioItemIndex);
+            }
             break;
-        }
         }
     }
     // The rate box rewrites the text when its rate changes: the text last.
     for (const TSetting& row : SettingsTable)
         if (row.Kind == TSettingKind::AudioList)
             Control<DropDownList>(form, row)->setEditText(
-                QString::fromStdString(values.*std::get<std::string TCalcSettings::*>(row.Member)));
+                QString::fromStdString(Member<std::string>(values, row)));
 }
 
 // The window's controls as the storage sees them: every value read from and
@@ -463,15 +461,13 @@ TCalcSettings TSettingsForm::Settings() const {
             break;
         }
         case TSettingKind::Choice:
-            s.*std::get<int TCalcSettings::*>(row.Member) =
-                Control<RadioGroup>(*this, row)->index();
+            Member<int>(s, row) = Control<RadioGroup>(*this, row)->index();
             break;
         case TSettingKind::Check:
-            s.*std::get<bool TCalcSettings::*>(row.Member) =
-                Control<QCheckBox>(*this, row)->isChecked();
+            Member<bool>(s, row) = Control<QCheckBox>(*this, row)->isChecked();
             break;
         case TSettingKind::AudioList:
-            s.*std::get<std::string TCalcSettings::*>(row.Member) =
+            Member<std::string>(s, row) =
                 Control<DropDownList>(*this, row)->currentText().toStdString();
             break;
         }
