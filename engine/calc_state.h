@@ -52,6 +52,8 @@ struct TCalcSettings {
     int QualityIndex = 6800;  // kbit/s, 1500 to 9800
     int KilobitSize = 0;      // 0 = 1000 bits, 1 = 1024 bits
     bool WordAlign = false;
+
+    bool operator==(const TCalcSettings&) const = default;
 };
 
 // Values of the main window's input controls at the moment of a call.

@@ -330,8 +330,10 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
         set.WordAlign = true;
     }
     if (given("--multiplex")) {
-        set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
-                                      ParseNumber("--multiplex", o.Multiplex), 0, 15, 2, notices);
+        const settings::TSpinLimits& limits = settings::MultiplexOverheadLimits;
+        set.MultiplexOverhead =
+            Limit("--multiplex", o.Multiplex, ParseNumber("--multiplex", o.Multiplex),
+                  limits.Minimum, limits.Maximum, limits.Decimals, notices);
         // As a disc target picked first leaves it: capacity and size targets
         // keep that fraction rather than setting one.
         req.KeptMultiplexFraction = TargetDefaults(1, set).MultiplexFraction;
@@ -339,7 +341,8 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
     if (given("--quality-index")) {
         set.QualityReference = 1;
         set.QualityIndex =
-            WholeIn("--quality-index", o.QualityIndex, LowRateKbps, TotalMuxRateKbps, notices);
+            WholeIn("--quality-index", o.QualityIndex, settings::QualityIndexLimits.Minimum,
+                    settings::QualityIndexLimits.Maximum, notices);
     }
 
     if (given("--target")) {

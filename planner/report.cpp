@@ -3,12 +3,14 @@
 #include <cmath>
 #include <optional>
 #include <string_view>
+#include <variant>
 
 #include "engine/catalogues.h"
 #include "engine/disc_plans.h"
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
+#include "settings/settings_table.h"
 
 namespace vantrel::plan {
 
@@ -141,26 +143,15 @@ Json InputsJson(const TProjectInputs& in) {
         .Take();
 }
 
-// Under the names of the settings file's entries, which --settings reads.
+// Under the names of the settings window's controls, which name the
+// settings file's entries that --settings reads.
 Json SettingsJson(const TCalcSettings& s) {
-    return TObject(16)
-        .Add("FirstVTSAllowance", s.FirstVTSAllowance)
-        .Add("SecondVTSAllowance", s.SecondVTSAllowance)
-        .Add("MotionMenuAllowance", s.MotionMenuAllowance)
-        .Add("StaticMenuAllowance", s.StaticMenuAllowance)
-        .Add("MenuTransitionStorage", s.MenuTransitionStorage)
-        .Add("SlideAllowance", s.SlideAllowance)
-        .Add("SubtitleAllowance", s.SubtitleAllowance)
-        .Add("DefaultMenuCount", s.DefaultMenuCount)
-        .Add("DefaultSafetyFactor", s.DefaultSafetyFactor)
-        .Add("MultiplexOverhead", s.MultiplexOverhead)
-        .Add("AudioBitRate", s.AudioBitRate)
-        .Add("AudioKBR", s.AudioKBR)
-        .Add("QualityReference", s.QualityReference)
-        .Add("QualityIndex", s.QualityIndex)
-        .Add("KilobitSize", s.KilobitSize)
-        .Add("WordAlign", s.WordAlign)
-        .Take();
+    TObject out(settings::SettingsTable.size());
+    for (const std::size_t row : settings::JsonOrder) {
+        const settings::TSetting& setting = settings::SettingsTable[row];
+        std::visit([&](auto member) { out.Add(setting.Name, s.*member); }, setting.Member);
+    }
+    return out.Take();
 }
 
 // What each control of the main window shows, under the control's object

@@ -12,6 +12,7 @@
 #include <variant>
 
 #include "settings/ini_file.h"
+#include "settings/settings_table.h"
 
 namespace vantrel::settings {
 
@@ -25,47 +26,46 @@ enum class TValueKind { Number, Integer, Text, Truth };
 struct TStoredProperty {
     std::string_view Key; // control name, "_", property name
     TValueKind Kind;
+    std::size_t Setting; // its row in Settings
 };
 
-// The stored properties, in the order they are read and written.
-enum TStoredIndex : std::size_t {
-    StoredFirstVTSAllowance,
-    StoredSecondVTSAllowance,
-    StoredMotionMenuAllowance,
-    StoredStaticMenuAllowance,
-    StoredMenuTransitionStorage,
-    StoredSlideAllowance,
-    StoredDefaultMenuCount,
-    StoredDefaultSafetyFactor,
-    StoredAudioBitRateItemIndex,
-    StoredAudioBitRateText,
-    StoredAudioKBR,
-    StoredQualityReference,
-    StoredQualityIndex,
-    StoredKilobitSize,
-    StoredWordAlign,
-    StoredMultiplexOverhead,
-    StoredPropertyCount
-};
+// The kind of a setting's `part`-th key: the audio list stores its entry
+// index and then its text.
+constexpr TValueKind StoredKind(TSettingKind kind, std::size_t part) {
+    switch (kind) {
+    case TSettingKind::Allowance:
+    case TSettingKind::Spin:
+    case TSettingKind::AudioRate:
+        return TValueKind::Number;
+    case TSettingKind::Choice:
+        return TValueKind::Integer;
+    case TSettingKind::Check:
+        return TValueKind::Truth;
+    case TSettingKind::AudioList:
+        return part == 0 ? TValueKind::Integer : TValueKind::Text;
+    }
+    return TValueKind::Text;
+}
 
-inline constexpr std::array<TStoredProperty, StoredPropertyCount> StoredProperties{{
-    {"FirstVTSAllowance_Value", TValueKind::Number},
-    {"SecondVTSAllowance_Value", TValueKind::Number},
-    {"MotionMenuAllowance_Value", TValueKind::Number},
-    {"StaticMenuAllowance_Value", TValueKind::Number},
-    {"MenuTransitionStorage_Value", TValueKind::Number},
-    {"SlideAllowance_Value", TValueKind::Number},
-    {"DefaultMenuCount_Value", TValueKind::Number},
-    {"DefaultSafetyFactor_Value", TValueKind::Number},
-    {"AudioBitRate_ItemIndex", TValueKind::Integer},
-    {"AudioBitRate_Text", TValueKind::Text},
-    {"AudioKBR_Value", TValueKind::Number},
-    {"QualityReference_ItemIndex", TValueKind::Integer},
-    {"QualityIndex_Value", TValueKind::Number},
-    {"KilobitSize_ItemIndex", TValueKind::Integer},
-    {"WordAlign_Checked", TValueKind::Truth},
-    {"MultiplexOverhead_Value", TValueKind::Number},
-}};
+// The stored properties, in the order they are read and written: the keys
+// of the stored settings, in the table's order.
+inline constexpr auto StoredProperties = [] {
+    constexpr std::size_t count = [] {
+        std::size_t n = 0;
+        for (const TSetting& s : SettingsTable)
+            for (std::string_view key : s.Keys)
+                n += key.empty() ? 0 : 1;
+        return n;
+    }();
+    std::array<TStoredProperty, count> properties{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < SettingsTable.size(); ++i)
+        for (std::size_t part = 0; part < SettingsTable[i].Keys.size(); ++part)
+            if (!SettingsTable[i].Keys[part].empty())
+                properties[n++] = {SettingsTable[i].Keys[part],
+                                   StoredKind(SettingsTable[i].Kind, part), i};
+    return properties;
+}();
 
 // A value of its property's kind: double for a number, int for an integer,
 // text, bool for a truth value.

@@ -1,32 +1,14 @@
 #pragma once
-// The limits of the settings window's controls, and the settings values as
-// plain data that take an assigned value the way those controls do. The
-// window builds its controls from these limits; the planner restores the
-// settings file into plain values with the same rules.
+// The settings values as plain data that take an assigned value the way the
+// settings window's controls do (their limits are the settings table's). The
+// planner restores the settings file into plain values with these rules.
 
 #include <string>
 
 #include "engine/calc_state.h"
-#include "engine/constants.h"
 #include "settings/form_storage.h"
 
 namespace vantrel::settings {
-
-struct TSpinLimits {
-    double Minimum;
-    double Maximum;
-    double Increment;
-    int Decimals; // places shown; the control holds what it shows
-};
-
-inline constexpr TSpinLimits DefaultMenuCountLimits{0, 255, 1, 0};
-inline constexpr TSpinLimits DefaultSafetyFactorLimits{0, 15, 0.1, 2};
-inline constexpr TSpinLimits MultiplexOverheadLimits{0, 15, 0.05, 2};
-inline constexpr TSpinLimits AudioKBRLimits{0, 1536, 8, 0};
-inline constexpr TSpinLimits QualityIndexLimits{LowRateKbps, TotalMuxRateKbps, 1, 0};
-// Entries of the two radio groups.
-inline constexpr int QualityReferenceCount = 2;
-inline constexpr int KilobitSizeCount = 2;
 
 // A value brought into the limits and held as shown.
 double HeldValue(double value, const TSpinLimits& limits);

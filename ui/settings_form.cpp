@@ -20,6 +20,8 @@
 #include <qdrawutil.h>
 
 #include <algorithm>
+#include <optional>
+#include <variant>
 
 #include "engine/catalogues.h"
 #include "settings/settings_values.h"
@@ -192,6 +194,51 @@ template <typename T> T* PlacedIn(T* control, std::string_view name) {
     return control;
 }
 
+// The settings window's control of a setting: its child of the same name.
+template <class T> T* Control(const TSettingsForm& form, const settings::TSetting& setting) {
+    T* control = form.findChild<T*>(
+        QString::fromLatin1(setting.Name.data(), static_cast<qsizetype>(setting.Name.size())));
+    Q_ASSERT(control);
+    return control;
+}
+
+// Puts `values` into the window's controls, in the table's order; the audio
+// list selects entry `audioItemIndex` unless that is not given, and takes
+// its text at the end.
+void PutValues(TSettingsForm& form, const TCalcSettings& values,
+               std::optional<int> audioItemIndex) {
+    using namespace settings;
+    for (const TSetting& row : SettingsTable) {
+        switch (row.Kind) {
+        case TSettingKind::Allowance:
+            Control<CalcEdit>(form, row)->setValue(NumberValue(values, row));
+            break;
+        case TSettingKind::Spin:
+        case TSettingKind::AudioRate:
+            Control<SpinEdit>(form, row)->setValue(NumberValue(values, row));
+            break;
+        case TSettingKind::Choice:
+            Control<RadioGroup>(form, row)->setIndex(Member<int>(values, row));
+            break;
+        case TSettingKind::Check:
+            Control<QCheckBox>(form, row)->setChecked(Member<bool>(values, row));
+            break;
+        case TSettingKind::AudioList:
+            if (audioItemIndex) {
+                auto* list = Control<DropDownList>(form, row);
+                if (*audioItemIndex != list->currentIndex())
+                    list->setCurrentIndex(*audioItemIndex);
+            }
+            break;
+        }
+    }
+    // The rate box rewrites the text when its rate changes: the text last.
+    for (const TSetting& row : SettingsTable)
+        if (row.Kind == TSettingKind::AudioList)
+            Control<DropDownList>(form, row)->setEditText(
+                QString::fromStdString(Member<std::string>(values, row)));
+}
+
 // The window's controls as the storage sees them: every value read from and
 // assigned through its control, so limits, rounding and events apply.
 class TFormControls : public settings::TStoredControls {
@@ -200,98 +247,64 @@ public:
 
     settings::TStoredValue Value(std::size_t property) const override {
         using namespace settings;
-        switch (property) {
-        case StoredAudioBitRateItemIndex:
-            return f_.AudioBitRate->currentIndex();
-        case StoredAudioBitRateText:
-            return f_.AudioBitRate->currentText().toStdString();
-        case StoredQualityReference:
-            return f_.QualityReference->index();
-        case StoredKilobitSize:
-            return f_.KilobitSize->index();
-        case StoredWordAlign:
-            return f_.WordAlign->isChecked();
-        default:
-            if (CalcEdit* e = allowance(property))
-                return e->value();
-            if (SpinEdit* s = spin(property))
-                return s->value();
-            return 0.0;
+        const TStoredProperty& p = StoredProperties[property];
+        const TSetting& row = SettingsTable[p.Setting];
+        switch (row.Kind) {
+        case TSettingKind::Allowance:
+            return Control<CalcEdit>(f_, row)->value();
+        case TSettingKind::Spin:
+        case TSettingKind::AudioRate:
+            return Control<SpinEdit>(f_, row)->value();
+        case TSettingKind::Choice:
+            return Control<RadioGroup>(f_, row)->index();
+        case TSettingKind::Check:
+            return Control<QCheckBox>(f_, row)->isChecked();
+        case TSettingKind::AudioList: {
+            const auto* list = Control<DropDownList>(f_, row);
+            if (p.Kind == TValueKind::Integer)
+                return list->currentIndex();
+            return list->currentText().toStdString();
         }
+        }
+        return 0.0;
     }
 
     void Assign(std::size_t property, const settings::TStoredValue& value) override {
         using namespace settings;
-        switch (property) {
-        case StoredAudioBitRateItemIndex: {
-            const int i = std::get<int>(value);
-            // Selecting the entry already selected would put its text back.
-            if (i != f_.AudioBitRate->currentIndex())
-                f_.AudioBitRate->setCurrentIndex(i >= 0 && i < f_.AudioBitRate->count() ? i : -1);
+        const TStoredProperty& p = StoredProperties[property];
+        const TSetting& row = SettingsTable[p.Setting];
+        switch (row.Kind) {
+        case TSettingKind::Allowance:
+            Control<CalcEdit>(f_, row)->setValue(std::get<double>(value));
+            break;
+        case TSettingKind::Spin:
+        case TSettingKind::AudioRate:
+            Control<SpinEdit>(f_, row)->setValue(std::get<double>(value));
+            break;
+        case TSettingKind::Choice: {
+            auto* group = Control<RadioGroup>(f_, row);
+            group->setIndex(std::clamp(std::get<int>(value), 0, group->count() - 1));
             break;
         }
-        case StoredAudioBitRateText:
-            f_.AudioBitRate->setEditText(QString::fromStdString(std::get<std::string>(value)));
+        case TSettingKind::Check:
+            Control<QCheckBox>(f_, row)->setChecked(std::get<bool>(value));
             break;
-        case StoredQualityReference:
-            f_.QualityReference->setIndex(
-                std::clamp(std::get<int>(value), 0, f_.QualityReference->count() - 1));
+        case TSettingKind::AudioList: {
+            auto* list = Control<DropDownList>(f_, row);
+            if (p.Kind == TValueKind::Text) {
+                list->setEditText(QString::fromStdString(std::get<std::string>(value)));
+                break;
+            }
+            const int i = std::get<int>(value);
+            // Selecting the entry already selected would put its text back.
+            if (i != list->currentIndex())
+                list->setCurrentIndex(i >= 0 && i < list->count() ? i : -1);
             break;
-        case StoredKilobitSize:
-            f_.KilobitSize->setIndex(
-                std::clamp(std::get<int>(value), 0, f_.KilobitSize->count() - 1));
-            break;
-        case StoredWordAlign:
-            f_.WordAlign->setChecked(std::get<bool>(value));
-            break;
-        default:
-            if (CalcEdit* e = allowance(property))
-                e->setValue(std::get<double>(value));
-            else if (SpinEdit* s = spin(property))
-                s->setValue(std::get<double>(value));
-            break;
+        }
         }
     }
 
 private:
-    CalcEdit* allowance(std::size_t property) const {
-        using namespace settings;
-        switch (property) {
-        case StoredFirstVTSAllowance:
-            return f_.FirstVTSAllowance;
-        case StoredSecondVTSAllowance:
-            return f_.SecondVTSAllowance;
-        case StoredMotionMenuAllowance:
-            return f_.MotionMenuAllowance;
-        case StoredStaticMenuAllowance:
-            return f_.StaticMenuAllowance;
-        case StoredMenuTransitionStorage:
-            return f_.MenuTransitionStorage;
-        case StoredSlideAllowance:
-            return f_.SlideAllowance;
-        default:
-            return nullptr;
-        }
-    }
-
-    SpinEdit* spin(std::size_t property) const {
-        using namespace settings;
-        switch (property) {
-        case StoredDefaultMenuCount:
-            return f_.DefaultMenuCount;
-        case StoredDefaultSafetyFactor:
-            return f_.DefaultSafetyFactor;
-        case StoredAudioKBR:
-            return f_.AudioKBR;
-        case StoredQualityIndex:
-            return f_.QualityIndex;
-        case StoredMultiplexOverhead:
-            return f_.MultiplexOverhead;
-        default:
-            return nullptr;
-        }
-    }
-
     TSettingsForm& f_;
 };
 
@@ -470,50 +483,44 @@ TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage
 }
 
 TCalcSettings TSettingsForm::Settings() const {
+    using namespace settings;
     TCalcSettings s;
-    s.FirstVTSAllowance = FirstVTSAllowance->value();
-    s.SecondVTSAllowance = SecondVTSAllowance->value();
-    s.MotionMenuAllowance = MotionMenuAllowance->value();
-    s.StaticMenuAllowance = StaticMenuAllowance->value();
-    s.MenuTransitionStorage = MenuTransitionStorage->value();
-    s.SlideAllowance = SlideAllowance->value();
-    s.SubtitleAllowance = SubtitleAllowance->value();
-    s.DefaultMenuCount = DefaultMenuCount->intValue();
-    s.DefaultSafetyFactor = DefaultSafetyFactor->value();
-    s.MultiplexOverhead = MultiplexOverhead->value();
-    s.AudioBitRate = AudioBitRate->currentText().toStdString();
-    s.AudioKBR = AudioKBR->value();
-    s.QualityReference = QualityReference->index();
-    s.QualityIndex = QualityIndex->intValue();
-    s.KilobitSize = KilobitSize->index();
-    s.WordAlign = WordAlign->isChecked();
+    for (const TSetting& row : SettingsTable) {
+        switch (row.Kind) {
+        case TSettingKind::Allowance:
+            SetNumberValue(s, row, Control<CalcEdit>(*this, row)->value());
+            break;
+        case TSettingKind::Spin:
+        case TSettingKind::AudioRate: {
+            const SpinEdit* box = Control<SpinEdit>(*this, row);
+            // A whole-number setting is what the box shows, even while typing.
+            if (const auto* member = std::get_if<int TCalcSettings::*>(&row.Member))
+                s.** member = box->intValue();
+            else
+                SetNumberValue(s, row, box->value());
+            break;
+        }
+        case TSettingKind::Choice:
+            Member<int>(s, row) = Control<RadioGroup>(*this, row)->index();
+            break;
+        case TSettingKind::Check:
+            Member<bool>(s, row) = Control<QCheckBox>(*this, row)->isChecked();
+            break;
+        case TSettingKind::AudioList:
+            Member<std::string>(s, row) =
+                Control<DropDownList>(*this, row)->currentText().toStdString();
+            break;
+        }
+    }
     return s;
 }
 
 void TSettingsForm::ShowValues(const TCalcSettings& values, int audioItemIndex) {
-    FirstVTSAllowance->setValue(values.FirstVTSAllowance);
-    SecondVTSAllowance->setValue(values.SecondVTSAllowance);
-    MotionMenuAllowance->setValue(values.MotionMenuAllowance);
-    StaticMenuAllowance->setValue(values.StaticMenuAllowance);
-    MenuTransitionStorage->setValue(values.MenuTransitionStorage);
-    SlideAllowance->setValue(values.SlideAllowance);
-    SubtitleAllowance->setValue(values.SubtitleAllowance);
-    DefaultMenuCount->setValue(values.DefaultMenuCount);
-    DefaultSafetyFactor->setValue(values.DefaultSafetyFactor);
-    MultiplexOverhead->setValue(values.MultiplexOverhead);
-    KilobitSize->setIndex(values.KilobitSize);
-    QualityReference->setIndex(values.QualityReference);
-    QualityIndex->setValue(values.QualityIndex);
-    WordAlign->setChecked(values.WordAlign);
-    if (audioItemIndex != AudioBitRate->currentIndex())
-        AudioBitRate->setCurrentIndex(audioItemIndex);
-    // The rate box rewrites the text when its rate changes: the text last.
-    AudioKBR->setValue(values.AudioKBR);
-    AudioBitRate->setEditText(QString::fromStdString(values.AudioBitRate));
+    PutValues(*this, values, audioItemIndex);
 }
 
 void TSettingsForm::ToggleKilobitSize() {
-    KilobitSize->setIndex((KilobitSize->index() + 1) % 2);
+    KilobitSize->setIndex((KilobitSize->index() + 1) % settings::KilobitSizeCount);
 }
 
 void TSettingsForm::ToggleWordAlign() {
@@ -579,22 +586,8 @@ void TSettingsForm::FormClose() {
 }
 
 void TSettingsForm::DefaultsBtnClick() {
-    FirstVTSAllowance->setValue(Defaults.FirstVTSAllowance);
-    SecondVTSAllowance->setValue(Defaults.SecondVTSAllowance);
-    MotionMenuAllowance->setValue(Defaults.MotionMenuAllowance);
-    StaticMenuAllowance->setValue(Defaults.StaticMenuAllowance);
-    MenuTransitionStorage->setValue(Defaults.MenuTransitionStorage);
-    SlideAllowance->setValue(Defaults.SlideAllowance);
-    SubtitleAllowance->setValue(Defaults.SubtitleAllowance);
-    DefaultMenuCount->setValue(Defaults.DefaultMenuCount);
-    DefaultSafetyFactor->setValue(Defaults.DefaultSafetyFactor);
-    KilobitSize->setIndex(Defaults.KilobitSize);
-    AudioBitRate->setEditText(QString::fromStdString(Defaults.AudioBitRate));
-    AudioKBR->setValue(Defaults.AudioKBR);
-    QualityReference->setIndex(Defaults.QualityReference);
-    QualityIndex->setValue(Defaults.QualityIndex);
-    WordAlign->setChecked(Defaults.WordAlign);
-    MultiplexOverhead->setValue(Defaults.MultiplexOverhead);
+    // The audio list keeps its entry; only its text goes back.
+    PutValues(*this, Defaults, std::nullopt);
 }
 
 void TSettingsForm::OKBtnClick() {
