@@ -529,10 +529,7 @@ std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& loca
     if (!oneLine) {
         return PlanJson(plan, request).dump(2) + "\n";
     }
-    std::string line;
-    line.reserve(8192);
-    AppendCompactJson(PlanJson(plan, request), line);
-    return line;
+    return PlanJsonLine(plan, request);
 }
 
 // Every line of `in` a project; see docs/planner-batch.md.
