@@ -69,6 +69,7 @@ void AppendJsonNumber(double value, std::string& out);
 // the library's tree of objects.
 class TJsonText {
 public:
+    TJsonText() : text_("null") {}
     TJsonText(std::nullptr_t) : text_("null") {}
     TJsonText(bool value) : text_(value ? "true" : "false") {}
     template <std::integral T>
