@@ -200,6 +200,60 @@ void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out) {
     out += json.dump();
 }
 
+std::string IndentedJson(std::string_view compact, int width) {
+    std::string out;
+    out.reserve(compact.size() * 2);
+    std::size_t depth = 0;
+    const auto newLine = [&] {
+        out += '\n';
+        out.append(depth * static_cast<std::size_t>(width), ' ');
+    };
+    bool inString = false;
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        out += c;
+        if (inString) {
+            if (c == '\\' && i + 1 < compact.size()) {
+                out += compact[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            // An empty object or list stays on its line.
+            if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
+                out += compact[++i];
+            } else {
+                ++depth;
+                newLine();
+            }
+            break;
+        case '}':
+        case ']':
+            out.pop_back();
+            depth -= depth > 0 ? 1 : 0;
+            newLine();
+            out += c;
+            break;
+        case ',':
+            newLine();
+            break;
+        case ':':
+            out += ' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
+}
+
 bool BlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }

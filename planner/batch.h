@@ -64,6 +64,10 @@ void AppendJsonString(std::string_view text, std::string& out);
 // for NaN and infinities.
 void AppendJsonNumber(double value, std::string& out);
 
+// Compact JSON text (as AppendCompactJson or TJsonText write it) laid out as
+// json.dump(width) lays out the same value.
+std::string IndentedJson(std::string_view compact, int width);
+
 // One JSON value already written out, compact, exactly as json.dump() would
 // write the same value: a plan is written as text without first building
 // the library's tree of objects.

@@ -535,7 +535,7 @@ std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& loca
         return PlanTable(plan, request);
     }
     if (!oneLine) {
-        return PlanJson(plan, request).dump(2) + "\n";
+        return IndentedJson(PlanJsonLine(plan, request), 2) + "\n";
     }
     return PlanJsonLine(plan, request);
 }

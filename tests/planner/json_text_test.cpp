@@ -78,4 +78,18 @@ TEST(JsonText, ObjectsKeepTheirMembersInOrder) {
     EXPECT_EQ(outer.Take().Text(), expected.dump());
 }
 
+TEST(JsonText, IndentedAsTheLibraryIndents) {
+    const auto tree = ordered_json::parse(R"({
+        "a": 1, "empty object": {}, "empty list": [], "list": [1, [2, []], {"b": null}],
+        "braces in text": "{[,:]} \" \\\" \\", "nested": {"c": {"d": [true, false, -0.0]}},
+        "key, with: marks": "\u0001 \n é"})");
+    for (const ordered_json& value : {tree, ordered_json(5), ordered_json("text"),
+                                      ordered_json::object(), ordered_json::array()}) {
+        SCOPED_TRACE(value.dump());
+        for (const int width : {2, 4}) {
+            EXPECT_EQ(vantrel::plan::IndentedJson(value.dump(), width), value.dump(width));
+        }
+    }
+}
+
 } // namespace
