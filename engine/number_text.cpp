@@ -1,10 +1,9 @@
 #include "engine/number_text.h"
 
-#include "engine/precision.h"
-
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <cstdint>
+#include <cstring>
 
 namespace vantrel {
 
@@ -48,119 +47,156 @@ TPatternShape ReadPattern(std::string_view pattern) {
     return shape;
 }
 
+constexpr int SignificantDigits = 18;
+
 // The magnitude of a finite value as decimal digits with the point after
-// pointPos digits (pointPos may be negative or beyond the digit string).
+// pointPos digits (pointPos may be negative or beyond the digits). One place
+// is kept free in front for a carry out of rounding.
 struct TDecimal {
-    std::string digits;
+    char buffer[SignificantDigits + 1];
+    char* digits = buffer + 1;
+    int count = 0;
     int pointPos = 0;
+
+    TDecimal() = default;
+    TDecimal(const TDecimal&) = delete;
+    TDecimal& operator=(const TDecimal&) = delete;
+
+    // Digit at place index (0 = first digit), zero outside the digits.
+    char At(long index) const { return index < 0 || index >= count ? '0' : digits[index]; }
 };
 
-// The value's 18-significant-digit form. Rounding happens on these digits,
-// not on the binary value, so 1000.005 (stored as 1000.00499999999999545...)
-// reads as 1000.00500000000000 and rounds up.
-TDecimal EighteenDigits(double value) {
-    TDecimal d;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.17Le", std::fabs(static_cast<Ext>(value)));
-    // buf is "d.ddddddddddddddddde+XX".
-    d.digits.push_back(buf[0]);
-    const char* p = buf + 2;
-    while (*p != 'e') {
-        d.digits.push_back(*p++);
+// The value's 18-significant-digit form, correctly rounded (ties to even)
+// from its exact binary value. Rounding to the pattern happens on these
+// digits, not on the binary value, so 1000.005 (stored as
+// 1000.00499999999999545...) reads as 1000.00500000000000 and rounds up.
+void EighteenDigits(double value, TDecimal& d) {
+    const double magnitude = std::fabs(value);
+    d.count = SignificantDigits;
+    // Whole numbers below 10^18 (every byte count) are their own digits.
+    if (magnitude < 1e18 &&
+        static_cast<double>(static_cast<std::uint64_t>(magnitude)) == magnitude) {
+        if (magnitude == 0) {
+            std::memset(d.digits, '0', SignificantDigits);
+            d.pointPos = 1;
+            return;
+        }
+        char whole[SignificantDigits];
+        const auto end =
+            std::to_chars(whole, whole + SignificantDigits, static_cast<std::uint64_t>(magnitude))
+                .ptr;
+        const auto length = static_cast<std::size_t>(end - whole);
+        std::memcpy(d.digits, whole, length);
+        std::memset(d.digits + length, '0', SignificantDigits - length);
+        d.pointPos = static_cast<int>(length);
+        return;
     }
-    d.pointPos = std::atoi(p + 1) + 1;
-    return d;
+    // "d.ddddddddddddddddde+XX", at most "e-324" or "e+308" at the end.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                   std::chars_format::scientific, SignificantDigits - 1)
+                         .ptr;
+    d.digits[0] = text[0];
+    std::memcpy(d.digits + 1, text + 2, SignificantDigits - 1);
+    const char* exponent = text + 2 + (SignificantDigits - 1) + 1; // past the 'e'
+    const bool negative = *exponent == '-';
+    int power = 0;
+    std::from_chars(exponent + 1, end, power);
+    d.pointPos = (negative ? -power : power) + 1;
 }
 
 // Rounds to the given number of decimals, half away from zero on the
 // magnitude. Digits beyond the position are dropped.
 void RoundTo(TDecimal& d, int decimals) {
     const long keep = static_cast<long>(d.pointPos) + decimals;
-    if (keep >= static_cast<long>(d.digits.size())) {
+    if (keep >= d.count) {
         return;
     }
     if (keep < 0) {
-        d.digits.clear();
+        d.count = 0;
         return;
     }
-    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
-    d.digits.resize(static_cast<std::size_t>(keep));
+    const bool up = d.digits[keep] >= '5';
+    d.count = static_cast<int>(keep);
     if (!up) {
         return;
     }
-    std::size_t i = d.digits.size();
+    int i = d.count;
     while (i > 0 && d.digits[i - 1] == '9') {
         d.digits[--i] = '0';
     }
     if (i > 0) {
         ++d.digits[i - 1];
     } else {
-        d.digits.insert(d.digits.begin(), '1');
+        // All nines (or nothing kept): a new leading "1".
+        --d.digits;
+        d.digits[0] = '1';
+        ++d.count;
         ++d.pointPos;
     }
 }
 
-// Digit at place index (0 = first digit of the string), zero outside it.
-char DigitAt(const TDecimal& d, long index) {
-    if (index < 0 || index >= static_cast<long>(d.digits.size())) {
-        return '0';
-    }
-    return d.digits[static_cast<std::size_t>(index)];
-}
-
 } // namespace
 
-std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator,
-                         std::string_view groupSeparator) {
+void AppendNumber(std::string& out, double value, std::string_view pattern,
+                  std::string_view decimalSeparator, std::string_view groupSeparator) {
     if (std::isnan(value)) {
-        return "NAN";
+        out += "NAN";
+        return;
     }
     if (std::isinf(value)) {
-        return value < 0 ? "-INF" : "INF";
+        out += value < 0 ? "-INF" : "INF";
+        return;
     }
 
     const TPatternShape shape = ReadPattern(pattern);
-    TDecimal d = EighteenDigits(value);
+    TDecimal d;
+    EighteenDigits(value, d);
     RoundTo(d, shape.decimals);
 
     // Integer digits without leading zeros, then padded to the pattern's "0"s.
-    std::string integer;
-    for (long i = 0; i < d.pointPos; ++i) {
-        const char c = DigitAt(d, i);
-        if (!integer.empty() || c != '0') {
-            integer.push_back(c);
-        }
+    long first = 0;
+    while (first < d.pointPos && d.At(first) == '0') {
+        ++first;
     }
-    if (static_cast<int>(integer.size()) < shape.integerZeros) {
-        integer.insert(0, static_cast<std::size_t>(shape.integerZeros) - integer.size(), '0');
+    const long significant = d.pointPos > first ? d.pointPos - first : 0;
+    const long padding = shape.integerZeros > significant ? shape.integerZeros - significant : 0;
+    const long integerLength = significant + padding;
+
+    // Fraction digits, trailing zeros dropped down to the pattern's last "0".
+    int fractionLength = shape.decimals;
+    while (fractionLength > shape.fractionZeros &&
+           d.At(static_cast<long>(d.pointPos) + fractionLength - 1) == '0') {
+        --fractionLength;
+    }
+    bool fractionZero = true;
+    for (int i = 0; i < fractionLength && fractionZero; ++i) {
+        fractionZero = d.At(static_cast<long>(d.pointPos) + i) == '0';
     }
 
-    std::string fraction;
-    for (int i = 0; i < shape.decimals; ++i) {
-        fraction.push_back(DigitAt(d, static_cast<long>(d.pointPos) + i));
-    }
-    while (static_cast<int>(fraction.size()) > shape.fractionZeros && fraction.back() == '0') {
-        fraction.pop_back();
-    }
-
-    std::string text;
     // A result that rounded to all zeros is zero: no sign in front of ".00".
-    const bool allZero = integer.find_first_not_of('0') == std::string::npos &&
-                         fraction.find_first_not_of('0') == std::string::npos;
-    if (value < 0 && !allZero) {
-        text.push_back('-');
+    if (value < 0 && (significant > 0 || !fractionZero)) {
+        out += '-';
     }
-    for (std::size_t i = 0; i < integer.size(); ++i) {
-        text.push_back(integer[i]);
-        const std::size_t place = integer.size() - i; // units digit is place 1
+    for (long i = 0; i < integerLength; ++i) {
+        out += i < padding ? '0' : d.At(first + i - padding);
+        const long place = integerLength - i; // units digit is place 1
         if (shape.grouping && place > 1 && place % 3 == 1) {
-            text.append(groupSeparator);
+            out.append(groupSeparator);
         }
     }
-    if (!fraction.empty()) {
-        text.append(decimalSeparator);
-        text.append(fraction);
+    if (fractionLength > 0) {
+        out.append(decimalSeparator);
+        for (int i = 0; i < fractionLength; ++i) {
+            out += d.At(static_cast<long>(d.pointPos) + i);
+        }
     }
+}
+
+std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator,
+                         std::string_view groupSeparator) {
+    std::string text;
+    AppendNumber(text, value, pattern, decimalSeparator, groupSeparator);
     return text;
 }
 

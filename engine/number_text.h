@@ -18,4 +18,8 @@ namespace vantrel {
 std::string FormatNumber(double value, std::string_view pattern, std::string_view decimalSeparator,
                          std::string_view groupSeparator);
 
+// The same text, appended to `out`.
+void AppendNumber(std::string& out, double value, std::string_view pattern,
+                  std::string_view decimalSeparator, std::string_view groupSeparator);
+
 } // namespace vantrel

@@ -51,23 +51,26 @@ TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettin
 
 std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
                           std::string_view groupSeparator) {
-    const TSeparators fmt{decimalSeparator, groupSeparator};
     const Ext b = bytes;
     // The last line counts decimal gigabytes to two places, cut rather than
     // rounded: 4,648,244,000 bytes read "(4.64 Gb)".
     const Ext hundredths = static_cast<Ext>(Trunc64(b / 10000000.0L)) / 100;
+    const auto number = [&](std::string& text, Ext value, std::string_view pattern) {
+        AppendNumber(text, static_cast<double>(value), pattern, decimalSeparator, groupSeparator);
+    };
     std::string hint;
-    hint += fmt(b / BytesPerKilobyte, "#,###,###");
+    hint.reserve(64 + 6 * groupSeparator.size());
+    number(hint, b / BytesPerKilobyte, "#,###,###");
     hint += " Kbytes ";
     hint += LineBreak;
-    hint += fmt(b / BytesPerMegabyte, "#,###,###");
+    number(hint, b / BytesPerMegabyte, "#,###,###");
     hint += " Mbytes";
     hint += LineBreak;
-    hint += fmt(b / BytesPerGigabyte, "##.##");
+    number(hint, b / BytesPerGigabyte, "##.##");
     hint += " Gbytes";
     hint += LineBreak;
     hint += "(";
-    hint += fmt(hundredths, "##.##");
+    number(hint, hundredths, "##.##");
     hint += " Gb)";
     return hint;
 }
@@ -79,7 +82,10 @@ double UsagePercentage(const TCalcState& state) {
 
 std::string CapacityText(double capacity, std::string_view decimalSeparator,
                          std::string_view groupSeparator) {
-    return FormatNumber(capacity, "###,###,###,##0", decimalSeparator, groupSeparator) + " bytes ";
+    std::string text;
+    AppendNumber(text, capacity, "###,###,###,##0", decimalSeparator, groupSeparator);
+    text += " bytes ";
+    return text;
 }
 
 std::string ResultCaption(const TCalcState& state) {

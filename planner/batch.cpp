@@ -32,7 +32,7 @@ std::string NumberText(const Json& value) {
 
 // Length of the well-formed UTF-8 character at `at`, 0 when it is not one
 // (a stray byte, an overlong form, a surrogate, beyond U+10FFFF).
-std::size_t Utf8Length(const std::string& text, std::size_t at) {
+std::size_t Utf8Length(std::string_view text, std::size_t at) {
     const auto byte = [&](std::size_t i) {
         return i < text.size() ? static_cast<unsigned char>(text[i]) : 0u;
     };
@@ -57,25 +57,30 @@ std::size_t Utf8Length(const std::string& text, std::size_t at) {
     return 0;
 }
 
-// A JSON string as the library writes it: UTF-8 kept, control characters,
-// quotes and backslashes escaped; text that is not UTF-8 is left to the
-// library, which refuses it.
-void AppendString(const std::string& text, std::string& out) {
+// The bytes a JSON string cannot carry as they are: controls, quote,
+// backslash, and every byte of a multi-byte character (checked apart).
+constexpr std::array<bool, 256> SpecialBytes = [] {
+    std::array<bool, 256> special{};
+    for (std::size_t c = 0; c < special.size(); ++c) {
+        special[c] = c < 0x20 || c >= 0x80 || c == '"' || c == '\\';
+    }
+    return special;
+}();
+
+} // namespace
+
+void AppendJsonString(std::string_view text, std::string& out) {
     static constexpr char Hex[] = "0123456789abcdef";
     const std::size_t start = out.size();
     out += '"';
     for (std::size_t i = 0; i < text.size();) {
         // A run of printable ASCII goes in whole.
         std::size_t end = i;
-        while (end < text.size()) {
-            const auto u = static_cast<unsigned char>(text[end]);
-            if (u < 0x20 || u >= 0x80 || u == '"' || u == '\\') {
-                break;
-            }
+        while (end < text.size() && !SpecialBytes[static_cast<unsigned char>(text[end])]) {
             ++end;
         }
         if (end > i) {
-            out.append(text, i, end - i);
+            out.append(text.data() + i, end - i);
             i = end;
             continue;
         }
@@ -84,10 +89,10 @@ void AppendString(const std::string& text, std::string& out) {
             const std::size_t n = Utf8Length(text, i);
             if (n == 0) {
                 out.resize(start);
-                out += nlohmann::ordered_json(text).dump();
+                out += nlohmann::ordered_json(std::string(text)).dump();
                 return;
             }
-            out.append(text, i, n);
+            out.append(text.data() + i, n);
             i += n;
             continue;
         }
@@ -123,7 +128,16 @@ void AppendString(const std::string& text, std::string& out) {
     out += '"';
 }
 
-} // namespace
+void AppendJsonNumber(double value, std::string& out) {
+    if (!std::isfinite(value)) {
+        out += "null";
+        return;
+    }
+    // The library's own shortest form, "4700000000.0" included.
+    std::array<char, 64> number{};
+    char* end = nlohmann::detail::to_chars(number.begin(), number.end(), value);
+    out.append(number.data(), static_cast<std::size_t>(end - number.data()));
+}
 
 void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out) {
     using Value = nlohmann::ordered_json::value_t;
@@ -145,19 +159,11 @@ void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out) {
         out.append(number.data(), static_cast<std::size_t>(end - number.data()));
         return;
     }
-    case Value::number_float: {
-        const double v = json.get<double>();
-        if (!std::isfinite(v)) {
-            out += "null";
-            return;
-        }
-        // The library's own shortest form, "4700000000.0" included.
-        char* end = nlohmann::detail::to_chars(number.begin(), number.end(), v);
-        out.append(number.data(), static_cast<std::size_t>(end - number.data()));
+    case Value::number_float:
+        AppendJsonNumber(json.get<double>(), out);
         return;
-    }
     case Value::string:
-        AppendString(json.get_ref<const std::string&>(), out);
+        AppendJsonString(json.get_ref<const std::string&>(), out);
         return;
     case Value::array: {
         out += '[';
@@ -180,7 +186,7 @@ void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out) {
                 out += ',';
             }
             first = false;
-            AppendString(key, out);
+            AppendJsonString(key, out);
             out += ':';
             AppendCompactJson(item, out);
         }
@@ -192,6 +198,60 @@ void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out) {
         break;
     }
     out += json.dump();
+}
+
+std::string IndentedJson(std::string_view compact, int width) {
+    std::string out;
+    out.reserve(compact.size() * 2);
+    std::size_t depth = 0;
+    const auto newLine = [&] {
+        out += '\n';
+        out.append(depth * static_cast<std::size_t>(width), ' ');
+    };
+    bool inString = false;
+    for (std::size_t i = 0; i < compact.size(); ++i) {
+        const char c = compact[i];
+        out += c;
+        if (inString) {
+            if (c == '\\' && i + 1 < compact.size()) {
+                out += compact[++i];
+            } else if (c == '"') {
+                inString = false;
+            }
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '{':
+        case '[':
+            // An empty object or list stays on its line.
+            if (i + 1 < compact.size() && (compact[i + 1] == '}' || compact[i + 1] == ']')) {
+                out += compact[++i];
+            } else {
+                ++depth;
+                newLine();
+            }
+            break;
+        case '}':
+        case ']':
+            out.pop_back();
+            depth -= depth > 0 ? 1 : 0;
+            newLine();
+            out += c;
+            break;
+        case ',':
+            newLine();
+            break;
+        case ':':
+            out += ' ';
+            break;
+        default:
+            break;
+        }
+    }
+    return out;
 }
 
 bool BlankLine(std::string_view line) {

@@ -1,5 +1,6 @@
 #include "planner/command.h"
 
+#include <cctype>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -190,6 +191,13 @@ std::vector<std::string_view> Texts(bool targets) {
 }
 
 bool IsNumber(std::string_view text) {
+    // Names ("DVD-5", "Dolby 5.1") are turned away before ParseNumber's
+    // exception, which costs a batch more than the plan's arithmetic.
+    const std::string_view digits = text.substr(!text.empty() && text.front() == '+' ? 1 : 0);
+    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) ||
+                            digits.front() == '-' || digits.front() == '.')) {
+        return false;
+    }
     try {
         ParseNumber("", text);
         return true;
@@ -530,12 +538,9 @@ std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& loca
         return PlanTable(plan, request);
     }
     if (!oneLine) {
-        return PlanJson(plan, request).dump(2) + "\n";
+        return IndentedJson(PlanJsonLine(plan, request), 2) + "\n";
     }
-    std::string line;
-    line.reserve(8192);
-    AppendCompactJson(PlanJson(plan, request), line);
-    return line;
+    return PlanJsonLine(plan, request);
 }
 
 // Every line of `in` a project; see docs/planner-batch.md.

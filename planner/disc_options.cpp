@@ -1,6 +1,7 @@
 #include "planner/disc_options.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
@@ -14,6 +15,16 @@ namespace vantrel::plan {
 namespace {
 
 bool Given(const CLI::App& app, const char* name) {
+    // By its long name ("--tv"): CLI11's own look-up builds texts for every
+    // option it passes, which a batch pays for six times a project.
+    const std::string_view wanted = std::string_view(name).substr(2);
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& longName : option->get_lnames()) {
+            if (longName == wanted) {
+                return option->count() > 0;
+            }
+        }
+    }
     return app.get_option(name)->count() > 0;
 }
 

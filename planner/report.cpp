@@ -10,28 +10,31 @@
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
+#include "planner/batch.h"
 #include "settings/settings_table.h"
 
 namespace vantrel::plan {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+// The plan is written straight to JSON text (a batch writes one a line);
+// PlanJson reads that text back for those who want the object.
+using Json = TJsonText;
 
-// An object filled member by member: the keys are distinct, so they go in at
-// the end without the initializer list's copies or operator[]'s look-up.
+// An object filled member by member, in order; `members` (or `bytes`)
+// sizes its text.
 class TObject {
 public:
-    explicit TObject(std::size_t members) : json_(Json::object()) { Members().reserve(members); }
-    TObject& Add(std::string_view key, Json value) {
-        Members().emplace_back(std::string(key), std::move(value));
+    explicit TObject(std::size_t members, std::size_t bytes = 0)
+        : object_(bytes > 0 ? bytes : members * 32 + 2) {}
+    TObject& Add(std::string_view key, const Json& value) {
+        object_.Add(key, value);
         return *this;
     }
-    Json Take() { return std::move(json_); }
+    Json Take() { return object_.Take(); }
 
 private:
-    Json::object_t& Members() { return json_.get_ref<Json::object_t&>(); }
-    Json json_;
+    TJsonObject object_;
 };
 
 std::string TunerActionName(TTunerAction action) {
@@ -245,7 +248,9 @@ std::string Lowered(std::string text) {
 
 } // namespace
 
-Json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
+namespace {
+
+Json StructureText(const TStructureCheck& c, const TPlanRequest& req) {
     const TDvdStructure& e = c.Estimate;
     const std::string warning = StructureWarningText(c, req.DecimalSeparator, req.GroupSeparator);
     return TObject(15)
@@ -265,6 +270,12 @@ Json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
         .Add("Short", c.Short)
         .Add("Warning", warning.empty() ? Json(nullptr) : Json(warning))
         .Take();
+}
+
+} // namespace
+
+nlohmann::ordered_json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
+    return nlohmann::ordered_json::parse(StructureText(c, req).Text());
 }
 
 std::string ColourName(TColour colour) {
@@ -372,9 +383,9 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     return table.Text();
 }
 
-Json PlanJson(const TPlan& p, const TPlanRequest& req) {
+std::string PlanJsonLine(const TPlan& p, const TPlanRequest& req) {
     const TBudgetResult& r = p.Calc.Result;
-    TObject out(15);
+    TObject out(15, 4096);
     out.Add("Format", PlanJsonFormat);
     out.Add("Target", TObject(2)
                           .Add("Index", p.Inputs.DiscType)
@@ -393,7 +404,7 @@ Json PlanJson(const TPlan& p, const TPlanRequest& req) {
                                    .Add("Raised", p.SubtitleStreamsRaised)
                                    .Take());
     const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
-    out.Add("DvdStructure", structure ? StructureJson(*structure, req) : Json(nullptr));
+    out.Add("DvdStructure", structure ? StructureText(*structure, req) : Json(nullptr));
     if (req.TuneRate || req.TuneBytes) {
         out.Add("FineTune", p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr));
     }
@@ -403,7 +414,11 @@ Json PlanJson(const TPlan& p, const TPlanRequest& req) {
         "Separators",
         TObject(2).Add("Decimal", req.DecimalSeparator).Add("Group", req.GroupSeparator).Take());
     out.Add("Controls", ControlsJson(p));
-    return out.Take();
+    return out.Take().Take();
+}
+
+nlohmann::ordered_json PlanJson(const TPlan& p, const TPlanRequest& req) {
+    return nlohmann::ordered_json::parse(PlanJsonLine(p, req));
 }
 
 } // namespace vantrel::plan

@@ -26,4 +26,7 @@ std::string PlanTable(const TPlan& plan, const TPlanRequest& request);
 // shortest exact form.
 nlohmann::ordered_json PlanJson(const TPlan& plan, const TPlanRequest& request);
 
+// The same object as JSON text on one line, as PlanJson(...).dump() writes it.
+std::string PlanJsonLine(const TPlan& plan, const TPlanRequest& request);
+
 } // namespace vantrel::plan
