@@ -25,6 +25,7 @@
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
+#include "ui/qt_convert.h"
 #include "ui/settings_form.h"
 #include "ui/widgets/calculator_dialog.h"
 #include "ui/widgets/gauge.h"
@@ -36,11 +37,6 @@ using namespace vantrel::ui;
 using namespace vantrel::ui::test_fixture;
 
 namespace {
-
-QColor ToQColor(TColour c) {
-    const TRgb rgb = ColourRgb(c);
-    return QColor(rgb.r, rgb.g, rgb.b);
-}
 
 QString Q(const std::string& s) {
     return QString::fromStdString(s);

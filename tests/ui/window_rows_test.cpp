@@ -14,6 +14,7 @@
 #include "ui/help/help_context_map.h"
 #include "ui/help/whats_this.h"
 #include "ui/main_window.h"
+#include "ui/result_display.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/led_number.h"
@@ -74,7 +75,7 @@ void CheckRow(QWidget* window, const TControlRow& row, int shift = 0) {
     const QString hint = QString::fromUtf8(row.About.Hint);
     if (row.About.HintSilent) {
         QVERIFY2(w->toolTip().isEmpty(), qPrintable(where));
-        QCOMPARE(TForm1::HintOf(w), QString(hint).replace(u'\n', QStringLiteral("\r\n")));
+        QCOMPARE(TResultDisplay::HintOf(w), QString(hint).replace(u'\n', QStringLiteral("\r\n")));
     } else if (!hint.isEmpty()) {
         QCOMPARE(w->toolTip(), hint);
     }
