@@ -218,6 +218,12 @@ void AccessibilityTest::inputsAndButtonsSayWhatTheyAreFor() {
         {Form1->ToggleByteWordAlignment, "Toggle 8 / 16 kbit/s alignment"},
         {Form1->HelpButton, "Help"},
         {SettingsForm->DefaultSafetyFactor->lineEdit(), "Safety Margin: %"},
+        // Each allowance in the unit the budget counts it in: the title sets
+        // in kilobytes, everything else in bytes.
+        {SettingsForm->FirstVTSAllowance->lineEdit(), "VMG & 1st VTS: KB"},
+        {SettingsForm->MotionMenuAllowance->lineEdit(), "Motion Menus: bytes per minute"},
+        {SettingsForm->MenuTransitionStorage->lineEdit(), "Per Static Menu Transition: bytes"},
+        {SettingsForm->SubtitleAllowance->lineEdit(), "Subtitles: bytes each"},
         {TunerForm->VideoBitRate->lineEdit(), "Video bitrate: kbit/s"},
     };
     for (const auto& c : cases)
