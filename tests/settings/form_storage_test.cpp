@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "default_file.h"
 #include "engine/calc_state.h"
 #include "settings/form_storage.h"
 #include "settings/settings_values.h"
@@ -15,25 +16,6 @@ using namespace vantrel::settings;
 using namespace vantrel::settings::testing;
 
 namespace {
-
-const std::string DefaultSection = "[Default]\n"
-                                   "FormVersion=0\n"
-                                   "FirstVTSAllowance_Value=250\n"
-                                   "SecondVTSAllowance_Value=125\n"
-                                   "MotionMenuAllowance_Value=40000000\n"
-                                   "StaticMenuAllowance_Value=100000\n"
-                                   "MenuTransitionStorage_Value=614400\n"
-                                   "SlideAllowance_Value=100000\n"
-                                   "DefaultMenuCount_Value=1\n"
-                                   "DefaultSafetyFactor_Value=1\n"
-                                   "AudioBitRate_ItemIndex=0\n"
-                                   "AudioBitRate_Text=0 Kb/s - No audio\n"
-                                   "AudioKBR_Value=0\n"
-                                   "QualityReference_ItemIndex=0\n"
-                                   "QualityIndex_Value=6800\n"
-                                   "KilobitSize_ItemIndex=0\n"
-                                   "WordAlign_Checked=False\n"
-                                   "MultiplexOverhead_Value=1.5\n";
 
 // Restores `file` (the text of a settings file) over the design values.
 TCalcSettings Restored(const std::string& file, std::string_view decimalPoint = ".") {
@@ -51,7 +33,7 @@ TEST(FormStorage, FirstSaveWritesTheVersionAndSixteenKeysInOrder) {
     TFormStorage storage(dir.File("Kestrum.Dat"), "Default");
     EXPECT_EQ(storage.RestoreSettings(values, "."), TLoadStatus::Missing);
     EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::Saved);
-    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSection);
+    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSettingsFile);
     EXPECT_TRUE(storage.SavedSinceRestore());
 
     // Read back, it changes nothing; saved again, it is the same file.
@@ -62,7 +44,7 @@ TEST(FormStorage, FirstSaveWritesTheVersionAndSixteenKeysInOrder) {
     EXPECT_FALSE(storage.SavedSinceRestore());
     EXPECT_EQ(again.FirstVTSAllowance, 250);
     storage.SaveSettings(againValues);
-    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSection);
+    EXPECT_EQ(ReadBytes(dir.File("Kestrum.Dat")), DefaultSettingsFile);
 }
 
 TEST(FormStorage, SaveKeepsForeignContentAndReplacesKeysWhereTheyStand) {

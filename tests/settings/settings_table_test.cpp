@@ -6,6 +6,7 @@
 #include <functional>
 #include <sstream>
 
+#include "default_file.h"
 #include "engine/calc_state.h"
 #include "settings/form_storage.h"
 #include "settings/settings_values.h"
@@ -17,29 +18,10 @@ using namespace vantrel::settings::testing;
 
 namespace {
 
-const std::string DesignFile = "[Default]\n"
-                               "FormVersion=0\n"
-                               "FirstVTSAllowance_Value=250\n"
-                               "SecondVTSAllowance_Value=125\n"
-                               "MotionMenuAllowance_Value=40000000\n"
-                               "StaticMenuAllowance_Value=100000\n"
-                               "MenuTransitionStorage_Value=614400\n"
-                               "SlideAllowance_Value=100000\n"
-                               "DefaultMenuCount_Value=1\n"
-                               "DefaultSafetyFactor_Value=1\n"
-                               "AudioBitRate_ItemIndex=0\n"
-                               "AudioBitRate_Text=0 Kb/s - No audio\n"
-                               "AudioKBR_Value=0\n"
-                               "QualityReference_ItemIndex=0\n"
-                               "QualityIndex_Value=6800\n"
-                               "KilobitSize_ItemIndex=0\n"
-                               "WordAlign_Checked=False\n"
-                               "MultiplexOverhead_Value=1.5\n";
-
 // The design values' file with the lines of `changed` in place of the lines
 // of the same keys.
 std::string WithLines(const std::string& changed) {
-    std::istringstream design(DesignFile);
+    std::istringstream design(DefaultSettingsFile);
     std::string out;
     for (std::string line; std::getline(design, line);) {
         const std::size_t equals = line.find('=');
