@@ -59,7 +59,6 @@ public:
     // it, then recalculates.
     void VideoTimeClick(SpinEdit* video, SpinEdit* audio);
 
-    bool MainFadedIn() const { return mainFadedIn_; }
     QString HelpFile() const { return helpFile_; }
 
     // The result fields, the LED rates and the quality gauge.

@@ -182,14 +182,13 @@ void MainWindowTest::fadesInWithoutBeingActivated() {
     Main()->installEventFilter(&never);
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    QTRY_VERIFY(Main()->MainFadedIn());
-    QCOMPARE(Main()->windowOpacity(), 1.0);
+    // Faded in: fully opaque.
+    QTRY_COMPARE(Main()->windowOpacity(), 1.0);
 }
 
 void MainWindowTest::startUpShowsAnEmptyProject() {
     QCOMPARE(Main()->size(), QSize(674, 356));
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
-    QVERIFY(Main()->MainFadedIn());
     QCOMPARE(Main()->windowOpacity(), 1.0);
     QCOMPARE(Main()->DiscType->currentText(), QStringLiteral("--- Select ---"));
     QCOMPARE(Main()->AudioBitRate->currentText(), QStringLiteral("0 Kb/s - No audio"));

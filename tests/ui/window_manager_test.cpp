@@ -185,8 +185,7 @@ bool WindowManagerTest::showMain() {
 void WindowManagerTest::fadesInWithFocusStealingPrevented() {
     if (!showMain())
         QSKIP("the window manager did not show the main window in time");
-    QTRY_VERIFY_WITH_TIMEOUT(Main()->MainFadedIn(), 10000);
-    QCOMPARE(Main()->windowOpacity(), 1.0);
+    QTRY_COMPARE_WITH_TIMEOUT(Main()->windowOpacity(), 1.0, 10000);
     QCOMPARE(Main()->windowHandle()->opacity(), 1.0);
 }
 
