@@ -40,6 +40,7 @@
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/arrow_button.h"
+#include "ui/widgets/calc_edit.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
 #include "ui/widgets/spin_edit.h"
