@@ -5,12 +5,15 @@
 // and when the activation, which runs the fade-in, has been handled
 // ("faded"). With the value "quit" it then repaints the window 17 times
 // ("repainted", the cost of the fade's repaints alone) and leaves the event
-// loop, so the benchmark can take its peak memory. A bare X server
+// loop, so the benchmark can take its peak memory; with "mapped" the process
+// ends right after the first frame, without closing the window (no fade-out,
+// nothing saved), for counting what start-up alone costs. A bare X server
 // has no window manager to activate a new window, so after the first paint
 // the marks ask for the activation a window manager would give.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -38,6 +41,10 @@ protected:
             // whole first frame has been painted and handed to the server.
             QTimer::singleShot(0, this, [this] {
                 Mark("mapped");
+                if (qEnvironmentVariable("VANTREL_STARTUP_MARKS") == QLatin1String("mapped")) {
+                    std::fflush(stderr);
+                    std::_Exit(0);
+                }
                 if (!window_->isActiveWindow())
                     window_->activateWindow();
             });

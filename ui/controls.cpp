@@ -276,8 +276,16 @@ void DropDownList::setTypingDiscarded(bool on) {
     }
 }
 
+void DropDownList::showPopup() {
+    if (popupFitsEntries_)
+        view()->setMinimumWidth(view()->sizeHintForColumn(0) + 24);
+    popupShown_ = true;
+    QComboBox::showPopup();
+}
+
 void DropDownList::hidePopup() {
-    const bool wasOpen = view() && view()->isVisible();
+    // Asking a list that never opened for its view would build one.
+    const bool wasOpen = popupShown_ && view()->isVisible();
     QComboBox::hidePopup();
     if (wasOpen)
         emit closedUp();

@@ -175,6 +175,12 @@ public:
     // character is discarded and opens the list instead.
     void setTypingDiscarded(bool on);
 
+    // The open list is as wide as its longest entry, however narrow the
+    // field. Measured when the list first opens: measuring builds the list's
+    // view, which a window that is only looked at never needs.
+    void setPopupFitsEntries(bool on) { popupFitsEntries_ = on; }
+
+    void showPopup() override;
     void hidePopup() override;
 
 signals:
@@ -185,6 +191,8 @@ protected:
 
 private:
     bool discardTyping_ = false;
+    bool popupFitsEntries_ = false;
+    bool popupShown_ = false;
 };
 
 // Row(s) of radio buttons with one index. changed() fires when the user picks

@@ -41,6 +41,7 @@
 #include "ui/widgets/arrow_button.h"
 #include "ui/widgets/calculator_dialog.h"
 #include "ui/widgets/fonts.h"
+#include "ui/widgets/frame_box.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace vantrel::ui {
@@ -268,7 +269,7 @@ TForm1::TForm1(TAppWindows& app)
     // Fully transparent until the fade-in, so the design values never show.
     setWindowOpacity(0.0);
 
-    GroupBox1 = Placed(new QGroupBox(this), "GroupBox1");
+    GroupBox1 = Placed(new FrameBox(this), "GroupBox1");
 
     buildInputs();
     buildResults();
@@ -281,11 +282,6 @@ TForm1::TForm1(TAppWindows& app)
     GroupBox1->setMouseTracking(true);
     installEventFilter(this);
     GroupBox1->installEventFilter(this);
-
-    CalculatorDialog = new vantrel::ui::CalculatorDialog(this);
-    CalculatorDialog->setObjectName(QStringLiteral("CalculatorDialog"));
-    CalculatorDialog->setCaption(QStringLiteral("User-Defined Capacity"));
-    CalculatorDialog->setHelpButtonShown(true);
 
     results_->ShowNoResults();
     CalculateBtn->setFocus();
@@ -304,7 +300,7 @@ void TForm1::buildInputs() {
     for (const TTargetEntry& e : TargetCatalogue)
         DiscType->addItem(FromStd(e.Text));
     DiscType->setMaxVisibleItems(13);
-    DiscType->view()->setMinimumWidth(DiscType->view()->sizeHintForColumn(0) + 24);
+    DiscType->setPopupFitsEntries(true);
 
     AudioBitRate = list("Label5", "AudioBitRate");
     AudioBitRate->setEditable(true);
@@ -313,7 +309,7 @@ void TForm1::buildInputs() {
         AudioBitRate->addItem(FromStd(e.Text));
     AudioBitRate->setMaxVisibleItems(15);
     AudioBitRate->setTypingDiscarded(true);
-    AudioBitRate->view()->setMinimumWidth(AudioBitRate->view()->sizeHintForColumn(0) + 24);
+    AudioBitRate->setPopupFitsEntries(true);
 
     AudioKBR = Spin(g, "AudioKBR", {0, 1536, 8});
     AudioKBR->setFractional(true);
@@ -602,11 +598,27 @@ TResultWindow TForm1::resultWindow() {
     return w;
 }
 
+CalculatorDialog* TForm1::Calculator() {
+    if (!calculator_) {
+        calculator_ = new vantrel::ui::CalculatorDialog(this);
+        calculator_->setObjectName(QStringLiteral("CalculatorDialog"));
+        calculator_->setCaption(QStringLiteral("User-Defined Capacity"));
+        calculator_->setHelpButtonShown(true);
+        connect(calculator_, &CalculatorDialog::helpRequested, this,
+                &TForm1::calculatorHelpRequested);
+    }
+    return calculator_;
+}
+
+double TForm1::calculatorValue() const {
+    return calculator_ ? calculator_->value() : 0;
+}
+
 void TForm1::placeCalculatorDialog() {
     // Taken when the dialog opens: the window manager places the window after
     // its first show, and the user may move it since.
     const QPoint corner = DiscType->mapToGlobal(QPoint(0, 0));
-    CalculatorDialog->setPlacement(corner.x(), corner.y(), DiscType->width());
+    Calculator()->setPlacement(corner.x(), corner.y(), DiscType->width());
 }
 
 // ---------------------------------------------------------------------------
@@ -644,7 +656,6 @@ void TForm1::FormShow() {
     app_.RestoreSettings();
     EncodeTypeChange();
     ResetBtn->click();
-    placeCalculatorDialog();
     helpFile_ = LocateHelpFile(QCoreApplication::applicationDirPath());
     SetApplicationHelpFile(helpFile_);
 }
@@ -738,7 +749,8 @@ void TForm1::ResetBtnClick() {
     // With no target the recalculation rewrote only the caption and the
     // hints; everything else goes back to its look before the first plan.
     results_->ShowNoResults();
-    CalculatorDialog->setDecimals(0);
+    if (calculator_)
+        calculator_->setDecimals(0);
     state_.MultiplexFraction = 0;
 }
 
@@ -781,16 +793,16 @@ void TForm1::DiscTypeChange() {
     const int picked = DiscType->currentIndex();
     if (picked == UserDefinedTarget) {
         // A zero value means the dialog has not been answered for this pick.
-        if (CalculatorDialog->value() == 0) {
-            CalculatorDialog->setValue(0);
+        if (calculatorValue() == 0) {
+            Calculator()->setValue(0);
             placeCalculatorDialog();
-            if (CalculatorDialog->exec() == QDialog::Accepted)
-                state_.Capacity = CalculatorDialog->value();
+            if (Calculator()->exec() == QDialog::Accepted)
+                state_.Capacity = Calculator()->value();
             else
                 DiscType->setCurrentIndex(0);
         }
     } else {
-        state_.Capacity = TargetCapacity(picked, CalculatorDialog->value());
+        state_.Capacity = TargetCapacity(picked, calculatorValue());
     }
     const QLocale locale;
     results_->ShowCapacity(
@@ -815,11 +827,13 @@ void TForm1::DiscTypeChange() {
 }
 
 void TForm1::DiscTypeCloseUp() {
-    CalculatorDialog->setValue(0);
+    if (calculator_)
+        calculator_->setValue(0);
 }
 
 void TForm1::DiskSizeCalculatorBtnClick() {
-    CalculatorDialog->setValue(0);
+    if (calculator_)
+        calculator_->setValue(0);
     DiscTypeChange();
 }
 

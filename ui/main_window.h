@@ -105,10 +105,15 @@ public:
     QAction* HelpContents = nullptr;
     QAction* HelpWhatIsThis = nullptr;
     QAction* About1 = nullptr;
-    vantrel::ui::CalculatorDialog* CalculatorDialog = nullptr;
+
+    // The capacity calculator, built when it is first needed: until then no
+    // capacity has been typed into it.
+    vantrel::ui::CalculatorDialog* Calculator();
 
 signals:
     void recalculated();
+    // The calculator's Help button.
+    void calculatorHelpRequested();
 
 protected:
     bool event(QEvent* event) override;
@@ -117,6 +122,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    vantrel::ui::CalculatorDialog* calculator_ = nullptr;
+
     void buildInputs();
     void buildResults();
     void buildScaleLabels();
@@ -125,6 +132,8 @@ private:
     // What the result display changes outside its own controls.
     TResultWindow resultWindow();
     void placeCalculatorDialog();
+    // The calculator's value; 0 while it has not been built.
+    double calculatorValue() const;
 
     // Window handlers.
     void FormShow();

@@ -99,6 +99,9 @@ QFont pictureFont(int pixelSize, bool bold = true) {
     QFont f;
     f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
                    QStringLiteral("sans-serif")});
+    // The same hint as the window's sans face: the two then share the list
+    // of faces that stand in for missing characters, set up once.
+    f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     return f;

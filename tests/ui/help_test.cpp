@@ -497,7 +497,7 @@ void HelpTest::f1WithHelpMenuOpenHelpsOnItem() {
 }
 
 void HelpTest::calculatorHelpButton() {
-    CalculatorDialog* dialog = Main()->CalculatorDialog;
+    CalculatorDialog* dialog = Main()->Calculator();
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog));
     auto* help = dialog->findChild<QPushButton*>(QStringLiteral("helpButton"));

@@ -306,7 +306,7 @@ void MainWindowTest::userDefinedCapacityOk() {
     QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("1,234,567,890 bytes "));
     QVERIFY(Main()->DiskSizeCalculatorBtn->isEnabled());
     // The dialog is as wide as the target list it is placed over.
-    QCOMPARE(Main()->CalculatorDialog->width(), Main()->DiscType->width());
+    QCOMPARE(Main()->Calculator()->width(), Main()->DiscType->width());
 
     // Leaving the entry with the arrow keys and coming back asks nothing and
     // keeps the capacity of the entry passed on the way.

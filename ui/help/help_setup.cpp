@@ -34,7 +34,7 @@ THelpParts InstallHelp(TForm1* main, std::unique_ptr<HelpEngine> engine) {
 
     QObject::connect(main->HelpContents, &QAction::triggered, main, [] { HelpContentsClick(); });
     QObject::connect(main->About1, &QAction::triggered, main, [] { About1Click(); });
-    QObject::connect(main->CalculatorDialog, &CalculatorDialog::helpRequested, main,
+    QObject::connect(main, &TForm1::calculatorHelpRequested, main,
                      [] { CalculatorDialogHelpClick(); });
     return parts;
 }

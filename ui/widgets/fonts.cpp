@@ -1,34 +1,55 @@
 #include "ui/widgets/fonts.h"
 
+#include <algorithm>
+
 #include <QFontDatabase>
 #include <QStringList>
 
 namespace vantrel::ui {
 
+namespace {
+
+// The faces in the order they are wanted, with the first one this machine has
+// moved to the front. Every face the font matcher is asked for and does not
+// find costs it a search through all the fonts, each time a size or weight
+// is set up; asked for an installed face first, it finds it at once.
+QStringList InstalledFirst(QStringList faces) {
+    static const QStringList installed = QFontDatabase::families();
+    const auto found = std::find_if(faces.begin(), faces.end(), [](const QString& face) {
+        return installed.contains(face, Qt::CaseInsensitive);
+    });
+    if (found != faces.end())
+        std::rotate(faces.begin(), found, found + 1);
+    return faces;
+}
+
+} // namespace
+
 QFont LucidaConsole(int pixelSize) {
-    QFont f(QStringLiteral("Lucida Console"));
     // Lucida Console is rarely installed outside Windows; the list keeps
     // the look monospaced wherever the program runs.
-    f.setFamilies({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
-                   QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+    static const QStringList faces =
+        InstalledFirst({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
+                        QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+    QFont f(faces.front());
+    f.setFamilies(faces);
     f.setStyleHint(QFont::Monospace);
     f.setPixelSize(pixelSize);
     return f;
 }
 
 QFont MsSansSerif(int pixelSize, bool bold) {
-    QFont f(QStringLiteral("MS Sans Serif"));
-    f.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                   QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    static const QStringList faces =
+        InstalledFirst({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                        QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+    QFont f(faces.front());
+    f.setFamilies(faces);
     f.setStyleHint(QFont::SansSerif);
     f.setPixelSize(pixelSize);
     f.setBold(bold);
     // The fall-back faces run about a fifth wider than MS Sans Serif;
     // narrowing them keeps captions inside the widths the windows give them.
-    // Asked of the font list, not of a loaded font: loading one just to learn
-    // its family would set up a face and size that nothing draws with.
-    static const bool designedFace = QFontDatabase::hasFamily(QStringLiteral("MS Sans Serif"));
-    if (!designedFace)
+    if (faces.front() != QLatin1String("MS Sans Serif"))
         f.setStretch(81);
     return f;
 }
