@@ -19,9 +19,10 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Vantrel"));
     // The icon and the desktop entry the window manager and the task
     // switcher show for every window.
+    const QString appId = QStringLiteral(VANTREL_APP_ID);
     QApplication::setWindowIcon(
-        QIcon::fromTheme(QStringLiteral("org.vantrel.Vantrel"), vantrel::ui::ApplicationPicture()));
-    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantrel.Vantrel"));
+        vantrel::ui::ApplicationIcon(appId, QCoreApplication::applicationDirPath()));
+    QGuiApplication::setDesktopFileName(appId);
     int rc = 0;
     {
         vantrel::ui::TAppWindows windows;

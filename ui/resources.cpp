@@ -1,12 +1,15 @@
 #include "ui/resources.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOption>
 
@@ -192,6 +195,24 @@ QIcon ApplicationPicture() {
         p.setPen(QPen(QColor(0, 160, 0), s / 10.0));
         p.drawArc(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), 30 * 16, 120 * 16);
     });
+}
+
+QString InstalledIconFile(const QString& appId, const QString& programFolder) {
+    const QString file = QStringLiteral("icons/hicolor/scalable/apps/%1.svg").arg(appId);
+    const QString beside =
+        QDir::cleanPath(QDir(programFolder).filePath(QStringLiteral("../share/") + file));
+    if (QFileInfo::exists(beside))
+        return beside;
+    return QStandardPaths::locate(QStandardPaths::GenericDataLocation, file);
+}
+
+QIcon ApplicationIcon(const QString& appId, const QString& programFolder) {
+    // Looked up by its path, not through the icon theme: finding a name in
+    // the theme reads the index of every installed theme, which costs more
+    // than building the whole main window, and the icon is installed in the
+    // theme every lookup ends in.
+    const QString file = InstalledIconFile(appId, programFolder);
+    return file.isEmpty() ? ApplicationPicture() : QIcon(file);
 }
 
 } // namespace vantrel::ui

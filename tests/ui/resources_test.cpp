@@ -3,7 +3,12 @@
 
 #include "ui/resources.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vantrel::ui;
@@ -50,6 +55,38 @@ private slots:
     void theWindowIconOffersItsDesignedSizes() {
         const QList<QSize> sizes = ApplicationPicture().availableSizes();
         QCOMPARE(sizes, (QList<QSize>{QSize(16, 16), QSize(32, 32), QSize(48, 48)}));
+    }
+
+    // The installed icon is found where the program installs it: beside the
+    // program's own installation first, then in the shared data folders;
+    // where there is none the windows show the painted picture.
+    void theInstalledIconIsFoundWhereItIsInstalled() {
+        QStandardPaths::setTestModeEnabled(true);
+        const QString id = QStringLiteral("org.vantrel.IconTest");
+        const QString file = QStringLiteral("icons/hicolor/scalable/apps/") + id + ".svg";
+        const auto put = [](const QString& path) {
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\"/>");
+        };
+        QTemporaryDir prefix;
+        QVERIFY(prefix.isValid());
+        const QString bin = prefix.filePath(QStringLiteral("bin"));
+        QVERIFY(QDir().mkpath(bin));
+
+        QCOMPARE(InstalledIconFile(id, bin), QString());
+        QCOMPARE(ApplicationIcon(id, bin).availableSizes(), ApplicationPicture().availableSizes());
+
+        const QString shared =
+            QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + '/' + file;
+        put(shared);
+        const auto removeShared = qScopeGuard([&] { QFile::remove(shared); });
+        QCOMPARE(InstalledIconFile(id, bin), shared);
+
+        const QString beside = prefix.filePath(QStringLiteral("share/") + file);
+        put(beside);
+        QCOMPARE(InstalledIconFile(id, bin), beside);
     }
 };
 
