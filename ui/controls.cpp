@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVariant>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +222,43 @@ void FadeWindow(QWidget* window, int from, int to) {
         window->setWindowOpacity(level / 255.0);
         window->repaint();
     }
+}
+
+bool OnScreen(const QWidget* window) {
+    const QWindow* handle = window->windowHandle();
+    return handle && handle->isExposed();
+}
+
+namespace {
+
+class TFirstFrame : public QObject {
+public:
+    TFirstFrame(QWidget* window, std::function<void()> then)
+        : QObject(window), window_(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The window paints before its children: queued here, `then` runs
+        // once the whole frame is on screen.
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            window_->removeEventFilter(this);
+            QMetaObject::invokeMethod(window_, std::move(then_), Qt::QueuedConnection);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::function<void()> then_;
+};
+
+} // namespace
+
+void FadeInAfterFirstFrame(QWidget* window, std::function<void()> fadeIn) {
+    new TFirstFrame(window, std::move(fadeIn));
 }
 
 void ButtonsTakeReturn(QWidget* window) {

@@ -146,6 +146,15 @@ QFont WindowFont(bool bold = false);
 // repainting at every step: the repaints pace the fade, no timer is used.
 void FadeWindow(QWidget* window, int from, int to);
 
+// Whether the window is on screen: the platform has exposed it, so a repaint
+// reaches the screen. A fade run before that repaints nothing and is never
+// seen.
+bool OnScreen(const QWidget* window);
+
+// Runs `fadeIn` once, queued after the window's next frame has been painted:
+// the first moment a fade can be seen. Called when the window is shown.
+void FadeInAfterFirstFrame(QWidget* window, std::function<void()> fadeIn);
+
 // A focused push or tool button of `window` takes Return and Enter as it
 // takes Space. The windows have no default button: Return in any other
 // control does nothing.

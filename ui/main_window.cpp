@@ -627,15 +627,13 @@ void TForm1::placeCalculatorDialog() {
 void TForm1::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         FormShow();
-        // Faded in once shown, whether or not the window manager activates
-        // it (focus-stealing prevention leaves it inactive).
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    FormActivate();
-            },
-            Qt::QueuedConnection);
+        // Faded in once its first frame is on screen, whether or not the
+        // window manager activates it (focus-stealing prevention leaves it
+        // inactive).
+        FadeInAfterFirstFrame(this, [this] {
+            if (isVisible())
+                FormActivate();
+        });
     }
     QWidget::showEvent(event);
 }
@@ -661,7 +659,9 @@ void TForm1::FormShow() {
 }
 
 void TForm1::FormActivate() {
-    if (mainFadedIn_)
+    // An activation before the window is on screen leaves the fade to the
+    // first frame.
+    if (mainFadedIn_ || !OnScreen(this))
         return;
     FadeWindow(this, 0, 240);
     setWindowOpacity(1.0);

@@ -570,7 +570,9 @@ void TSettingsForm::FormShow() {
 }
 
 void TSettingsForm::FormActivate() {
-    if (fadedIn_)
+    // An activation before the window is on screen leaves the fade to the
+    // first frame.
+    if (fadedIn_ || !OnScreen(this))
         return;
     FadeWindow(this, 0, 240);
     setWindowOpacity(1.0);
@@ -632,15 +634,13 @@ void TSettingsForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         RestoreSettings();
         FormShow();
-        // Faded in once shown, whether or not the window manager activates
-        // it (focus-stealing prevention leaves it inactive).
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (isVisible())
-                    FormActivate();
-            },
-            Qt::QueuedConnection);
+        // Faded in once its first frame is on screen, whether or not the
+        // window manager activates it (focus-stealing prevention leaves it
+        // inactive).
+        FadeInAfterFirstFrame(this, [this] {
+            if (isVisible())
+                FormActivate();
+        });
     }
     QDialog::showEvent(event);
 }

@@ -180,10 +180,12 @@ void MainWindowTest::fadesInWithoutBeingActivated() {
     Windows().Create();
     NeverActivated never;
     Main()->installEventFilter(&never);
+    vantrel::ui::test_driver::PaintedOpacities painted(Main());
     Main()->show();
     QVERIFY(QTest::qWaitForWindowExposed(Main()));
-    // Faded in: fully opaque.
+    // Faded in: fully opaque, and every step of the fade was on screen.
     QTRY_COMPARE(Main()->windowOpacity(), 1.0);
+    QCOMPARE(painted.Between(), 15);
 }
 
 void MainWindowTest::startUpShowsAnEmptyProject() {

@@ -599,17 +599,23 @@ void SettingsFormTest::fadesInWithoutBeingActivated() {
     start();
     NeverActivated never;
     SettingsWindow()->installEventFilter(&never);
+    vantrel::ui::test_driver::PaintedOpacities painted(SettingsWindow());
     bool fadedIn = false;
     double opacity = 0;
+    int stepsIn = 0;
     openSettings({[&](QWidget* modal) {
         QTRY_VERIFY(SettingsWindow()->SettingsFadedIn());
         fadedIn = true;
         opacity = SettingsWindow()->windowOpacity();
+        stepsIn = painted.Between();
         ClickOk(modal);
     }});
     QVERIFY(fadedIn);
     QCOMPARE(opacity, 1.0);
     QCOMPARE(SettingsWindow()->windowOpacity(), 0.0);
+    // Every step of the fade-in, and then of the fade-out, was on screen.
+    QCOMPARE(stepsIn, 15);
+    QCOMPARE(painted.Between(), 30);
 }
 
 // Writes a picture of the window when VANTREL_SHOTS names a folder.

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -97,6 +98,32 @@ private:
     QTimer timer_;
     QWidget* last_ = nullptr;
     int openings_ = 0;
+};
+
+// The window's opacities at the frames it paints, each once in a row: a fade
+// the user sees paints at every step.
+class PaintedOpacities : public QObject {
+public:
+    explicit PaintedOpacities(QWidget* window) : window_(window) {
+        window->installEventFilter(this);
+    }
+    // Steps painted between fully transparent and fully opaque.
+    int Between() const {
+        return static_cast<int>(
+            std::count_if(seen_.begin(), seen_.end(), [](double v) { return v > 0 && v < 1; }));
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == window_ && event->type() == QEvent::Paint) {
+            const double v = window_->windowOpacity();
+            if (seen_.empty() || seen_.back() != v)
+                seen_.push_back(v);
+        }
+        return false;
+    }
+
+private:
+    QWidget* window_;
+    std::vector<double> seen_;
 };
 
 } // namespace vantrel::ui::test_driver

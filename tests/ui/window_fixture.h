@@ -34,13 +34,14 @@ public:
     }
 
     // Shows the main window, which restores the settings, and waits until it
-    // is exposed and active.
+    // is exposed, active and faded in (the fade follows its first frame).
     void Show() {
         TForm1* main = app_->Main();
         main->show();
         QVERIFY(QTest::qWaitForWindowExposed(main));
         main->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(main));
+        QTRY_COMPARE(main->windowOpacity(), 1.0);
     }
 
     void CreateAndShow() {
