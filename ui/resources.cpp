@@ -1,9 +1,10 @@
 #include "ui/resources.h"
 
+#include "ui/pictures/lettered.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFont>
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
@@ -14,6 +15,7 @@
 #include <QStyleOption>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <utility>
 
@@ -22,6 +24,8 @@ namespace vantrel::ui {
 namespace {
 
 using DrawPicture = std::function<void(QPainter&, int)>;
+// The picture as the build drew it at a side, or an empty image.
+using BakedPicture = std::function<QImage(int)>;
 
 // A picture drawn on a transparent square when a size of it is first asked
 // for, so that it is sharp at whatever size a button shows it. Drawing every
@@ -29,8 +33,8 @@ using DrawPicture = std::function<void(QPainter&, int)>;
 // picture needs a font of its own, and a button shows only one.
 class PaintedIconEngine : public QIconEngine {
 public:
-    PaintedIconEngine(DrawPicture draw, QList<QSize> sizes)
-        : draw_(std::move(draw)), sizes_(std::move(sizes)) {}
+    PaintedIconEngine(DrawPicture draw, QList<QSize> sizes, BakedPicture baked = {})
+        : draw_(std::move(draw)), sizes_(std::move(sizes)), baked_(std::move(baked)) {}
 
     QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
         return scaledPixmap(size, mode, state, 1.0);
@@ -43,9 +47,12 @@ public:
         const QString key = QStringLiteral("%1/%2").arg(side).arg(static_cast<int>(mode));
         if (const auto it = cache_.constFind(key); it != cache_.constEnd())
             return *it;
-        QPixmap pm(side, side);
-        pm.fill(Qt::transparent);
-        {
+        QPixmap pm;
+        if (const QImage baked = baked_ ? baked_(side) : QImage(); !baked.isNull()) {
+            pm = QPixmap::fromImage(baked);
+        } else {
+            pm = QPixmap(side, side);
+            pm.fill(Qt::transparent);
             QPainter p(&pm);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::TextAntialiasing);
@@ -80,12 +87,13 @@ public:
     }
 
     QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return sizes_; }
-    QIconEngine* clone() const override { return new PaintedIconEngine(draw_, sizes_); }
+    QIconEngine* clone() const override { return new PaintedIconEngine(draw_, sizes_, baked_); }
     QString key() const override { return QStringLiteral("VantrelPainted"); }
 
 private:
     DrawPicture draw_;
     QList<QSize> sizes_;
+    BakedPicture baked_;
     QHash<QString, QPixmap> cache_;
 };
 
@@ -98,41 +106,34 @@ QIcon makeIcon(std::initializer_list<int> sizes, DrawPicture draw) {
     return QIcon(new PaintedIconEngine(std::move(draw), std::move(list)));
 }
 
-QFont pictureFont(int pixelSize, bool bold = true) {
-    QFont f;
-    f.setFamilies({QStringLiteral("DejaVu Sans"), QStringLiteral("Liberation Sans"),
-                   QStringLiteral("sans-serif")});
-    // The same hint as the window's sans face: the two then share the list
-    // of faces that stand in for missing characters, set up once.
-    f.setStyleHint(QFont::SansSerif);
-    f.setPixelSize(pixelSize);
-    f.setBold(bold);
-    return f;
+// A lettered picture: the baked pixels where the build drew its side, else
+// drawn with its fonts.
+QIcon letteredIcon(TLettered which) {
+    QList<QSize> sizes;
+    for (int side : {16, 20, 32})
+        sizes.append(QSize(side, side));
+    const auto draw = [which](QPainter& p, int side) { DrawLettered(which, p, side); };
+    const auto baked = [which](int side) {
+        for (const TBakedPicture& picture : BakedPictures()) {
+            if (picture.Which == which && picture.Side == side) {
+                return QImage(reinterpret_cast<const uchar*>(picture.Pixels), side, side,
+                              side * static_cast<int>(sizeof(std::uint32_t)),
+                              QImage::Format_ARGB32_Premultiplied);
+            }
+        }
+        return QImage();
+    };
+    return QIcon(new PaintedIconEngine(draw, std::move(sizes), baked));
 }
 
 } // namespace
 
 QIcon KilobitSizePicture() {
-    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
-        p.setPen(QColor(0, 0, 128));
-        p.setFont(pictureFont(s * 9 / 16));
-        p.drawText(QRect(0, 0, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("K"));
-        p.setFont(pictureFont(s * 5 / 16));
-        p.setPen(QColor(128, 0, 0));
-        p.drawText(QRect(0, s / 2, s, s / 2), Qt::AlignCenter, QStringLiteral("1024"));
-    });
+    return letteredIcon(TLettered::KilobitSize);
 }
 
 QIcon AlignmentPicture() {
-    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
-        p.setFont(pictureFont(s * 7 / 16));
-        p.setPen(QColor(0, 0, 128));
-        p.drawText(QRect(0, 0, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("8"));
-        p.setPen(QColor(128, 0, 0));
-        p.drawText(QRect(0, s / 2 - 1, s, s / 2 + 1), Qt::AlignCenter, QStringLiteral("16"));
-        p.setPen(QPen(QColor(64, 64, 64), 1));
-        p.drawLine(QPointF(s * 0.2, s * 0.5), QPointF(s * 0.8, s * 0.5));
-    });
+    return letteredIcon(TLettered::Alignment);
 }
 
 QIcon TweakPicture() {
@@ -175,14 +176,7 @@ QIcon CalculatorPicture() {
 }
 
 QIcon HelpPicture() {
-    return makeIcon({16, 20, 32}, [](QPainter& p, int s) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(255, 255, 192));
-        p.drawEllipse(QRectF(s * 0.08, s * 0.08, s * 0.84, s * 0.84));
-        p.setPen(QColor(0, 0, 160));
-        p.setFont(pictureFont(s * 12 / 16));
-        p.drawText(QRect(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
-    });
+    return letteredIcon(TLettered::Help);
 }
 
 QIcon ApplicationPicture() {

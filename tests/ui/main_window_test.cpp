@@ -24,8 +24,10 @@
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
+#include "ui/pictures/lettered.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
+#include "ui/widgets/arrow_button.h"
 #include "ui/widgets/calculator_dialog.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
@@ -129,6 +131,7 @@ private slots:
     void startUpShowsAnEmptyProject();
     void fadesInWithoutBeingActivated();
     void everyControlSitsWhereDesigned();
+    void letteredButtonsShowBakedPictures();
     void pickingDvd5ShowsCapacityAndDiscDefaults();
     void otherTargetsClearDiscDefaults();
     void videoTimeIsCopiedToAudioTimeOnly();
@@ -210,6 +213,26 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
 // Each row of the layout names one control or label of the window, and it
 // sits there: labels without a width from their left edge, right-aligned ones
 // up to their right edge, everything else in its full box.
+// The lettered buttons show sides the build baked, so that start-up sets up
+// no font for their letters: a button resized without baking its new side
+// would still be drawn right, only slower.
+void MainWindowTest::letteredButtonsShowBakedPictures() {
+    const struct {
+        QAbstractButton* button;
+        TLettered picture;
+    } buttons[] = {{Main()->ToggleKilobitSize, TLettered::KilobitSize},
+                   {Main()->ToggleByteWordAlignment, TLettered::Alignment},
+                   {Main()->HelpButton, TLettered::Help}};
+    for (const auto& [button, picture] : buttons) {
+        const std::span<const int> sides = BakedSides(picture);
+        const int shown = qRound(button->iconSize().width() * button->devicePixelRatioF());
+        QVERIFY2(std::find(sides.begin(), sides.end(), shown) != sides.end(),
+                 qPrintable(button->objectName()));
+        QVERIFY(std::find(sides.begin(), sides.end(), 2 * button->iconSize().width()) !=
+                sides.end());
+    }
+}
+
 void MainWindowTest::everyControlSitsWhereDesigned() {
     const QRect bevelTopLine(0, 302, 673, 2);
     for (const TControlRow& row : TForm1::Layout()) {

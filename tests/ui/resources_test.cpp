@@ -3,6 +3,8 @@
 
 #include "ui/resources.h"
 
+#include "ui/pictures/lettered.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -10,6 +12,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vantrel::ui;
 
@@ -49,6 +53,36 @@ private slots:
             }
             // A wide space gets a square picture that fits its height.
             QCOMPARE(icon.actualSize(QSize(14, 12)), QSize(12, 12));
+        }
+    }
+
+    // The lettered pictures the build baked are what drawing them here gives,
+    // pixel for pixel, and the icons hand out those pixels at the baked sides
+    // and draw every other side.
+    void bakedPicturesAreTheirDrawings() {
+        const struct {
+            TLettered which;
+            QIcon icon;
+        } lettered[] = {{TLettered::KilobitSize, KilobitSizePicture()},
+                        {TLettered::Alignment, AlignmentPicture()},
+                        {TLettered::Help, HelpPicture()}};
+        for (const auto& [which, icon] : lettered) {
+            QVERIFY(!BakedSides(which).empty());
+            for (int side : BakedSides(which)) {
+                const auto baked = std::find_if(
+                    BakedPictures().begin(), BakedPictures().end(),
+                    [&](const TBakedPicture& p) { return p.Which == which && p.Side == side; });
+                QVERIFY(baked != BakedPictures().end());
+                const QImage drawn = DrawLetteredImage(which, side);
+                const QImage kept(reinterpret_cast<const uchar*>(baked->Pixels), side, side,
+                                  side * 4, QImage::Format_ARGB32_Premultiplied);
+                QCOMPARE(kept, drawn);
+                QCOMPARE(icon.pixmap(QSize(side, side)).toImage().convertToFormat(drawn.format()),
+                         drawn);
+            }
+            const QImage unbaked = icon.pixmap(QSize(23, 23)).toImage();
+            QCOMPARE(unbaked.convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                     DrawLetteredImage(which, 23));
         }
     }
 

@@ -17,6 +17,7 @@
 #include "ui/result_display.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
+#include "ui/widgets/caption_label.h"
 #include "ui/widgets/led_number.h"
 
 using namespace vantrel::ui;
@@ -96,6 +97,7 @@ private slots:
 
     void everyRowIsItsControl();
     void theConstantLayoutMovesAllButTheVbrDisplaysLeft();
+    void everyCaptionIsSizedAsAPlainLabel();
 };
 
 void WindowRowsTest::everyRowIsItsControl() {
@@ -132,6 +134,20 @@ void WindowRowsTest::theConstantLayoutMovesAllButTheVbrDisplaysLeft() {
             CheckPlace(w, row, -114);
         }
     }
+}
+
+// The captions sized to their text measure it themselves, once: each asks
+// for the size a plain label of its text and look would ask for.
+void WindowRowsTest::everyCaptionIsSizedAsAPlainLabel() {
+    int captions = 0;
+    for (QWidget* window : {static_cast<QWidget*>(Main()), static_cast<QWidget*>(SettingsWindow()),
+                            static_cast<QWidget*>(Tuner())}) {
+        for (CaptionLabel* caption : window->findChildren<CaptionLabel*>()) {
+            QCOMPARE(caption->sizeHint(), caption->QLabel::sizeHint());
+            ++captions;
+        }
+    }
+    QVERIFY(captions > 0);
 }
 
 QTEST_MAIN(WindowRowsTest)

@@ -49,7 +49,9 @@ class CaptionLabelTest : public QObject {
 
 private slots:
     // Each change a window makes to a caption shows at once, exactly as a
-    // plain label draws it: a picture kept from before would not.
+    // plain label draws it (a picture kept from before would not), and the
+    // caption asks for the plain label's size, which places the captions
+    // the windows size to their text.
     void looksLikeAPlainLabelAfterEachChange_data() {
         QTest::addColumn<Change>("change");
         QTest::newRow("as made") << Change([](QLabel&) {});
@@ -74,6 +76,20 @@ private slots:
         });
         QTest::newRow("disabled") << Change([](QLabel& l) { l.setEnabled(false); });
         QTest::newRow("indented") << Change([](QLabel& l) { l.setIndent(9); });
+        // What a right-anchored result caption is given: a minimum width.
+        QTest::newRow("minimum width") << Change([](QLabel& l) {
+            l.setMinimumWidth(150);
+            l.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        });
+        QTest::newRow("margins") << Change([](QLabel& l) {
+            l.setMargin(2);
+            l.setContentsMargins(1, 2, 3, 4);
+        });
+        QTest::newRow("mnemonic of a buddy") << Change([](QLabel& l) {
+            l.setText(QStringLiteral("Sa&fety Margin:"));
+            l.setBuddy(l.parentWidget());
+        });
+        QTest::newRow("empty") << Change([](QLabel& l) { l.setText(QString()); });
     }
 
     void looksLikeAPlainLabelAfterEachChange() {
@@ -81,9 +97,11 @@ private slots:
         TPair pair;
         // Painted once as made, so that a stale picture would show.
         QCOMPARE(pair.shown(pair.Cached), pair.shown(pair.Plain));
+        QCOMPARE(pair.Cached->sizeHint(), pair.Plain->sizeHint());
         pair.apply(change);
         const QImage plain = pair.shown(pair.Plain);
         QCOMPARE(pair.shown(pair.Cached), plain);
+        QCOMPARE(pair.Cached->sizeHint(), pair.Plain->sizeHint());
     }
 
     // Repaints with nothing changed draw the kept picture; the text is
