@@ -104,7 +104,9 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
         QPainter p(&picture);
         drawText(p);
         p.end();
-        picture_ = picture;
+        // A copy: the picture painted on keeps its paint engine, some 2 KB,
+        // for as long as it lives.
+        picture_ = picture.copy();
         key_ = key;
         ++renders_;
     }

@@ -1,6 +1,7 @@
 #include "ui/widgets/frame_box.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QStyle>
 #include <QTest>
@@ -12,6 +13,25 @@ using vantrel::ui::FrameBox;
 class FrameBoxTest : public QObject {
     Q_OBJECT
 private slots:
+    // A blend of many rows at once would go to the application's thread
+    // pool, which starts a thread per core for it. First of the tests, so
+    // that no pool thread started by another is there to take the work.
+    void paintsWithoutStartingThreads() {
+        const QDir tasks(QStringLiteral("/proc/self/task"));
+        if (!tasks.exists())
+            QSKIP("threads are counted through /proc");
+        const auto threads = [&] {
+            return tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+        };
+        QWidget window;
+        auto* box = new FrameBox(&window);
+        box->setGeometry(0, 0, 674, 285);
+        window.resize(674, 285);
+        const qsizetype before = threads();
+        QVERIFY(!box->grab().isNull());
+        QCOMPARE(threads(), before);
+    }
+
     // The frame drawn by hand against the one the style draws from its
     // picture: the same lines, only the rounded corners shaded apart.
     void looksLikeTheStylesFrame_data() {
