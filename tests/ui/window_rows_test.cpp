@@ -142,9 +142,13 @@ void WindowRowsTest::everyCaptionIsSizedAsAPlainLabel() {
     int captions = 0;
     for (QWidget* window : {static_cast<QWidget*>(Main()), static_cast<QWidget*>(SettingsWindow()),
                             static_cast<QWidget*>(Tuner())}) {
-        for (CaptionLabel* caption : window->findChildren<CaptionLabel*>()) {
-            QCOMPARE(caption->sizeHint(), caption->QLabel::sizeHint());
-            ++captions;
+        // The caption class has no meta-object of its own: findChildren
+        // would hand out every label.
+        for (QLabel* label : window->findChildren<QLabel*>()) {
+            if (auto* caption = dynamic_cast<CaptionLabel*>(label)) {
+                QCOMPARE(caption->sizeHint(), caption->QLabel::sizeHint());
+                ++captions;
+            }
         }
     }
     QVERIFY(captions > 0);
