@@ -9,18 +9,21 @@ namespace vantrel::ui {
 
 namespace {
 
-// The faces in the order they are wanted, with the first one this machine has
-// moved to the front. Every face the font matcher is asked for and does not
+// The first face of the list this machine has, alone; the whole list where
+// it has none of them. Every face the font matcher is asked for and does not
 // find costs it a search through all the fonts, each time a size or weight
-// is set up; asked for an installed face first, it finds it at once.
-QStringList InstalledFirst(QStringList faces) {
+// is set up. And the faces named after the first are the fall-backs for
+// characters the first lacks, which the matcher sorts all the fonts for as
+// soon as the face is set up; named alone, the face takes the fall-backs the
+// font configuration gives it, looked up only if a character is missing.
+QStringList InstalledFace(const QStringList& faces) {
     static const QStringList installed = QFontDatabase::families();
     const auto found = std::find_if(faces.begin(), faces.end(), [](const QString& face) {
         return installed.contains(face, Qt::CaseInsensitive);
     });
-    if (found != faces.end())
-        std::rotate(faces.begin(), found, found + 1);
-    return faces;
+    if (found == faces.end())
+        return faces;
+    return {*found};
 }
 
 } // namespace
@@ -29,8 +32,8 @@ QFont LucidaConsole(int pixelSize) {
     // Lucida Console is rarely installed outside Windows; the list keeps
     // the look monospaced wherever the program runs.
     static const QStringList faces =
-        InstalledFirst({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
-                        QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
+        InstalledFace({QStringLiteral("Lucida Console"), QStringLiteral("DejaVu Sans Mono"),
+                       QStringLiteral("Liberation Mono"), QStringLiteral("monospace")});
     QFont f(faces.front());
     f.setFamilies(faces);
     f.setStyleHint(QFont::Monospace);
@@ -40,8 +43,8 @@ QFont LucidaConsole(int pixelSize) {
 
 QFont MsSansSerif(int pixelSize, bool bold) {
     static const QStringList faces =
-        InstalledFirst({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
-                        QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
+        InstalledFace({QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
+                       QStringLiteral("Liberation Sans"), QStringLiteral("sans-serif")});
     QFont f(faces.front());
     f.setFamilies(faces);
     f.setStyleHint(QFont::SansSerif);

@@ -2,7 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QSet>
+#include <QFontMetrics>
 #include <QTest>
 
 using vantrel::ui::LucidaConsole;
@@ -11,9 +11,10 @@ using vantrel::ui::MsSansSerif;
 class FontsTest : public QObject {
     Q_OBJECT
 private slots:
-    // Each face keeps its whole list of stand-ins, with the first one this
-    // machine has named first, and that is the face text is drawn in.
-    void installedFaceComesFirst_data() {
+    // Each face names the first of its list this machine has, alone, and
+    // that is the face text is drawn in; with none of them installed it
+    // names the whole list, for the matcher to do what it can.
+    void installedFaceAlone_data() {
         QTest::addColumn<QFont>("font");
         QTest::addColumn<QStringList>("faces");
         const QStringList sans{QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans"),
@@ -24,20 +25,29 @@ private slots:
         QTest::newRow("sans bold") << MsSansSerif(11, true) << sans;
         QTest::newRow("mono") << LucidaConsole(12) << mono;
     }
-    void installedFaceComesFirst() {
+    void installedFaceAlone() {
         QFETCH(QFont, font);
         QFETCH(QStringList, faces);
-        const QStringList asked = font.families();
-        QCOMPARE(QSet<QString>(asked.begin(), asked.end()),
-                 QSet<QString>(faces.begin(), faces.end()));
         const QStringList installed = QFontDatabase::families();
         const auto first = std::find_if(faces.begin(), faces.end(), [&](const QString& face) {
             return installed.contains(face, Qt::CaseInsensitive);
         });
-        if (first == faces.end())
-            QSKIP("none of the faces is installed");
-        QCOMPARE(asked.front(), *first);
+        if (first == faces.end()) {
+            QCOMPARE(font.families(), faces);
+            return;
+        }
+        QCOMPARE(font.families(), QStringList{*first});
         QCOMPARE(QFontInfo(font).family(), *first);
+    }
+
+    // A character the face lacks is still drawn, in a face that has it.
+    void missingCharactersFallBack() {
+        QFont font = MsSansSerif(11);
+        const QString text = QStringLiteral("\u4e2d"); // not in the Latin faces
+        QFontMetrics metrics(font);
+        if (QFontDatabase::families(QFontDatabase::SimplifiedChinese).isEmpty())
+            QSKIP("no face on this machine has the character");
+        QVERIFY(metrics.inFontUcs4(text.front().unicode()));
     }
 
     // Only a stand-in for MS Sans Serif is narrowed, to fit the widths the
