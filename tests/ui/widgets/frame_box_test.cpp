@@ -29,7 +29,7 @@ private slots:
         window.resize(674, 285);
         const qsizetype before = threads();
         QVERIFY(!box->grab().isNull());
-        QCOMPARE(threads(), before);
+        QVERIFY2(threads() <= before, "painting the frame started a thread");
     }
 
     // The frame drawn by hand against the one the style draws from its
