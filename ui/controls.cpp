@@ -302,16 +302,51 @@ QFont WindowFont(bool bold) {
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {}
 
+void DropDownList::makeEditable() {
+    if (isEditable())
+        return;
+    // What setEditable does besides building the pop-up: a line edit in the
+    // list's colours, which makes the list editable.
+    auto* edit = new QLineEdit(this);
+    edit->setPalette(palette());
+    setLineEdit(edit);
+}
+
 void DropDownList::setTypingDiscarded(bool on) {
     discardTyping_ = on;
-    if (on && !isEditable())
-        setEditable(true);
+    if (on)
+        makeEditable();
     if (QLineEdit* edit = lineEdit()) {
         // Read-only keeps paste, cut, delete and drops out of the text as
         // well; the program still writes it.
         edit->setReadOnly(on);
         edit->setContextMenuPolicy(on ? Qt::NoContextMenu : Qt::DefaultContextMenu);
     }
+}
+
+QSize DropDownList::sizeHint() const {
+    hintAsked_ = true;
+    return QComboBox::sizeHint();
+}
+
+QSize DropDownList::minimumSizeHint() const {
+    hintAsked_ = true;
+    return QComboBox::minimumSizeHint();
+}
+
+void DropDownList::changeEvent(QEvent* event) {
+    // A new font makes the list forget its size hint, move its line edit
+    // and hand the font to its pop-up, which it builds to do so: a list
+    // view with its scroll bars and item delegate, half a megabyte of memory
+    // for the two lists of a window that is only looked at. Before any of
+    // them exists there is nothing to tell; the pop-up, built when the list
+    // first opens, takes the list's font as every child does.
+    if (event->type() == QEvent::FontChange && !hintAsked_ && !lineEdit() &&
+        !findChild<QAbstractItemView*>()) {
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
 }
 
 void DropDownList::showPopup() {

@@ -180,6 +180,12 @@ class DropDownList : public QComboBox {
 public:
     explicit DropDownList(QWidget* parent = nullptr);
 
+    // Makes the list editable, leaving its pop-up to be built when it first
+    // opens. QComboBox::setEditable builds the pop-up (a list view with its
+    // scroll bars and item delegate) at once, and a window that is only
+    // looked at never needs it; built later, it is the same pop-up.
+    void makeEditable();
+
     // Editable text field whose text the user cannot type into: every typed
     // character is discarded and opens the list instead.
     void setTypingDiscarded(bool on);
@@ -192,13 +198,18 @@ public:
     void showPopup() override;
     void hidePopup() override;
 
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void closedUp();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    mutable bool hintAsked_ = false;
     bool discardTyping_ = false;
     bool popupFitsEntries_ = false;
     bool popupShown_ = false;

@@ -303,7 +303,7 @@ void TForm1::buildInputs() {
     DiscType->setPopupFitsEntries(true);
 
     AudioBitRate = list("Label5", "AudioBitRate");
-    AudioBitRate->setEditable(true);
+    AudioBitRate->makeEditable();
     AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
     for (const TAudioEntry& e : AudioCatalogue)
         AudioBitRate->addItem(FromStd(e.Text));

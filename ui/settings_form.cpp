@@ -424,7 +424,7 @@ TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage
     GroupBox5 = Band(this, "GroupBox5");
     SettingsLabel(GroupBox5, "Label10");
     AudioBitRate = new DropDownList(GroupBox5);
-    AudioBitRate->setEditable(true);
+    AudioBitRate->makeEditable();
     AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
     for (const TAudioEntry& e : AudioCatalogue)
         AudioBitRate->addItem(QString::fromUtf8(e.Text.data(), static_cast<int>(e.Text.size())));
