@@ -11,6 +11,7 @@
 #include "ui/main_window.h"
 #include "ui/media_drop.h"
 #include "ui/resources.h"
+#include "ui/widgets/caption_environment.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -23,6 +24,8 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(
         vantrel::ui::ApplicationIcon(appId, QCoreApplication::applicationDirPath()));
     QGuiApplication::setDesktopFileName(appId);
+    // The captions as the build drew them, where this machine draws alike.
+    vantrel::ui::UseBakedCaptions(vantrel::ui::BuildCaptions());
     int rc = 0;
     {
         vantrel::ui::TAppWindows windows;
