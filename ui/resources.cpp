@@ -106,11 +106,11 @@ QIcon makeIcon(std::initializer_list<int> sizes, DrawPicture draw) {
     return QIcon(new PaintedIconEngine(std::move(draw), std::move(list)));
 }
 
-// A lettered picture: the baked pixels where the build drew its side, else
-// drawn with its fonts.
-QIcon letteredIcon(TLettered which) {
+// A picture of the pictures library: the baked pixels where the build drew
+// its side, else drawn.
+QIcon letteredIcon(TLettered which, std::initializer_list<int> designed = {16, 20, 32}) {
     QList<QSize> sizes;
-    for (int side : {16, 20, 32})
+    for (int side : designed)
         sizes.append(QSize(side, side));
     const auto draw = [which](QPainter& p, int side) { DrawLettered(which, p, side); };
     const auto baked = [which](int side) {
@@ -180,15 +180,7 @@ QIcon HelpPicture() {
 }
 
 QIcon ApplicationPicture() {
-    return makeIcon({16, 32, 48}, [](QPainter& p, int s) {
-        p.setPen(QPen(QColor(64, 64, 64), s / 24.0));
-        p.setBrush(QColor(192, 192, 224));
-        p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
-        p.setBrush(QColor(255, 255, 255));
-        p.drawEllipse(QRectF(s * 0.4, s * 0.4, s * 0.2, s * 0.2));
-        p.setPen(QPen(QColor(0, 160, 0), s / 10.0));
-        p.drawArc(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), 30 * 16, 120 * 16);
-    });
+    return letteredIcon(TLettered::Disc, {16, 32, 48});
 }
 
 QString InstalledIconFile(const QString& appId, const QString& programFolder) {

@@ -56,7 +56,7 @@ private slots:
         }
     }
 
-    // The lettered pictures the build baked are what drawing them here gives,
+    // The pictures the build baked are what drawing them here gives,
     // pixel for pixel, and the icons hand out those pixels at the baked sides
     // and draw every other side.
     void bakedPicturesAreTheirDrawings() {
@@ -65,7 +65,8 @@ private slots:
             QIcon icon;
         } lettered[] = {{TLettered::KilobitSize, KilobitSizePicture()},
                         {TLettered::Alignment, AlignmentPicture()},
-                        {TLettered::Help, HelpPicture()}};
+                        {TLettered::Help, HelpPicture()},
+                        {TLettered::Disc, ApplicationPicture()}};
         for (const auto& [which, icon] : lettered) {
             QVERIFY(!BakedSides(which).empty());
             for (int side : BakedSides(which)) {

@@ -1,6 +1,7 @@
-// Draws the lettered button pictures at the sides their buttons show and
-// writes them as a C++ source of pixel arrays, so that the program shows
-// them without setting up a font for each letter size.
+// Draws the lettered button pictures at the sides their buttons show, and the
+// window icon's disc at its sizes, and writes them as a C++ source of pixel
+// arrays, so that the program shows them without setting up a font for each
+// letter size or rasterizing the disc's rings.
 //
 //   bake_pictures OUTPUT.cpp     (run on the offscreen platform)
 
@@ -39,7 +40,8 @@ int main(int argc, char** argv) {
             table << "    {TLettered::"
                   << (which == TLettered::KilobitSize ? "KilobitSize"
                       : which == TLettered::Alignment ? "Alignment"
-                                                      : "Help")
+                      : which == TLettered::Help      ? "Help"
+                                                      : "Disc")
                   << ", " << side << ", Picture" << n << "},\n";
             ++n;
         }

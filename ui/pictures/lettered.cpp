@@ -26,12 +26,15 @@ QFont pictureFont(int pixelSize) {
 
 constexpr int TogglesSides[] = {19, 38};
 constexpr int HelpSides[] = {16, 32};
+constexpr int DiscSides[] = {16, 32, 48};
 
 } // namespace
 
 std::span<const int> BakedSides(TLettered which) {
     if (which == TLettered::Help)
         return HelpSides;
+    if (which == TLettered::Disc)
+        return DiscSides;
     return TogglesSides;
 }
 
@@ -61,6 +64,15 @@ void DrawLettered(TLettered which, QPainter& p, int s) {
         p.setPen(QColor(0, 0, 160));
         p.setFont(pictureFont(s * 12 / 16));
         p.drawText(QRect(0, 0, s, s), Qt::AlignCenter, QStringLiteral("?"));
+        break;
+    case TLettered::Disc:
+        p.setPen(QPen(QColor(64, 64, 64), s / 24.0));
+        p.setBrush(QColor(192, 192, 224));
+        p.drawEllipse(QRectF(s * 0.05, s * 0.05, s * 0.9, s * 0.9));
+        p.setBrush(QColor(255, 255, 255));
+        p.drawEllipse(QRectF(s * 0.4, s * 0.4, s * 0.2, s * 0.2));
+        p.setPen(QPen(QColor(0, 160, 0), s / 10.0));
+        p.drawArc(QRectF(s * 0.2, s * 0.2, s * 0.6, s * 0.6), 30 * 16, 120 * 16);
         break;
     }
 }

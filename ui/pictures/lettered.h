@@ -1,9 +1,11 @@
 #pragma once
-// The lettered button pictures ("K 1024", "8 16", "?"). Drawing one sets up
-// a bold face at each of its letter sizes, which cost a tenth of start-up,
-// so the sizes the main window shows are drawn once at build time
-// (bake_pictures) and compiled in; any other size is drawn when asked for.
-// Qt Gui only: the baking tool links this and nothing of the windows.
+// The lettered button pictures ("K 1024", "8 16", "?") and the window icon's
+// disc. Drawing a lettered one sets up a bold face at each of its letter
+// sizes, which cost a tenth of start-up, and the disc's antialiased rings
+// cost as much as painting a dozen buttons, so the sizes the main window
+// shows are drawn once at build time (bake_pictures) and compiled in; any
+// other size is drawn when asked for. Qt Gui only: the baking tool links
+// this and nothing of the windows.
 
 #include <QImage>
 
@@ -14,12 +16,13 @@ class QPainter;
 
 namespace vantrel::ui {
 
-enum class TLettered { KilobitSize, Alignment, Help };
+enum class TLettered { KilobitSize, Alignment, Help, Disc };
 inline constexpr TLettered AllLettered[] = {TLettered::KilobitSize, TLettered::Alignment,
-                                            TLettered::Help};
+                                            TLettered::Help, TLettered::Disc};
 
 // The sides baked for each picture: what its button shows at device pixel
-// ratios 1 and 2 (the toggles' 25-pixel buttons show 19, the help button 16).
+// ratios 1 and 2 (the toggles' 25-pixel buttons show 19, the help button
+// 16); for the disc, the window icon's sizes (16, 32 and 48).
 std::span<const int> BakedSides(TLettered which);
 
 // Draws the picture on a transparent square of `side` pixels.
