@@ -136,7 +136,8 @@ QSize CaptionLabel::sizeHint() const {
     const QString caption = text();
     const QByteArray fontKey = font().key().toUtf8();
     QSize box;
-    if (Baked) {
+    // Baked at device pixel ratio 1, as the pictures are.
+    if (Baked && key.Key.Ratio == 1.0) {
         const auto found = std::find_if(
             Baked->Measures.begin(), Baked->Measures.end(), [&](const TBakedCaptionMeasure& m) {
                 return m.AreaWidth == width && m.Flags == flags && m.Text == View(caption) &&
