@@ -18,49 +18,11 @@
 #include <QMargins>
 #include <QPixmap>
 
-#include <cstdint>
-#include <span>
-#include <string_view>
+#include "ui/widgets/baked_captions.h"
 
 class QPainter;
 
 namespace vantrel::ui {
-
-// One measure of a caption's text: the box `fontMetrics().boundingRect`
-// gives for the text in `Font` (a QFont::key()) with the alignment flags
-// `Flags`, in an area `AreaWidth` pixels wide.
-struct TBakedCaptionMeasure {
-    std::u16string_view Text;
-    std::string_view Font;
-    int Flags;
-    int AreaWidth;
-    int BoxWidth;
-    int BoxHeight;
-};
-
-// One caption's picture at device pixel ratio 1: `Width` x `Height`
-// premultiplied ARGB pixels, row by row, drawn in the style `Style` with the
-// text flags `Flags` and the colour `Colour`.
-struct TBakedCaptionPicture {
-    std::u16string_view Text;
-    std::string_view Font;
-    std::string_view Style;
-    int Flags;
-    bool Enabled;
-    int Width;
-    int Height;
-    std::uint32_t Colour;
-    const std::uint32_t* Pixels;
-};
-
-// What the build measured and drew, with the description of the fonts it
-// drew them with (CaptionEnvironment) and those fonts (QFont::toString()).
-struct TBakedCaptions {
-    std::string_view Environment;
-    std::span<const std::string_view> Fonts;
-    std::span<const TBakedCaptionMeasure> Measures;
-    std::span<const TBakedCaptionPicture> Pictures;
-};
 
 // Sees every measure and picture the captions make themselves (the baking
 // tool records them).
