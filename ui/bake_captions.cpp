@@ -134,6 +134,10 @@ int BakeCaptions(int argc, char** argv) {
         // A settings file of its own, which does not exist: the window as a
         // first start shows it.
         QTemporaryDir folder;
+        if (!folder.isValid()) {
+            std::fprintf(stderr, "bake_captions: cannot create a temporary folder\n");
+            return 1;
+        }
         TAppWindows windows(folder.filePath(QStringLiteral("settings.ini")));
         TForm1* main = windows.Main();
         main->show();
