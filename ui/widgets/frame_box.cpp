@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <utility>
 
 namespace vantrel::ui {
 
@@ -60,15 +61,23 @@ void FrameBox::paintEvent(QPaintEvent* event) {
         DrawFrame(p, frame);
         return;
     }
-    // The rounded corners are drawn whole, each within its square; the
-    // straight lines between them and the fill are rectangles of their
-    // colours, the pixels a stroke along them gives.
+    // Each rounded corner is drawn within its square as a small frame that
+    // shares the corner: within the square the two give the same pixels, and
+    // the small one's outline is a tiny share of the whole frame's, which the
+    // rasterizer would walk in full for every corner. The straight lines
+    // between the corners and the fill are rectangles of their colours, the
+    // pixels a stroke along them gives.
     const int l = box.left(), t = box.top(), r = box.right(), b = box.bottom();
-    for (const QPoint& at : {QPoint(l, t), QPoint(r + 1 - Corner, t), QPoint(l, b + 1 - Corner),
-                             QPoint(r + 1 - Corner, b + 1 - Corner)}) {
+    const qreal small = 3 * Corner;
+    for (const auto& [at, shared] :
+         {std::pair{QPoint(l, t), frame.topLeft()},
+          std::pair{QPoint(r + 1 - Corner, t), frame.topRight() - QPointF(small, 0)},
+          std::pair{QPoint(l, b + 1 - Corner), frame.bottomLeft() - QPointF(0, small)},
+          std::pair{QPoint(r + 1 - Corner, b + 1 - Corner),
+                    frame.bottomRight() - QPointF(small, small)}}) {
         p.save();
         p.setClipRect(QRect(at, QSize(Corner, Corner)));
-        DrawFrame(p, frame);
+        DrawFrame(p, QRectF(shared, QSizeF(small, small)));
         p.restore();
     }
     const int across = r + 1 - l - 2 * Corner; // between the corners
