@@ -435,7 +435,9 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
 }
 
 // One line for stderr. A value given as a very long text is cut in the
-// message, so that what went wrong stays readable.
+// middle in the message, its start and its end kept, so that what went wrong
+// stays readable; a word of up to LongWord characters, a file's path of any
+// usual depth, is named whole, so that the message names the file.
 std::string OneLine(std::string text) {
     for (char& c : text) {
         if (c == '\n' || c == '\r') {
@@ -445,27 +447,32 @@ std::string OneLine(std::string text) {
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }
-    constexpr std::size_t LongWord = 64;
+    constexpr std::size_t LongWord = 240;
+    constexpr std::size_t KeptAtEachEnd = 118;
+    // Never in the middle of a UTF-8 character.
+    const auto continues = [&](std::size_t at) {
+        return (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+    };
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
         std::size_t end = text.find(' ', i);
         if (end == std::string::npos) {
             end = text.size();
         }
-        std::size_t keep = end - i;
-        if (keep > LongWord) {
-            keep = LongWord - 4;
-            // Never in the middle of a UTF-8 character.
-            while (keep > 0 && (static_cast<unsigned char>(text[i + keep]) & 0xC0) == 0x80) {
-                --keep;
+        if (end - i > LongWord) {
+            std::size_t head = i + KeptAtEachEnd;
+            while (head > i && continues(head)) {
+                --head;
             }
-            out.append(text, i, keep);
+            std::size_t tail = end - KeptAtEachEnd;
+            while (tail < end && continues(tail)) {
+                ++tail;
+            }
+            out.append(text, i, head - i);
             out += "...";
-            if (text[end - 1] == '"') {
-                out += '"';
-            }
+            out.append(text, tail, end - tail);
         } else {
-            out.append(text, i, keep);
+            out.append(text, i, end - i);
         }
         if (end < text.size()) {
             out += ' ';

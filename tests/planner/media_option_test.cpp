@@ -105,6 +105,14 @@ protected:
         for (int i = 0; i < 32768; ++i)
             noise.put(static_cast<char>(random() & 0xFF));
         std::ofstream(dir_ / "readme.txt") << "Burn at 4x.\n";
+        // A project folder as deep as users keep them: the message names the
+        // file whole, however long its path.
+        fs::create_directories(Deep());
+        std::ofstream(Deep() / "notes.txt") << "Menus: 2.\n";
+    }
+    static fs::path Deep() {
+        return dir_ / "Projects-2026" / "Wedding-of-Anna-and-Tom.church-and-reception" /
+               "Final-renders-for-the-DVD.second-pass";
     }
     static void TearDownTestSuite() { fs::remove_all(dir_); }
     static inline fs::path dir_;
@@ -119,6 +127,7 @@ TEST_F(BadMediaFiles, AnUnreadableFileStopsThePlanWithItsNameAndReason) {
         {"--media", dir_ / "cut.mp4", "not a media file, or damaged"},
         {"--media", dir_ / "noise.mpg", "not a media file, or damaged"},
         {"--media", dir_ / "readme.txt", "not a media file, or damaged"},
+        {"--media", Deep() / "notes.txt", "not a media file, or damaged"},
         {"--media", dir_ / "gone.mkv", "no such file"},
         {"--media", dir_, "a folder, not a file"},
         // A bare video stream tells no running time to plan with.
