@@ -1,7 +1,6 @@
 #include "ui/bake_captions.h"
 
 #include <QApplication>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
+#include "ui/pictures/generated_source.h"
 #include "ui/widgets/caption_environment.h"
 #include "ui/widgets/caption_label.h"
 
@@ -151,16 +151,8 @@ int BakeCaptions(int argc, char** argv) {
         main->hide();
     }
     CaptionLabel::SetRecorder(nullptr);
-    // Written whole or not at all: a half-written source would build.
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    const std::string text = Source(recorder);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        std::fprintf(stderr, "bake_captions: cannot write %s\n", argv[1]);
+    if (!WriteGeneratedSource("bake_captions", argv[1], Source(recorder)))
         return 1;
-    }
     return 0;
 }
 

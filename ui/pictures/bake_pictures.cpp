@@ -5,10 +5,10 @@
 //
 //   bake_pictures OUTPUT.cpp     (run on the offscreen platform)
 
+#include "ui/pictures/generated_source.h"
 #include "ui/pictures/lettered.h"
 
 #include <QGuiApplication>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <sstream>
@@ -54,15 +54,7 @@ int main(int argc, char** argv) {
         << table.str() << "};\n\n} // namespace\n\n"
         << "std::span<const TBakedPicture> BakedPictures() { return Baked; }\n\n"
         << "} // namespace vantrel::ui\n";
-    // Written whole or not at all: a half-written source would build.
-    QSaveFile file(QString::fromLocal8Bit(argv[1]));
-    const std::string text = out.str();
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit()) {
-        std::fprintf(stderr, "bake_pictures: cannot write %s\n", argv[1]);
+    if (!WriteGeneratedSource("bake_pictures", argv[1], out.str()))
         return 1;
-    }
     return 0;
 }
