@@ -97,10 +97,14 @@ void CaptionLabel::drawText(QPainter& painter) const {
                           foregroundRole());
 }
 
-// The picture the build drew for this caption as it stands, or none. Only
-// pictures at device pixel ratio 1 filling the whole label are baked.
+// Only pictures at device pixel ratio 1 filling the whole label are baked.
+bool CaptionLabel::bakeable(const TKey& key) const {
+    return key.Ratio == 1.0 && margin() == 0 && contentsRect() == rect();
+}
+
+// The picture the build drew for this caption as it stands, or none.
 QImage CaptionLabel::bakedPicture(const TKey& key) const {
-    if (!Baked || key.Ratio != 1.0 || margin() != 0 || contentsRect() != rect())
+    if (!Baked || !bakeable(key))
         return {};
     const QByteArray font = this->font().key().toUtf8();
     const QByteArray styleName = style()->name().toUtf8();
@@ -181,7 +185,7 @@ void CaptionLabel::paintEvent(QPaintEvent* event) {
             // 2 KB, for as long as it lives.
             picture_ = picture.copy();
             ++renders_;
-            if (Recorder && key.Ratio == 1.0 && margin() == 0 && contentsRect() == rect()) {
+            if (Recorder && bakeable(key)) {
                 const QImage image =
                     picture_.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
                 const QByteArray font = this->font().key().toUtf8();

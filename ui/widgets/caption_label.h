@@ -83,6 +83,7 @@ private:
     int textFlags() const;
     int drawFlags() const;
     void drawText(QPainter& painter) const;
+    bool bakeable(const TKey& key) const;
     QImage bakedPicture(const TKey& key) const;
 
     QPixmap picture_;
