@@ -60,4 +60,6 @@ if [[ $what == start ]]; then
 elif ((rc)); then
     tail -40 "$work/log"
     exit $rc
+else
+    grep -E 'tests passed|tests failed' "$work/log" | sed 's/^/  /'
 fi
