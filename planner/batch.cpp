@@ -6,7 +6,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <istream>
+#include <optional>
+#include <ostream>
 
+#include "planner/command.h"
+#include "planner/media.h"
+#include "planner/options.h"
 #include "planner/parse.h"
 
 namespace vantrel::plan {
@@ -363,6 +369,70 @@ std::string BatchErrorLine(long line, std::string_view field, std::string_view w
     out["field"] = field.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(field);
     out["error"] = why;
     return out.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostream& err) {
+    std::optional<TSeparators> locale;
+    std::string line;
+    long number = 0;
+    bool failed = false;
+    // Plans are written in large pieces, and before waiting for more input,
+    // so a script can write a project and read its plan.
+    std::string pending;
+    const auto writePending = [&] {
+        out.write(pending.data(), static_cast<std::streamsize>(pending.size()));
+        pending.clear();
+    };
+    for (;;) {
+        if (in.rdbuf()->in_avail() <= 0) {
+            writePending();
+            out.flush();
+        }
+        if (!std::getline(in, line)) {
+            break;
+        }
+        ++number;
+        if (BlankLine(line)) {
+            continue;
+        }
+        std::vector<std::string> args;
+        TNotices notices;
+        std::string output;
+        std::string field;
+        std::string why;
+        try {
+            args = BatchArguments(line, *cmd.Given);
+            cmd.ParseAgain(args);
+            output = PlanOutput(cmd, locale, notices, true);
+        } catch (const TBatchError& e) {
+            field = e.Field;
+            why = e.what();
+        } catch (const CLI::Error& e) {
+            field = ErrorField(e.what(), args);
+            why = e.what();
+        } catch (const TUsageError& e) {
+            field = ErrorField(e.what(), args);
+            why = e.what();
+        } catch (const std::exception& e) {
+            field = ErrorField(e.what(), args);
+            why = std::string("cannot show this plan: ") + e.what();
+        }
+        if (!why.empty()) {
+            failed = true;
+            output = BatchErrorLine(number, field, OneLine(why));
+        }
+        for (const std::string& notice : notices) {
+            err << Program << ": line " << number << ": " << OneLine(notice) << '\n';
+        }
+        pending += output;
+        pending += '\n';
+        if (pending.size() >= 1 << 16) {
+            writePending();
+        }
+    }
+    writePending();
+    out.flush();
+    return failed ? 1 : 0;
 }
 
 } // namespace vantrel::plan

@@ -6,6 +6,7 @@
 
 #include <concepts>
 #include <cstddef>
+#include <iosfwd>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -131,5 +132,11 @@ std::string BatchErrorLine(long line, std::string_view field, std::string_view w
 
 // An empty line, or one of blanks only.
 bool BlankLine(std::string_view line);
+
+struct TCommandLine;
+
+// Plans every line of `in` as a project; see docs/planner-batch.md. Returns
+// the exit status: 1 when a line was not planned.
+int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostream& err);
 
 } // namespace vantrel::plan

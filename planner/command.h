@@ -4,6 +4,9 @@
 // line to `err`.
 
 #include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vantrel::plan {
 
@@ -16,5 +19,20 @@ inline constexpr const char* Program = "vantrel-plan";
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                std::ostream& err);
+
+struct TCommandLine;
+struct TSeparators;
+using TNotices = std::vector<std::string>;
+
+// Plans the parsed command line and returns what it prints: the table, or the
+// JSON object as --json prints it or (with `oneLine`) on one line.
+std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& locale,
+                       TNotices& notices, bool oneLine);
+
+// One line for stderr. A value given as a very long text is cut in the
+// middle in the message, its start and its end kept, so that what went wrong
+// stays readable; a word of up to LongWord characters, a file's path of any
+// usual depth, is named whole, so that the message names the file.
+std::string OneLine(std::string text);
 
 } // namespace vantrel::plan
