@@ -11,7 +11,6 @@
 #include "ui/main_window.h"
 #include "ui/media_drop.h"
 #include "ui/resources.h"
-#include "ui/widgets/caption_environment.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -24,8 +23,6 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(
         vantrel::ui::ApplicationIcon(appId, QCoreApplication::applicationDirPath()));
     QGuiApplication::setDesktopFileName(appId);
-    // The captions as the build drew them, where this machine draws alike.
-    vantrel::ui::UseBakedCaptions(vantrel::ui::BuildCaptions());
     int rc = 0;
     {
         vantrel::ui::TAppWindows windows;

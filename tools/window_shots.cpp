@@ -24,7 +24,6 @@
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
-#include "ui/widgets/caption_environment.h"
 #include "ui/widgets/spin_edit.h"
 
 using namespace vantrel::ui;
@@ -95,8 +94,6 @@ bool Save(QWidget* window, const QDir& dir, const char* name) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    // The captions as the program shows them.
-    UseBakedCaptions(BuildCaptions());
     const QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("shots"));
     if (!QDir().mkpath(dir.path())) {
         std::fprintf(stderr, "window_shots: cannot create %s\n", qPrintable(dir.path()));

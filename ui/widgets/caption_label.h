@@ -6,34 +6,15 @@
 // changes: the text, the size, the alignment, the device pixel ratio, the
 // colour of the text, the font or the style. Its size hint measures the text
 // once, where a plain label measures it three times (its minimum size too).
-//
-// The main window's captions are measured and drawn at build time as well
-// (bake_captions): where the program runs with the fonts and font settings
-// the build had, a caption takes its size and its picture from there, and
-// start-up sets up no face for them and shapes none of their text.
 
 #include <QFont>
-#include <QImage>
 #include <QLabel>
 #include <QMargins>
 #include <QPixmap>
 
-#include "ui/widgets/baked_captions.h"
-
 class QPainter;
 
 namespace vantrel::ui {
-
-// Sees every measure and picture the captions make themselves (the baking
-// tool records them).
-class TCaptionRecorder {
-public:
-    virtual ~TCaptionRecorder() = default;
-    virtual void Measured(const TBakedCaptionMeasure& measure, const QFont& font) = 0;
-    // `picture` is at device pixel ratio 1; its pixels are the image's.
-    virtual void Drew(const TBakedCaptionPicture& picture, const QImage& image,
-                      const QFont& font) = 0;
-};
 
 class CaptionLabel : public QLabel {
 public:
@@ -44,14 +25,6 @@ public:
 
     // The same size as a plain label's hint.
     QSize sizeHint() const override;
-
-    // The captions take their measures and pictures from `baked` from now
-    // on, where they match; null: none. The tables must outlive the labels.
-    static void UseBaked(const TBakedCaptions* baked);
-    // Every caption reports what it measures and draws itself; null: none.
-    static void SetRecorder(TCaptionRecorder* recorder);
-    // Whether the picture shown is one the build drew.
-    bool showsBakedPicture() const { return !baked_.isNull(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,12 +56,8 @@ private:
     int textFlags() const;
     int drawFlags() const;
     void drawText(QPainter& painter) const;
-    bool bakeable(const TKey& key) const;
-    QImage bakedPicture(const TKey& key) const;
 
     QPixmap picture_;
-    // The picture the build drew, in place of picture_.
-    QImage baked_;
     TKey key_;
     int renders_ = 0;
     mutable QSize hint_;

@@ -6,14 +6,8 @@
 #include <QTest>
 
 #include <functional>
-#include <string>
-#include <vector>
 
 using vantrel::ui::CaptionLabel;
-using vantrel::ui::TBakedCaptionMeasure;
-using vantrel::ui::TBakedCaptionPicture;
-using vantrel::ui::TBakedCaptions;
-using vantrel::ui::TCaptionRecorder;
 
 namespace {
 
@@ -45,39 +39,6 @@ struct TPair {
     void apply(const Change& change) {
         change(*Plain);
         change(*Cached);
-    }
-};
-
-// Records what the captions measure and draw, keeping its own copies, and
-// hands the same keys back as baked captions with made-up contents: a box
-// no text has and a red picture.
-struct TFakeBake : TCaptionRecorder {
-    std::vector<std::u16string> Texts;
-    std::vector<std::string> Fonts;
-    std::vector<TBakedCaptionMeasure> Measures;
-    std::vector<TBakedCaptionPicture> Pictures;
-    std::vector<std::vector<std::uint32_t>> Pixels;
-    TBakedCaptions Baked{};
-
-    std::u16string_view keep(std::u16string_view text) { return Texts.emplace_back(text); }
-    std::string_view keep(std::string_view text) { return Fonts.emplace_back(text); }
-    void Measured(const TBakedCaptionMeasure& m, const QFont&) override {
-        Measures.push_back({keep(m.Text), keep(m.Font), m.Flags, m.AreaWidth, 7, 9});
-    }
-    void Drew(const TBakedCaptionPicture& p, const QImage&, const QFont&) override {
-        const auto& red = Pixels.emplace_back(std::size_t(p.Width * p.Height), 0xffff0000u);
-        Pictures.push_back({keep(p.Text), keep(p.Font), keep(p.Style), p.Flags, p.Enabled, p.Width,
-                            p.Height, p.Colour, red.data()});
-    }
-    const TBakedCaptions* baked() {
-        Baked = {{}, {}, Measures, Pictures};
-        return &Baked;
-    }
-    TFakeBake() {
-        // Stable views: no reallocation while recording.
-        Texts.reserve(16);
-        Fonts.reserve(16);
-        Pixels.reserve(16);
     }
 };
 
@@ -141,47 +102,6 @@ private slots:
         const QImage plain = pair.shown(pair.Plain);
         QCOMPARE(pair.shown(pair.Cached), plain);
         QCOMPARE(pair.Cached->sizeHint(), pair.Plain->sizeHint());
-    }
-
-    // A caption takes the size and the picture the build made for it only
-    // while it stands exactly as it was then: after any change it measures
-    // and draws itself, as a plain label does.
-    void takesBakedCaptionsOnlyAsTheyWereMade_data() { looksLikeAPlainLabelAfterEachChange_data(); }
-
-    void takesBakedCaptionsOnlyAsTheyWereMade() {
-        QFETCH(Change, change);
-        TFakeBake bake;
-        {
-            CaptionLabel::SetRecorder(&bake);
-            TPair made;
-            made.shown(made.Cached);
-            made.Cached->sizeHint();
-            CaptionLabel::SetRecorder(nullptr);
-        }
-        QCOMPARE(bake.Pictures.size(), std::size_t(1));
-        CaptionLabel::UseBaked(bake.baked());
-        struct TUnbake {
-            ~TUnbake() { CaptionLabel::UseBaked(nullptr); }
-        } unbake;
-        TPair pair;
-        QImage red(pair.Cached->size(), QImage::Format_RGB32);
-        red.fill(QColor(255, 0, 0));
-        QCOMPARE(pair.shown(pair.Cached), red);
-        QVERIFY(pair.Cached->showsBakedPicture());
-        QCOMPARE(pair.Cached->sizeHint(), QSize(7, 9));
-        QCOMPARE(pair.Cached->renderCount(), 0);
-
-        pair.apply(change);
-        if (QByteArray(QTest::currentDataTag()) == "as made") {
-            QCOMPARE(pair.shown(pair.Cached), red);
-            return;
-        }
-        QCOMPARE(pair.shown(pair.Cached), pair.shown(pair.Plain));
-        QVERIFY(!pair.Cached->showsBakedPicture());
-        // The text's box does not depend on the label's size or colours.
-        const bool sameMeasure = QByteArrayList{"wider", "navy", "disabled"}.contains(
-            QByteArray(QTest::currentDataTag()));
-        QCOMPARE(pair.Cached->sizeHint(), sameMeasure ? QSize(7, 9) : pair.Plain->sizeHint());
     }
 
     // Repaints with nothing changed draw the kept picture; the text is
