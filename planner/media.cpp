@@ -5,16 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
-
-#include <dlfcn.h>
-#include <unistd.h>
 
 #include "engine/dvd_structure.h"
 #include "engine/encoder_args.h"
 #include "engine/number_text.h"
 #include "planner/report.h"
-#include "probe/probe_module.h"
+#include "probe/probe_loader.h"
 
 namespace vantrel::plan {
 
@@ -100,96 +96,19 @@ bool MediaAvailable() {
 #endif
 }
 
-#if VANTREL_HAVE_PROBE
-
-namespace {
-
-std::string ExecutableDir() {
-    std::array<char, 4096> path{};
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0) {
-        return {};
-    }
-    std::string dir(path.data(), static_cast<std::size_t>(n));
-    return dir.substr(0, dir.rfind('/'));
-}
-
-// Where the module is looked for: the one VANTREL_PROBE_MODULE names, alone;
-// else beside the executable, the program's library folder once installed,
-// and the build tree's module.
-std::vector<std::string> ModuleCandidates() {
-    const std::string file = std::string(probe::ModuleBaseName) + ".so";
-    if (const char* given = std::getenv("VANTREL_PROBE_MODULE"); given && *given) {
-        return {given};
-    }
-    std::vector<std::string> out;
-    if (const std::string dir = ExecutableDir(); !dir.empty()) {
-        out.push_back(dir + "/" + file);
-    }
-#ifdef VANTREL_PROBE_INSTALL_DIR
-    out.push_back(std::string(VANTREL_PROBE_INSTALL_DIR) + "/" + file);
-#endif
-#ifdef VANTREL_PROBE_BUILD_MODULE
-    out.push_back(VANTREL_PROBE_BUILD_MODULE);
-#endif
-    return out;
-}
-
-// Loads the module once; the probe function, or empty with the reason.
-probe::TModuleProbeFn LoadProbe(std::string& why) {
-    static probe::TModuleProbeFn loaded = nullptr;
-    if (loaded != nullptr) {
-        return loaded;
-    }
-    const std::vector<std::string> candidates = ModuleCandidates();
-    std::string path =
-        candidates.empty() ? std::string(probe::ModuleBaseName) + ".so" : candidates.front();
-    for (const std::string& c : candidates) {
-        if (access(c.c_str(), F_OK) == 0) {
-            path = c;
-            break;
-        }
-    }
-    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (module == nullptr) {
-        const char* error = dlerror();
-        why = error ? error : "cannot be loaded";
-        if (why.find(path) == std::string::npos) {
-            why = path + ": " + why;
-        }
-        return nullptr;
-    }
-    const auto version =
-        reinterpret_cast<probe::TModuleVersionFn>(dlsym(module, probe::ModuleVersionSymbol));
-    const auto probeFile =
-        reinterpret_cast<probe::TModuleProbeFn>(dlsym(module, probe::ModuleProbeSymbol));
-    if (version == nullptr || version() != probe::ModuleVersion || probeFile == nullptr) {
-        dlclose(module);
-        why = path + " is from another build";
-        return nullptr;
-    }
-    // Kept loaded to the end of the process.
-    loaded = probeFile;
-    return loaded;
-}
-
-} // namespace
-
-#endif
-
 std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std::string>& paths,
                                   bool needDuration) {
     const std::string opt(option);
     std::vector<TMediaInfo> files;
 #if VANTREL_HAVE_PROBE
-    std::string why;
-    const probe::TModuleProbeFn probeFile = LoadProbe(why);
-    if (probeFile == nullptr) {
-        throw TUsageError(opt + ": reading media files is not available (" + why + ")");
+    // Loaded at the first use, and only then.
+    static const probe::TLoadedProbe module = probe::LoadProbeModule();
+    if (module.Probe == nullptr) {
+        throw TUsageError(opt + ": reading media files is not available (" + module.Error + ")");
     }
     for (const std::string& path : paths) {
         TMediaInfo info;
-        probeFile(path.c_str(), &info);
+        module.Probe(path.c_str(), &info);
         if (!info.Ok()) {
             throw TUsageError(opt + ": " + path + ": " + info.Error);
         }

@@ -1,12 +1,9 @@
 #include "ui/media_drop.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
-#include <QLibrary>
 #include <QMessageBox>
 #include <QMimeData>
 
@@ -14,7 +11,7 @@
 #include <vector>
 
 #include "engine/media_budget.h"
-#include "probe/probe_module.h"
+#include "probe/probe_loader.h"
 #include "ui/main_window.h"
 #include "ui/widgets/spin_edit.h"
 
@@ -45,27 +42,12 @@ void Assign(TForm1* window, SpinEdit* field, SpinEdit* audio, int value) {
 } // namespace
 
 MediaDrop::MediaDrop(TForm1* window, QString modulePath)
-    : QObject(window), window_(window),
-      modulePath_(modulePath.isEmpty() ? DefaultModulePath() : std::move(modulePath)) {}
+    : QObject(window), window_(window), modulePath_(std::move(modulePath)) {}
 
 MediaDrop::~MediaDrop() = default;
 
 QMessageBox* MediaDrop::Note() const {
     return note_;
-}
-
-QString MediaDrop::DefaultModulePath() {
-    // Beside the executable in a build tree; the library folder once installed.
-    const QString name = QString::fromLatin1(probe::ModuleBaseName);
-    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(name);
-    if (QFileInfo::exists(beside + QStringLiteral(".so")))
-        return beside;
-#ifdef VANTREL_PROBE_INSTALL_DIR
-    const QString installed = QDir(QStringLiteral(VANTREL_PROBE_INSTALL_DIR)).filePath(name);
-    if (QFileInfo::exists(installed + QStringLiteral(".so")))
-        return installed;
-#endif
-    return beside;
 }
 
 bool MediaDrop::CarriesFiles(const QMimeData* mime) {
@@ -107,17 +89,10 @@ bool MediaDrop::eventFilter(QObject* watched, QEvent* event) {
 QString MediaDrop::loadProbe() {
     if (probe_ != nullptr)
         return {};
-    library_ = std::make_unique<QLibrary>(modulePath_);
-    if (!library_->load())
-        return library_->errorString();
-    auto version =
-        reinterpret_cast<probe::TModuleVersionFn>(library_->resolve(probe::ModuleVersionSymbol));
-    if (version == nullptr || version() != probe::ModuleVersion) {
-        library_->unload();
-        return QStringLiteral("%1 is from another build").arg(library_->fileName());
-    }
-    probe_ = reinterpret_cast<void*>(library_->resolve(probe::ModuleProbeSymbol));
-    return probe_ != nullptr ? QString() : library_->errorString();
+    const probe::TLoadedProbe module =
+        probe::LoadProbeModule(QFile::encodeName(modulePath_).toStdString());
+    probe_ = module.Probe;
+    return probe_ != nullptr ? QString() : QString::fromLocal8Bit(module.Error);
 }
 
 bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
@@ -141,13 +116,12 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
         showNote(QStringLiteral("Reading media files is not available here (%1).").arg(why));
         return false;
     }
-    const auto probe = reinterpret_cast<probe::TModuleProbeFn>(probe_);
 
     std::vector<std::int64_t> micros;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     for (const QString& path : files) {
         probe::TMediaInfo info;
-        probe(QFile::encodeName(path).constData(), &info);
+        probe_(QFile::encodeName(path).constData(), &info);
         const QString name = QFileInfo(path).fileName();
         if (!info.Ok())
             problems << QStringLiteral("%1: %2").arg(name, QString::fromStdString(info.Error));

@@ -10,9 +10,8 @@
 #include <QString>
 #include <QUrl>
 
-#include <memory>
+#include "probe/probe_module.h"
 
-class QLibrary;
 class QMessageBox;
 class QMimeData;
 class QWidget;
@@ -24,7 +23,8 @@ class TForm1;
 class MediaDrop : public QObject {
     Q_OBJECT
 public:
-    // `modulePath` names the probe module; empty looks beside the executable.
+    // `modulePath` names the probe module; empty looks where the planner
+    // looks (probe/probe_loader.h).
     explicit MediaDrop(TForm1* window, QString modulePath = {});
     ~MediaDrop() override;
 
@@ -41,8 +41,6 @@ public:
     // true when the video time was set.
     bool DropUrls(const QList<QUrl>& urls);
 
-    static QString DefaultModulePath();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -53,8 +51,7 @@ private:
 
     TForm1* window_;
     QString modulePath_;
-    std::unique_ptr<QLibrary> library_;
-    void* probe_ = nullptr; // the module's probe function
+    probe::TModuleProbeFn probe_ = nullptr;
     QPointer<QMessageBox> note_;
 };
 

@@ -219,12 +219,23 @@ void MediaDropTest::fieldsStayEditableAfterADrop() {
 }
 
 void MediaDropTest::missingModuleSaysReadingIsNotAvailable() {
-    auto* absent = new MediaDrop(Main(), dir_.filePath(QStringLiteral("no-such-module")));
-    QVERIFY(!absent->DropUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")))}));
-    QCOMPARE(VideoTime(), QStringLiteral("0:0:0"));
-    QVERIFY(absent->Note());
-    QVERIFY(absent->Note()->text().startsWith(
-        QStringLiteral("Reading media files is not available here")));
+    const QString gone = dir_.filePath(QStringLiteral("no-such-module.so"));
+    // A module named to the drop, and one named by the variable the planner
+    // honours too, which is then the only place looked at.
+    for (const bool byVariable : {false, true}) {
+        if (byVariable)
+            qputenv("VANTREL_PROBE_MODULE", QFile::encodeName(gone));
+        auto* absent = new MediaDrop(Main(), byVariable ? QString() : gone);
+        const bool set =
+            absent->DropUrls({QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")))});
+        qunsetenv("VANTREL_PROBE_MODULE");
+        QVERIFY(!set);
+        QCOMPARE(VideoTime(), QStringLiteral("0:0:0"));
+        QVERIFY(absent->Note());
+        QVERIFY2(absent->Note()->text().startsWith(
+                     QStringLiteral("Reading media files is not available here (%1: ").arg(gone)),
+                 qPrintable(absent->Note()->text()));
+    }
 }
 
 void MediaDropTest::hintMentionsTheDrop() {
