@@ -1,9 +1,14 @@
 #include "ui/app_windows.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLocale>
+#include <QMessageBox>
+#include <QStandardPaths>
 
+#include "settings/settings_place.h"
 #include "settings/settings_values.h"
 #include "ui/accessibility.h"
 #include "ui/help/help_context_map.h"
@@ -16,14 +21,36 @@
 
 namespace vantrel::ui {
 
+namespace {
+
+std::string LocalPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// Says in a message box that the settings file could not be written.
+void ReportUnwritableSettings(const QString& fileName, QWidget* parent) {
+    QMessageBox box(
+        QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::Ok, parent);
+    box.setObjectName(QStringLiteral("SettingsWriteError"));
+    box.exec();
+}
+
+} // namespace
+
 TAppWindows::TAppWindows(const QString& settingsFile) {
     // Names the file only; it is first read at the main window's showing.
     if (settingsFile.isEmpty()) {
-        const QString folder = QCoreApplication::applicationDirPath();
-        storage_.SetIniFileName(QFile::encodeName(SettingsFilePath(folder)).toStdString());
-        storage_.SetIniFallbackName(QFile::encodeName(SettingsFallbackPath(folder)).toStdString());
+        const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+        const settings::TSettingsPlace place = settings::SettingsPlace(
+            LocalPath(QCoreApplication::applicationDirPath()), LocalPath(config));
+        if (!place.Fallback.empty())
+            QDir().mkpath(config);
+        storage_.SetIniFileName(place.File);
+        storage_.SetIniFallbackName(place.Fallback);
     } else {
-        storage_.SetIniFileName(QFile::encodeName(settingsFile).toStdString());
+        storage_.SetIniFileName(LocalPath(settingsFile));
     }
     storage_.SetIniSection(std::string(settings::SettingsSection));
 
@@ -51,11 +78,10 @@ TAppWindows::~TAppWindows() {
 
 TSettingsForm* TAppWindows::SettingsWindow() {
     if (!settingsWindow_) {
-        settingsWindow_ = std::make_unique<TSettingsForm>(*main_, storage_);
+        settingsWindow_ = std::make_unique<TSettingsForm>(*main_, *this);
         NameControls(settingsWindow_.get(), TSettingsForm::Layout());
         // The window's own topic, for F1 anywhere in it.
         SetHelpContext(settingsWindow_.get(), SettingsFormHelpContext);
-        // From here on the controls hold the settings.
         settingsWindow_->ShowValues(settings_, audioItemIndex_);
     }
     return settingsWindow_.get();
@@ -70,44 +96,36 @@ TTunerForm* TAppWindows::Tuner() {
     return tuner_.get();
 }
 
-TCalcSettings TAppWindows::Settings() const {
-    return settingsWindow_ ? settingsWindow_->Settings() : settings_;
+void TAppWindows::TakeSettings(const TCalcSettings& settings, int audioItemIndex) {
+    settings_ = settings;
+    audioItemIndex_ = audioItemIndex;
 }
 
 void TAppWindows::ToggleKilobitSize() {
-    if (settingsWindow_)
-        settingsWindow_->ToggleKilobitSize();
-    else
-        settings_.KilobitSize = (settings_.KilobitSize + 1) % settings::KilobitSizeCount;
+    settings_.KilobitSize = (settings_.KilobitSize + 1) % settings::KilobitSizeCount;
 }
 
 void TAppWindows::ToggleWordAlign() {
-    if (settingsWindow_)
-        settingsWindow_->ToggleWordAlign();
-    else
-        settings_.WordAlign = !settings_.WordAlign;
+    settings_.WordAlign = !settings_.WordAlign;
 }
 
 void TAppWindows::RestoreSettings() {
-    if (settingsWindow_) {
-        settingsWindow_->RestoreSettings();
-        return;
-    }
     settings::TSettingsValues values(settings_, audioItemIndex_);
     storage_.RestoreSettings(values, QLocale().decimalPoint().toStdString());
     audioItemIndex_ = values.AudioItemIndex();
 }
 
-void TAppWindows::SaveSettingsAtEnd() {
-    if (settingsWindow_) {
-        settingsWindow_->FormDestroy();
-        return;
-    }
-    if (!storage_.Restored() || storage_.SavedSinceRestore())
-        return;
+bool TAppWindows::SaveSettings(QWidget* parent) {
     const settings::TSettingsValues values(settings_, audioItemIndex_);
-    if (storage_.SaveSettings(values) == settings::TSaveOutcome::Failed)
-        ReportUnwritableSettings(SettingsFileName(), nullptr);
+    if (storage_.SaveSettings(values) != settings::TSaveOutcome::Failed)
+        return true;
+    ReportUnwritableSettings(SettingsFileName(), parent);
+    return false;
+}
+
+void TAppWindows::SaveSettingsAtEnd() {
+    if (storage_.Restored() && !storage_.SavedSinceRestore())
+        SaveSettings();
 }
 
 QString TAppWindows::SettingsFileName() const {

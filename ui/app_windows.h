@@ -1,10 +1,11 @@
 #pragma once
-// The program's three windows, the working figures they share and where the
-// settings live. The main window is built with the object; the settings and
+// The program's three windows, the working figures they share and the
+// settings. The main window is built with the object; the settings and
 // fine-tune windows are built the first time they are asked for, so start-up
-// pays for one window only. Until the settings window exists the settings
-// are plain values, restored from the file at the main window's first
-// showing; once it exists its controls hold them, as they always have.
+// pays for one window only. The settings live here, whether or not the
+// settings window exists: it shows them at each opening and hands its
+// values back at each closing, and the settings file is read into them and
+// written from them.
 
 #include <QString>
 
@@ -12,6 +13,8 @@
 
 #include "engine/calc_state.h"
 #include "settings/form_storage.h"
+
+class QWidget;
 
 namespace vantrel::ui {
 
@@ -21,10 +24,9 @@ class TTunerForm;
 
 class TAppWindows {
 public:
-    // `settingsFile` empty: the settings file of an installed program (beside
-    // the executable when that folder can be written, otherwise in the user's
-    // configuration folder, read from the copy beside the executable until
-    // that one exists). The main window is built hidden.
+    // `settingsFile` empty: the settings file of the program as it is
+    // placed (see settings/settings_place.h). The main window is built
+    // hidden.
     explicit TAppWindows(const QString& settingsFile = {});
     // Destroys the windows, the fine-tune window first.
     ~TAppWindows();
@@ -41,26 +43,34 @@ public:
 
     TCalcState& State() { return state_; }
 
-    // The settings in force: the settings window's controls once it is
-    // built, the plain values before.
-    TCalcSettings Settings() const;
+    // The settings in force, with the settings window's audio list entry
+    // (-1 none).
+    const TCalcSettings& Settings() const { return settings_; }
+    int AudioItemIndex() const { return audioItemIndex_; }
+    // Takes the settings the settings window hands back at its closing.
+    void TakeSettings(const TCalcSettings& settings, int audioItemIndex);
     // The main window's two toggles: the next kilobit size, the other
     // alignment. Saved with the rest at the next save.
     void ToggleKilobitSize();
     void ToggleWordAlign();
 
-    // Reads the settings file; runs at every showing of the main window.
+    // Reads the settings file into the settings; runs at every showing of
+    // the main window and of the settings window.
     void RestoreSettings();
+    // Writes the settings into the settings file; runs at every closing of
+    // the settings window. A file that cannot be written is reported in a
+    // message box over `parent`; the save then counts as not done. True when
+    // the file was written.
+    bool SaveSettings(QWidget* parent = nullptr);
     // Program end: saves once more unless saved since the last restore.
     void SaveSettingsAtEnd();
+    bool SettingsSavedSinceRestore() const { return storage_.SavedSinceRestore(); }
 
     settings::TFormStorage& Storage() { return storage_; }
     QString SettingsFileName() const;
 
 private:
     TCalcState state_;
-    // The settings while the settings window is not built, with the audio
-    // list's selected entry.
     TCalcSettings settings_;
     int audioItemIndex_ = 0;
     settings::TFormStorage storage_;

@@ -1,22 +1,14 @@
 #include "ui/settings_form.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
-#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <qdrawutil.h>
 
 #include <algorithm>
@@ -25,6 +17,7 @@
 
 #include "engine/catalogues.h"
 #include "settings/settings_values.h"
+#include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/qt_convert.h"
@@ -239,75 +232,6 @@ void PutValues(TSettingsForm& form, const TCalcSettings& values,
                 QString::fromStdString(Member<std::string>(values, row)));
 }
 
-// The window's controls as the storage sees them: every value read from and
-// assigned through its control, so limits, rounding and events apply.
-class TFormControls : public settings::TStoredControls {
-public:
-    explicit TFormControls(TSettingsForm& form) : f_(form) {}
-
-    settings::TStoredValue Value(std::size_t property) const override {
-        using namespace settings;
-        const TStoredProperty& p = StoredProperties[property];
-        const TSetting& row = SettingsTable[p.Setting];
-        switch (row.Kind) {
-        case TSettingKind::Allowance:
-            return Control<CalcEdit>(f_, row)->value();
-        case TSettingKind::Spin:
-        case TSettingKind::AudioRate:
-            return Control<SpinEdit>(f_, row)->value();
-        case TSettingKind::Choice:
-            return Control<RadioGroup>(f_, row)->index();
-        case TSettingKind::Check:
-            return Control<QCheckBox>(f_, row)->isChecked();
-        case TSettingKind::AudioList: {
-            const auto* list = Control<DropDownList>(f_, row);
-            if (p.Kind == TValueKind::Integer)
-                return list->currentIndex();
-            return list->currentText().toStdString();
-        }
-        }
-        return 0.0;
-    }
-
-    void Assign(std::size_t property, const settings::TStoredValue& value) override {
-        using namespace settings;
-        const TStoredProperty& p = StoredProperties[property];
-        const TSetting& row = SettingsTable[p.Setting];
-        switch (row.Kind) {
-        case TSettingKind::Allowance:
-            Control<CalcEdit>(f_, row)->setValue(std::get<double>(value));
-            break;
-        case TSettingKind::Spin:
-        case TSettingKind::AudioRate:
-            Control<SpinEdit>(f_, row)->setValue(std::get<double>(value));
-            break;
-        case TSettingKind::Choice: {
-            auto* group = Control<RadioGroup>(f_, row);
-            group->setIndex(std::clamp(std::get<int>(value), 0, group->count() - 1));
-            break;
-        }
-        case TSettingKind::Check:
-            Control<QCheckBox>(f_, row)->setChecked(std::get<bool>(value));
-            break;
-        case TSettingKind::AudioList: {
-            auto* list = Control<DropDownList>(f_, row);
-            if (p.Kind == TValueKind::Text) {
-                list->setEditText(QString::fromStdString(std::get<std::string>(value)));
-                break;
-            }
-            const int i = std::get<int>(value);
-            // Selecting the entry already selected would put its text back.
-            if (i != list->currentIndex())
-                list->setCurrentIndex(i >= 0 && i < list->count() ? i : -1);
-            break;
-        }
-        }
-    }
-
-private:
-    TSettingsForm& f_;
-};
-
 } // namespace
 
 SettingsBand::SettingsBand(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {}
@@ -333,49 +257,11 @@ void SettingsBand::paintEvent(QPaintEvent*) {
     p.drawText(caption, Qt::AlignCenter, title());
 }
 
-namespace {
-
-QString SettingsName() {
-    return QString::fromLatin1(settings::SettingsFileName.data(),
-                               static_cast<qsizetype>(settings::SettingsFileName.size()));
-}
-
-bool Writable(const QString& folder) {
-    const QFileInfo info(folder);
-    return info.isDir() && info.isWritable();
-}
-
-} // namespace
-
-QString SettingsFilePath(const QString& executableFolder) {
-    if (Writable(executableFolder))
-        return QDir(executableFolder).absoluteFilePath(SettingsName());
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir().mkpath(config);
-    return QDir(config).absoluteFilePath(SettingsName());
-}
-
-QString SettingsFallbackPath(const QString& executableFolder) {
-    if (Writable(executableFolder))
-        return {};
-    return QDir(executableFolder).absoluteFilePath(SettingsName());
-}
-
-void ReportUnwritableSettings(const QString& fileName, QWidget* parent) {
-    QMessageBox box(
-        QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
-        QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(fileName)),
-        QMessageBox::Ok, parent);
-    box.setObjectName(QStringLiteral("SettingsWriteError"));
-    box.exec();
-}
-
 std::span<const TControlRow> TSettingsForm::Layout() {
     return SettingsLayout;
 }
 
-TSettingsForm::TSettingsForm(const TForm1& main, settings::TFormStorage& storage)
-    : FormStorage(storage), main_(main) {
+TSettingsForm::TSettingsForm(const TForm1& main, TAppWindows& app) : main_(main), app_(app) {
     setObjectName(QStringLiteral("SettingsForm"));
     setWindowTitle(QStringLiteral("Vantrel - Default Settings"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
@@ -519,38 +405,8 @@ void TSettingsForm::ShowValues(const TCalcSettings& values, int audioItemIndex) 
     PutValues(*this, values, audioItemIndex);
 }
 
-void TSettingsForm::ToggleKilobitSize() {
-    KilobitSize->setIndex((KilobitSize->index() + 1) % settings::KilobitSizeCount);
-}
-
-void TSettingsForm::ToggleWordAlign() {
-    WordAlign->setChecked(!WordAlign->isChecked());
-}
-
-void TSettingsForm::RestoreSettings() {
-    TFormControls controls(*this);
-    FormStorage.RestoreSettings(controls, QLocale().decimalPoint().toStdString());
-}
-
-bool TSettingsForm::SaveSettings() {
-    const TFormControls controls(*this);
-    if (FormStorage.SaveSettings(controls) != settings::TSaveOutcome::Failed)
-        return true;
-    ReportUnwritableSettings(SettingsFileName(), isVisible() ? this : nullptr);
-    return false;
-}
-
-void TSettingsForm::FormDestroy() {
-    if (FormStorage.Restored() && !FormStorage.SavedSinceRestore())
-        SaveSettings();
-}
-
-QString TSettingsForm::SettingsFileName() const {
-    return QFile::decodeName(QByteArray::fromStdString(FormStorage.IniFileName()));
-}
-
-QString TSettingsForm::SettingsSection() const {
-    return QString::fromStdString(FormStorage.IniSection());
+int TSettingsForm::AudioItemIndex() const {
+    return AudioBitRate->currentIndex();
 }
 
 void TSettingsForm::FormShow() {
@@ -624,7 +480,8 @@ void TSettingsForm::done(int result) {
     // Every way of closing (OK, the title bar, the system close) ends here.
     if (isVisible()) {
         BringIntoLimits();
-        SaveSettings();
+        app_.TakeSettings(Settings(), AudioItemIndex());
+        app_.SaveSettings(this);
         FormClose();
     }
     QDialog::done(result);
@@ -632,7 +489,8 @@ void TSettingsForm::done(int result) {
 
 void TSettingsForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        RestoreSettings();
+        app_.RestoreSettings();
+        ShowValues(app_.Settings(), app_.AudioItemIndex());
         FormShow();
         // Faded in once its first frame is on screen, whether or not the
         // window manager activates it (focus-stealing prevention leaves it

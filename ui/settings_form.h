@@ -1,8 +1,9 @@
 #pragma once
 // The settings window: allowances, the defaults applied to disc targets, the
 // default audio encoding and the options that change how rates are counted.
-// Built when first needed, from the settings in force; from then on its
-// controls ARE the settings: Settings() reads them at each call.
+// Built when first needed. The application object holds the settings: the
+// window shows them at each opening, after the settings file is read again,
+// and hands its values back at each closing, before the file is written.
 
 #include <QDialog>
 #include <QGroupBox>
@@ -11,7 +12,6 @@
 #include <span>
 
 #include "engine/calc_state.h"
-#include "settings/form_storage.h"
 #include "ui/controls.h"
 
 class QCheckBox;
@@ -21,20 +21,10 @@ namespace vantrel::ui {
 
 class CalcEdit;
 class DropDownList;
+class TAppWindows;
 class TForm1;
 class RadioGroup;
 class SpinEdit;
-
-// Where the settings file lives: the executable's folder when it can be
-// written (a portable copy), otherwise the user's configuration folder for
-// the program, which is created when missing.
-QString SettingsFilePath(const QString& executableFolder);
-// The settings file read while the configuration folder holds none yet: the
-// one beside the executable when the settings are not kept there (a shipped
-// or portable copy in a read-only folder). Empty when they are kept there.
-QString SettingsFallbackPath(const QString& executableFolder);
-// Says in a message box that the settings file could not be written.
-void ReportUnwritableSettings(const QString& fileName, QWidget* parent);
 
 // A band of the window: an etched frame whose top line runs at the middle of
 // the caption and stops short of it on both sides, so the caption reads
@@ -55,31 +45,20 @@ protected:
 class TSettingsForm : public QDialog {
     Q_OBJECT
 public:
-    // Placed over `main`; reads and writes the settings file through
-    // `storage`, which names it.
-    TSettingsForm(const TForm1& main, settings::TFormStorage& storage);
+    // Placed over `main`; shows the settings `app` holds and hands them
+    // back to it.
+    TSettingsForm(const TForm1& main, TAppWindows& app);
 
     // Every control and label of the window, as designed.
     static std::span<const TControlRow> Layout();
 
-    // The settings as the controls hold them right now.
+    // The settings as the controls hold them right now, and the audio
+    // list's selected entry (-1 none).
     TCalcSettings Settings() const;
+    int AudioItemIndex() const;
     // Puts settings into the controls, the audio list's entry `audioItemIndex`
     // selected (-1 none) and the text as given.
     void ShowValues(const TCalcSettings& values, int audioItemIndex);
-    // The main window's toggles: the next kilobit size, the other alignment.
-    void ToggleKilobitSize();
-    void ToggleWordAlign();
-
-    // Reads the settings file into the controls; runs before every showing
-    // of this window, and at the main window's showing once it is built.
-    void RestoreSettings();
-    // Writes the controls into the settings file; runs at every closing. A
-    // file that cannot be written is reported in a message box; the save
-    // then counts as not done. True when the file was written.
-    bool SaveSettings();
-    // Program end: saves once more unless saved since the last restore.
-    void FormDestroy();
 
     void FormShow();
     void FormActivate();
@@ -89,12 +68,9 @@ public:
     void AudioBitRateClick();
     void AudioKBRBottomClick();
     // Brings every typed value into its box's limits, as leaving the box
-    // would; runs before every save at closing.
+    // would; runs before the values are handed back at closing.
     void BringIntoLimits();
 
-    QString SettingsFileName() const;
-    QString SettingsSection() const;
-    bool SettingsSavedSinceRestore() const { return FormStorage.SavedSinceRestore(); }
     bool SettingsFadedIn() const { return fadedIn_; }
 
     // Allowances.
@@ -127,9 +103,6 @@ public:
     QPushButton* DefaultsBtn = nullptr;
     QPushButton* OKBtn = nullptr;
 
-    // The storage of the persisted control values.
-    settings::TFormStorage& FormStorage;
-
 public slots:
     void done(int result) override;
 
@@ -140,6 +113,7 @@ protected:
 
 private:
     const TForm1& main_;
+    TAppWindows& app_;
     bool fadedIn_ = false;
     bool shownBefore_ = false;
 };

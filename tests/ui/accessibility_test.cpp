@@ -493,16 +493,16 @@ void AccessibilityTest::spaceWorksTheToggleButtonsAsTheMouseDoes() {
 
     Form1->ToggleKilobitSize->setFocus(Qt::TabFocusReason);
     QTest::keyPress(Form1->ToggleKilobitSize, Qt::Key_Space);
-    QCOMPARE(SettingsForm->KilobitSize->index(), 1);
+    QCOMPARE(test_fixture::Windows().App().Settings().KilobitSize, 1);
     QTest::keyRelease(Form1->ToggleKilobitSize, Qt::Key_Space);
-    QCOMPARE(SettingsForm->KilobitSize->index(), 0);
+    QCOMPARE(test_fixture::Windows().App().Settings().KilobitSize, 0);
 
     Form1->ToggleByteWordAlignment->setFocus(Qt::TabFocusReason);
     QTest::keyPress(Form1->ToggleByteWordAlignment, Qt::Key_Space);
-    QVERIFY(SettingsForm->WordAlign->isChecked());
+    QVERIFY(test_fixture::Windows().App().Settings().WordAlign);
     QCOMPARE(Form1->Results().ConstantBitrate()->value() % 16, 0);
     QTest::keyRelease(Form1->ToggleByteWordAlignment, Qt::Key_Space);
-    QVERIFY(!SettingsForm->WordAlign->isChecked());
+    QVERIFY(!test_fixture::Windows().App().Settings().WordAlign);
     QCOMPARE(Form1->Results().ConstantBitrate()->value(), byteAligned);
 
     // The fine-tune button opens its window from the keyboard as well.

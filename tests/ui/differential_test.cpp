@@ -355,11 +355,12 @@ void DifferentialTest::windowAndEngineAgree() {
     QCOMPARE(plan.Calc.Result.Outcome, c.outcome);
 
     Windows().Create();
-    const TCalcSettings& s = project.Settings;
-    SettingsWindow()->KilobitSize->setIndex(s.KilobitSize);
-    SettingsWindow()->WordAlign->setChecked(s.WordAlign);
-    SettingsWindow()->QualityReference->setIndex(s.QualityReference);
-    SettingsWindow()->QualityIndex->setValue(s.QualityIndex);
+    ChangeSettings([&](TCalcSettings& s) {
+        s.KilobitSize = project.Settings.KilobitSize;
+        s.WordAlign = project.Settings.WordAlign;
+        s.QualityReference = project.Settings.QualityReference;
+        s.QualityIndex = project.Settings.QualityIndex;
+    });
     Windows().Show();
 
     Enter(project);

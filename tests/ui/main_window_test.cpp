@@ -374,21 +374,21 @@ void MainWindowTest::togglesFlipOnPressAndRestoreOnRelease() {
     QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
 
     QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton);
-    QCOMPARE(SettingsWindow()->KilobitSize->index(), 1);
+    QCOMPARE(Windows().App().Settings().KilobitSize, 1);
     QVERIFY(Main()->windowTitle().contains(QStringLiteral("(1 Kilobit = 1024 bits)")));
     QCOMPARE(State().BitsPerKilobit, 1024.0);
     QTest::mouseRelease(Main()->ToggleKilobitSize, Qt::LeftButton);
-    QCOMPARE(SettingsWindow()->KilobitSize->index(), 0);
+    QCOMPARE(Windows().App().Settings().KilobitSize, 0);
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
     QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4896);
 
     // Any mouse button does it.
     QTest::mousePress(Main()->ToggleByteWordAlignment, Qt::RightButton);
-    QVERIFY(SettingsWindow()->WordAlign->isChecked());
+    QVERIFY(Windows().App().Settings().WordAlign);
     QVERIFY(Main()->windowTitle().endsWith(QStringLiteral("Bitrates are Word-Aligned.")));
     QCOMPARE(State().MaxVideoBitrate, 9600.0);
     QTest::mouseRelease(Main()->ToggleByteWordAlignment, Qt::RightButton);
-    QVERIFY(!SettingsWindow()->WordAlign->isChecked());
+    QVERIFY(!Windows().App().Settings().WordAlign);
     QCOMPARE(State().MaxVideoBitrate, 9608.0);
 
     // A double click flips four times and so ends where it began.
@@ -396,7 +396,7 @@ void MainWindowTest::togglesFlipOnPressAndRestoreOnRelease() {
         QTest::mousePress(Main()->ToggleByteWordAlignment, Qt::LeftButton);
         QTest::mouseRelease(Main()->ToggleByteWordAlignment, Qt::LeftButton);
     }
-    QVERIFY(!SettingsWindow()->WordAlign->isChecked());
+    QVERIFY(!Windows().App().Settings().WordAlign);
     QCOMPARE(Main()->windowTitle(), ByteAlignedCaption);
 }
 

@@ -559,7 +559,7 @@ private slots:
     // window now says the storage is too large to count and shows no usage.
     void hugeAllowanceLeavesTheWindowWorking() {
         Windows().CreateAndShow();
-        SettingsWindow()->SecondVTSAllowance->setValue(1e300);
+        ChangeSettings([](TCalcSettings& s) { s.SecondVTSAllowance = 1e300; });
         Main()->DiscType->setFocus();
         QTest::keyClick(Main()->DiscType, Qt::Key_Down); // DVD-5, one title set
         Main()->VideoTimeHours->setValue(1);
@@ -568,8 +568,7 @@ private slots:
         const QString label = Main()->Results().PULabel()->text();
         const QString hint = Main()->Results().SEdit4()->toolTip();
         const bool ledsOff = !Main()->Results().ConstantBitrate()->isEnabled();
-        SettingsWindow()->SecondVTSAllowance->setValue(
-            SettingsWindow()->FirstVTSAllowance->value());
+        ChangeSettings([](TCalcSettings& s) { s.SecondVTSAllowance = s.FirstVTSAllowance; });
         Main()->VTSCount->setValue(2); // recalculates with a sound allowance
         const QString soundUsage = Main()->Results().SEdit4()->text();
         Windows().Destroy();

@@ -56,7 +56,7 @@ private slots:
                  qPrintable(copied));
         // The same text the engine gives for the window's figures.
         QCOMPARE(copied, QString::fromStdString(ItemisedPlanText(
-                             Main()->Inputs(), SettingsWindow()->Settings(), State(), ".", ",")));
+                             Main()->Inputs(), Windows().App().Settings(), State(), ".", ",")));
     }
 
     void aBoxCopiesItsSelectionOtherwiseThePlan() {

@@ -28,6 +28,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/catalogues.h"
+#include "settings/settings_place.h"
 #include "settings/settings_values.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
@@ -93,6 +94,14 @@ std::function<void(QWidget*)> ExpectWriteError(QString* seen) {
     };
 }
 
+// Each setting alike, named where one is not.
+void CompareSettings(const TCalcSettings& actual, const TCalcSettings& expected) {
+    for (const settings::TSetting& row : settings::SettingsTable)
+        std::visit(
+            [&](auto member) { QVERIFY2(actual.*member == expected.*member, row.Name.data()); },
+            row.Member);
+}
+
 QByteArray ReadAll(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -120,13 +129,13 @@ private slots:
     void defaultsThenOkWritesDesignValuesAndRecalculates();
     void firstShowingCentredLaterOnTheMainCorner();
     void openingBringsBackTheFilesKilobitSize();
-    void restorePassesThroughTheControls();
-    void restoreMatchesThePlannersValues();
+    void restoreHoldsValuesAsTheControlsDo();
+    void windowHandsBackWhatItShows();
     void mainWindowWorksFromTheFileUntilTheWindowIsBuilt();
     void foreignContentKeptAndExitSavesOnlyWhenNeeded();
     void unwritableFileIsReportedAndRetriedAtExit();
     void commaLocaleWritesAPoint();
-    void fileLivesInTheExecutablesFolderOrTheConfigFolder();
+    void installedProgramNamesItsPlacesFile();
     void escapeDoesNotCloseAndEveryCloseSavesWithinTheLimits();
     void focusedButtonsTakeReturn();
     void fadesInWithoutBeingActivated();
@@ -323,7 +332,7 @@ void SettingsFormTest::defaultsThenOkWritesDesignValuesAndRecalculates() {
     QCOMPARE(State().MultiplexFraction, 0.015);
     QCOMPARE(State().BitrateStep, 8.0);
     QCOMPARE(State().VTSStorage, 250.0 * 1024);
-    QVERIFY(SettingsWindow()->SettingsSavedSinceRestore());
+    QVERIFY(Windows().App().SettingsSavedSinceRestore());
 }
 
 void SettingsFormTest::firstShowingCentredLaterOnTheMainCorner() {
@@ -347,9 +356,9 @@ void SettingsFormTest::firstShowingCentredLaterOnTheMainCorner() {
 
 void SettingsFormTest::openingBringsBackTheFilesKilobitSize() {
     start("[Default]\nKilobitSize_ItemIndex=1\n");
-    QCOMPARE(SettingsWindow()->KilobitSize->index(), 1);
+    QCOMPARE(Windows().App().Settings().KilobitSize, 1);
     QTest::mousePress(Main()->ToggleKilobitSize, Qt::LeftButton);
-    QCOMPARE(SettingsWindow()->KilobitSize->index(), 0);
+    QCOMPARE(Windows().App().Settings().KilobitSize, 0);
     QVERIFY(Main()->windowTitle().contains(QStringLiteral("(1 Kilobit = 1000 bits)")));
     int shown = -1;
     openSettings({[&](QWidget* modal) {
@@ -361,7 +370,7 @@ void SettingsFormTest::openingBringsBackTheFilesKilobitSize() {
     QVERIFY(ReadAll(file()).contains("KilobitSize_ItemIndex=1\n"));
 }
 
-void SettingsFormTest::restorePassesThroughTheControls() {
+void SettingsFormTest::restoreHoldsValuesAsTheControlsDo() {
     start("[Default]\n"
           "AudioBitRate_ItemIndex=10\n"
           "AudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
@@ -372,7 +381,7 @@ void SettingsFormTest::restorePassesThroughTheControls() {
           "WordAlign_Checked=TRUE\n"
           "KilobitSize_ItemIndex=one\n"
           "FirstVTSAllowance_Value=not a number\n");
-    SettingsWindow()->KilobitSize->setIndex(1);
+    ChangeSettings([](TCalcSettings& s) { s.KilobitSize = 1; });
     QCOMPARE(SettingsWindow()->AudioBitRate->currentText(), QStringLiteral("456 Kb/s - Dolby 5.1"));
     QCOMPARE(SettingsWindow()->AudioKBR->text(), QStringLiteral("456"));
     QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("255"));
@@ -397,30 +406,39 @@ void SettingsFormTest::restorePassesThroughTheControls() {
     QVERIFY(ReadAll(file()).startsWith("[Default]\nFormVersion=0\nDefaultMenuCount_Value=255\n"));
 }
 
-// The window's controls and the planner's plain values restore a file alike.
-void SettingsFormTest::restoreMatchesThePlannersValues() {
+// What a file restores is what the planner reads from it; the window shows
+// the settings as the opening restored them and, closed untouched, hands
+// them back unchanged.
+void SettingsFormTest::windowHandsBackWhatItShows() {
     const QByteArray files[] = {
         "[Default]\nAudioBitRate_ItemIndex=10\nAudioBitRate_Text=448 Kb/s - Dolby 5.1\n"
         "AudioKBR_Value=456\nMultiplexOverhead_Value=99\nSlideAllowance_Value=2.5\n",
         "[Default]\nAudioBitRate_ItemIndex=-1\nAudioBitRate_Text=\"x\"\nAudioKBR_Value=7.4\n"
         "QualityReference_ItemIndex=5\nKilobitSize_ItemIndex=-3\nDefaultSafetyFactor_Value=0.125\n",
         "[Default]\nAudioBitRate_ItemIndex=40\nQualityIndex_Value=7000.5\nWordAlign_Checked=no\n",
+        "[Default]\nAudioBitRate_ItemIndex=3\nAudioBitRate_Text=\nAudioKBR_Value=1535.5\n"
+        "DefaultMenuCount_Value=254.5\nFirstVTSAllowance_Value=-7.5\n",
     };
     for (const QByteArray& contents : files) {
-        WriteAll(file(), contents);
-        SettingsWindow()->RestoreSettings();
+        start(contents);
         TCalcSettings plain;
         settings::RestoreSettingsFile(QFile::encodeName(file()).toStdString(), plain, ".");
-        const TCalcSettings shown = SettingsWindow()->Settings();
-        QCOMPARE(shown.AudioBitRate, plain.AudioBitRate);
-        QCOMPARE(shown.AudioKBR, plain.AudioKBR);
-        QCOMPARE(shown.MultiplexOverhead, plain.MultiplexOverhead);
-        QCOMPARE(shown.SlideAllowance, plain.SlideAllowance);
-        QCOMPARE(shown.QualityReference, plain.QualityReference);
-        QCOMPARE(shown.KilobitSize, plain.KilobitSize);
-        QCOMPARE(shown.DefaultSafetyFactor, plain.DefaultSafetyFactor);
-        QCOMPARE(shown.QualityIndex, plain.QualityIndex);
-        QCOMPARE(shown.WordAlign, plain.WordAlign);
+        CompareSettings(Windows().App().Settings(), plain);
+        TCalcSettings held;
+        TCalcSettings shown;
+        int heldEntry = -2;
+        int shownEntry = -2;
+        openSettings({[&](QWidget* modal) {
+            held = Windows().App().Settings();
+            heldEntry = Windows().App().AudioItemIndex();
+            shown = SettingsWindow()->Settings();
+            shownEntry = SettingsWindow()->AudioBitRate->currentIndex();
+            ClickOk(modal);
+        }});
+        CompareSettings(shown, held);
+        QCOMPARE(shownEntry, heldEntry);
+        CompareSettings(Windows().App().Settings(), held);
+        QCOMPARE(Windows().App().AudioItemIndex(), heldEntry);
         Windows().Create();
     }
 }
@@ -470,7 +488,7 @@ void SettingsFormTest::foreignContentKeptAndExitSavesOnlyWhenNeeded() {
     // Never closed in this run: the end of the program writes the file,
     // toggled values included.
     QTest::mousePress(Main()->ToggleByteWordAlignment, Qt::LeftButton);
-    SettingsWindow()->FormDestroy();
+    Windows().App().SaveSettingsAtEnd();
     const QByteArray written = ReadAll(file());
     QVERIFY(written.startsWith(foreign + "[Default]\r\nFormVersion=0\r\n"));
     QVERIFY(written.contains("WordAlign_Checked=True\r\n"));
@@ -478,7 +496,7 @@ void SettingsFormTest::foreignContentKeptAndExitSavesOnlyWhenNeeded() {
 
     // Once saved, later toggles are not written at the end.
     QTest::mouseRelease(Main()->ToggleByteWordAlignment, Qt::LeftButton);
-    SettingsWindow()->FormDestroy();
+    Windows().App().SaveSettingsAtEnd();
     QVERIFY(ReadAll(file()).contains("WordAlign_Checked=True\r\n"));
 }
 
@@ -505,12 +523,12 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
         QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(file()));
     QCOMPARE(message, expected);
     QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("7"));
-    QVERIFY(!SettingsWindow()->SettingsSavedSinceRestore());
+    QVERIFY(!Windows().App().SettingsSavedSinceRestore());
 
     message.clear();
     {
         ModalActor actor({ExpectWriteError(&message)});
-        SettingsWindow()->FormDestroy();
+        Windows().App().SaveSettingsAtEnd();
         QCOMPARE(actor.Openings(), 1);
     }
     QCOMPARE(message, expected);
@@ -532,26 +550,16 @@ void SettingsFormTest::commaLocaleWritesAPoint() {
     QVERIFY(ReadAll(file()).contains("MultiplexOverhead_Value=1.5\n"));
 }
 
-void SettingsFormTest::fileLivesInTheExecutablesFolderOrTheConfigFolder() {
-    QTemporaryDir folder;
-    QCOMPARE(SettingsFilePath(folder.path()),
-             QDir(folder.path()).filePath(QStringLiteral("Kestrum.Dat")));
-    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    QDir(config).removeRecursively();
-    const QString unwritable = folder.filePath(QStringLiteral("no-such-folder"));
-    QCOMPARE(SettingsFilePath(unwritable), QDir(config).filePath(QStringLiteral("Kestrum.Dat")));
-    QVERIFY(QFileInfo(config).isDir());
-    // Kept in the configuration folder, they are read from the copy beside
-    // the program until the configuration folder has its own.
-    QCOMPARE(SettingsFallbackPath(unwritable),
-             QDir(unwritable).absoluteFilePath(QStringLiteral("Kestrum.Dat")));
-    QVERIFY(SettingsFallbackPath(folder.path()).isEmpty());
-    QDir(config).removeRecursively();
-    // By default the window names the file beside the test program.
+void SettingsFormTest::installedProgramNamesItsPlacesFile() {
+    QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)).removeRecursively();
     Windows().Create(/*installed=*/true);
-    QCOMPARE(SettingsWindow()->SettingsFileName(),
-             SettingsFilePath(QCoreApplication::applicationDirPath()));
-    QCOMPARE(SettingsWindow()->SettingsSection(), QStringLiteral("Default"));
+    const settings::TSettingsPlace place = settings::SettingsPlace(
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+            .toStdString());
+    QCOMPARE(Windows().App().SettingsFileName(), QFile::decodeName(place.File.c_str()));
+    QCOMPARE(Windows().App().Storage().IniFallbackName(), place.Fallback);
+    QCOMPARE(Windows().App().Storage().IniSection(), std::string("Default"));
 }
 
 // The window has no cancel: Escape leaves it open, and however it closes,

@@ -450,9 +450,7 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
 }
 
 void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
-    // Set in the settings window's control: opening that window would save
-    // the settings file the test programs share.
-    SettingsWindow()->WordAlign->setChecked(true);
+    ChangeSettings([](TCalcSettings& s) { s.WordAlign = true; });
     EnterBaseCase();
     QCOMPARE(State().BitrateStep, 16.0);
     QVERIFY(WithTunerOpen([] {
@@ -482,7 +480,7 @@ void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
 }
 
 void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
-    SettingsWindow()->WordAlign->setChecked(true);
+    ChangeSettings([](TCalcSettings& s) { s.WordAlign = true; });
     EnterBaseCase();
     QVERIFY(WithTunerOpen([] {
         Type(Tuner()->VideoBitRate, QStringLiteral("5000"));

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include "ui/app_windows.h"
@@ -80,6 +81,15 @@ inline TTunerForm* Tuner() {
 }
 inline TCalcState& State() {
     return Windows().App().State();
+}
+
+// Changes the settings in force as a closing settings window hands them
+// back, without the window and without writing the settings file.
+inline void ChangeSettings(const std::function<void(TCalcSettings&)>& change) {
+    TAppWindows& app = Windows().App();
+    TCalcSettings settings = app.Settings();
+    change(settings);
+    app.TakeSettings(settings, app.AudioItemIndex());
 }
 
 // Applies a target as the user's pick in the list does (the list's
