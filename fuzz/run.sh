@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang in build-fuzz and runs each for a
 # given time, starting from the committed corpus.
-#   fuzz/run.sh [--keep] [SECONDS] [TARGET...]   default 30 s each, every target
+#   fuzz/run.sh [--keep] [--jobs N] [SECONDS] [TARGET...]   default 30 s each, every target
 # Targets: ini value_text number_text planner spin_edit help_file. Each run's
 # corpus grows in build-fuzz/corpus/TARGET. With --keep, the inputs of a run
 # that reach code the committed corpus fuzz/corpus/TARGET does not are merged
 # into it (libFuzzer's -merge=1), so that the next run, and the short runs of
 # ./run test, start where this one ended; commit what it adds. Without
-# --keep the committed corpus stays as it is.
+# --keep the committed corpus stays as it is. With --jobs N each target runs N
+# fuzzing processes at once (libFuzzer's -fork=N), for long runs.
 # A failing input is kept as build-fuzz/artifacts/TARGET-crash-*. Re-run one
 # with: build-fuzz/fuzz/fuzz_TARGET FILE
 # With VANTREL_MONKEY_EVENTS=N and the plain build in build/, the monkey
@@ -17,10 +18,15 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 keep=0
-if [[ ${1:-} == --keep ]]; then
-    keep=1
+jobs=()
+while [[ ${1:-} == --* ]]; do
+    case $1 in
+    --keep) keep=1 ;;
+    --jobs) jobs=(-fork="$2") && shift ;;
+    *) echo "unknown option $1" >&2 && exit 2 ;;
+    esac
     shift
-fi
+done
 seconds=${1:-30}
 shift || true
 targets=("$@")
@@ -47,11 +53,14 @@ for t in "${targets[@]}"; do
     # repeat its shapes, at a few ms a run.
     [[ $t == help_file ]] && dict+=(-max_len=4096)
     log=build-fuzz/artifacts/$t.log
-    if build-fuzz/fuzz/fuzz_"$t" "$corpus" "${dict[@]}" -max_total_time="$seconds" -timeout=10 \
+    if build-fuzz/fuzz/fuzz_"$t" "$corpus" "${dict[@]}" "${jobs[@]}" -max_total_time="$seconds" -timeout=10 \
         -rss_limit_mb=2048 -print_final_stats=1 -artifact_prefix=build-fuzz/artifacts/"$t"- \
         >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
-        echo "fuzz_$t: ${runs:-?} runs in ${seconds} s, no failure"
+        # A forked run prints its progress lines only.
+        [[ -n $runs ]] || runs=$(grep -oE '^#[0-9]+' "$log" | tail -n 1 | tr -d '#')
+        cov=$(grep -oE 'cov: [0-9]+' "$log" | tail -n 1)
+        echo "fuzz_$t: ${runs:-?} runs in ${seconds} s${cov:+, $cov}, no failure"
     else
         echo "fuzz_$t: FAILED (log: $log)"
         grep -E -A2 "property failed|ERROR:|SUMMARY" "$log" | head -20
