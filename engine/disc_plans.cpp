@@ -5,6 +5,7 @@
 #include <numeric>
 #include <stdexcept>
 
+#include "engine/budget.h"
 #include "engine/catalogues.h"
 #include "engine/constants.h"
 #include "engine/dvd_structure.h"
@@ -250,10 +251,26 @@ TBudgetItemisation ItemiseBudget(const TProjectInputs& in, const TCalcSettings& 
         }
     }
     const std::int64_t capacity = RoundHalfAway64(st.Capacity);
-    out.Usage = BudgetLine("Usage", "Usage", usage, "what the usage label counts");
-    out.PredictedUsage =
-        BudgetLine("PredictedUsage", "Predicted usage", total, "with the safety reserve");
-    out.Free = BudgetLine("Free", "Free", capacity - total, "capacity less the predicted usage");
+    // One name, one figure: the predicted usage is the figure the main
+    // window's Predicted Usage box shows, without the reserve.
+    out.Usage = BudgetLine("Usage", "Predicted usage", usage, "what the usage box shows");
+    out.PredictedUsage = BudgetLine("PredictedUsage", "Usage and reserve", total,
+                                    "the predicted usage with the safety reserve");
+    // The fit takes each stream's rate from the video rate over the video
+    // time; that space is left of the capacity, but it is not free.
+    const int streams = result.SubtitleStreamCount;
+    std::int64_t streamBytes = 0;
+    if (result.Outcome == TBudgetOutcome::Fitted && streams > 0) {
+        const Ext kept = static_cast<Ext>(streams) * SubtitleStreamKbps * st.BitsPerKilobit / 8 *
+                         st.VideoSeconds;
+        streamBytes =
+            std::clamp<std::int64_t>(Floor64(kept), 0, std::max<std::int64_t>(capacity - total, 0));
+    }
+    out.SubtitleStreams =
+        BudgetLine("SubtitleStreams", "Subtitle streams", streamBytes,
+                   "the rate of " + Plural(streams, "stream", "streams") + ", kept from the video");
+    out.Free = BudgetLine("Free", "Free", capacity - total - streamBytes,
+                          "capacity less the usage, the reserve and the streams");
     out.Capacity = BudgetLine("Capacity", "Capacity", capacity);
     return out;
 }
@@ -289,10 +306,13 @@ std::string BudgetTableText(const TBudgetItemisation& b, std::string_view decima
     cells.push_back(row(b.Usage));
     cells.push_back(row(b.Items.back())); // the reserve
     cells.push_back(row(b.PredictedUsage));
+    if (b.SubtitleStreams.Bytes > 0) {
+        cells.push_back(row(b.SubtitleStreams));
+    }
     cells.push_back(row(b.Free));
     cells.push_back(row(b.Capacity));
     std::string text = TextColumns(cells, {false, true, true, true, true, false});
-    text += "Sectors are rounded up for each item; the bytes add up to the predicted usage.\n";
+    text += "Sectors are rounded up for each item; the bytes add up to the usage and reserve.\n";
     return text;
 }
 

@@ -89,8 +89,12 @@ struct TBudgetItemisation {
     // Their bytes add up to PredictedUsage.
     std::vector<TBudgetLine> Items;
     TBudgetLine Usage;          // the items before the reserve: the usage label's figure
-    TBudgetLine PredictedUsage; // every item
-    TBudgetLine Free;           // capacity less the predicted usage; negative when over
+    TBudgetLine PredictedUsage; // every item: the usage with the reserve
+    // What the fit keeps of the capacity for the subtitle streams' rate
+    // (taken from the video rate, not counted in the usage), as far as the
+    // capacity holds it; 0 without streams or a fitted rate.
+    TBudgetLine SubtitleStreams;
+    TBudgetLine Free; // capacity less the predicted usage and the streams; negative when over
     TBudgetLine Capacity;
 };
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/budget.h"
+#include "engine/catalogues.h"
 #include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/precision.h"
@@ -25,34 +26,22 @@ constexpr std::array<std::int64_t, 14> MpegAudioRates = {32,  48,  56,  64,  80,
 constexpr std::array<std::int64_t, 16> Ac3Rates = {32,  40,  48,  56,  64,  80,  96,  112,
                                                    128, 160, 192, 224, 256, 320, 384, 448};
 constexpr std::int64_t PcmChannelKbps = 768; // 16 bits at 48 kHz
-constexpr std::int64_t DtsLowKbps = 768;
-constexpr std::int64_t DtsHighKbps = 1536;
+constexpr std::array<std::int64_t, 2> PcmRates = {PcmChannelKbps, 2 * PcmChannelKbps};
+constexpr std::array<std::int64_t, 2> DtsRates = {768, 1536};
 // Below this an MPEG audio stream can only be mono.
 constexpr std::int64_t MpegStereoMinimumKbps = 64;
 
-bool Contains(const std::string& text, std::string_view piece) {
-    return text.find(piece) != std::string::npos;
-}
-
-// The highest rate of `rates` not above `kbps`; the lowest when all are.
-template <std::size_t N>
-std::int64_t NearestBelow(const std::array<std::int64_t, N>& rates, std::int64_t kbps) {
-    std::int64_t best = rates.front();
-    for (const std::int64_t r : rates) {
-        if (r <= kbps) {
-            best = r;
-        }
-    }
-    return best;
+bool Contains(std::string_view text, std::string_view piece) {
+    return text.find(piece) != std::string_view::npos;
 }
 
 // Channels of a "Dolby a.b" text: the main and the low-frequency channels.
-int DolbyChannels(const std::string& text) {
+int DolbyChannels(std::string_view text) {
     const std::size_t at = text.find("Dolby ");
     const auto digit = [&](std::size_t i) {
         return i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]));
     };
-    if (at == std::string::npos || !digit(at + 6)) {
+    if (at == std::string_view::npos || !digit(at + 6)) {
         return 2;
     }
     const int main = text[at + 6] - '0';
@@ -69,38 +58,117 @@ std::int64_t ToFfmpegKbps(double kbps, double bitsPerKilobit) {
     return Trunc64(static_cast<Ext>(kbps) * bitsPerKilobit / 1000);
 }
 
+// The codec an audio text names, if it names one.
+std::optional<TAudioCodec> NamedCodec(std::string_view text) {
+    if (Contains(text, "Dolby")) {
+        return TAudioCodec::Ac3;
+    }
+    if (Contains(text, "PCM")) {
+        return TAudioCodec::Pcm;
+    }
+    if (Contains(text, "DTS")) {
+        return TAudioCodec::Dts;
+    }
+    if (Contains(text, "MPEG") || Contains(text, "Mono") || Contains(text, "Stereo")) {
+        return TAudioCodec::MpegAudio;
+    }
+    return std::nullopt;
+}
+
+struct TCodecRates {
+    const std::int64_t* First;
+    const std::int64_t* Last;
+    const char* Name;
+};
+
+TCodecRates RatesOf(TAudioCodec codec) {
+    const auto of = [](const auto& rates, const char* name) {
+        return TCodecRates{rates.data(), rates.data() + rates.size(), name};
+    };
+    switch (codec) {
+    case TAudioCodec::Ac3:
+        return of(Ac3Rates, "AC-3");
+    case TAudioCodec::Pcm:
+        return of(PcmRates, "LPCM");
+    case TAudioCodec::Dts:
+        return of(DtsRates, "DTS");
+    case TAudioCodec::MpegAudio:
+    case TAudioCodec::None:
+        break;
+    }
+    return of(MpegAudioRates, "MPEG audio");
+}
+
+// Takes the codec's highest rate at or below `planned`; a Fault unless that
+// is still the plan's own number of kilobits, `wanted`.
+void TakeRate(TEncoderAudio& a, std::int64_t planned, std::int64_t wanted) {
+    const TCodecRates rates = RatesOf(a.Codec);
+    const std::int64_t* above = std::upper_bound(rates.First, rates.Last, planned);
+    a.Kbps = above == rates.First ? *rates.First : *(above - 1);
+    if (above != rates.First && a.Kbps >= wanted) {
+        return;
+    }
+    const std::int64_t* at = std::lower_bound(rates.First, rates.Last, wanted);
+    std::string nearest;
+    if (at == rates.First) {
+        nearest = "its lowest rate is " + std::to_string(*at) + " kbit/s";
+    } else if (at == rates.Last) {
+        nearest = "its highest rate is " + std::to_string(*(at - 1)) + " kbit/s";
+    } else {
+        nearest = "the nearest are " + std::to_string(*(at - 1)) + " and " + std::to_string(*at) +
+                  " kbit/s";
+    }
+    a.Fault = std::string(rates.Name) + " (" + a.Encoder + ") has no rate of " +
+              std::to_string(wanted) + " kbit/s, the planned audio rate; " + nearest;
+}
+
 } // namespace
 
-TEncoderAudio EncoderAudio(const std::string& text, double audioKbps, double bitsPerKilobit) {
+TEncoderAudio EncoderAudio(const std::string& text, double audioKbps, double bitsPerKilobit,
+                           std::optional<TAudioCodec> codec) {
     TEncoderAudio a;
     const std::int64_t planned = ToFfmpegKbps(audioKbps, bitsPerKilobit);
     if (planned <= 0) {
         return a;
     }
-    if (Contains(text, "Dolby")) {
-        a.Codec = TAudioCodec::Ac3;
+    const std::int64_t wanted = Trunc64(static_cast<Ext>(audioKbps));
+    // A text that names no codec stands for the preset whose rate it has.
+    std::string_view named = text;
+    if (!NamedCodec(text)) {
+        for (const TAudioEntry& preset : AudioCatalogue) {
+            if (preset.Rate > 0 && preset.Rate == static_cast<double>(wanted)) {
+                named = preset.Text;
+            }
+        }
+    }
+    a.Codec = codec.value_or(NamedCodec(named).value_or(TAudioCodec::MpegAudio));
+    switch (a.Codec) {
+    case TAudioCodec::Ac3:
         a.Encoder = "ac3";
         a.Probed = "ac3";
-        a.Kbps = NearestBelow(Ac3Rates, planned);
-        a.Channels = DolbyChannels(text);
-    } else if (Contains(text, "PCM")) {
-        a.Codec = TAudioCodec::Pcm;
+        a.Channels = DolbyChannels(named);
+        break;
+    case TAudioCodec::Pcm:
         a.Encoder = "pcm_s16be";
         a.Probed = "pcm_dvd";
-        a.Channels = planned >= 2 * PcmChannelKbps ? 2 : 1;
-        a.Kbps = a.Channels * PcmChannelKbps;
-    } else if (Contains(text, "DTS")) {
-        a.Codec = TAudioCodec::Dts;
+        break;
+    case TAudioCodec::Dts:
         a.Encoder = "dca";
         a.Probed = "dts";
-        a.Kbps = planned >= DtsHighKbps ? DtsHighKbps : DtsLowKbps;
         a.Channels = 2;
-    } else {
+        break;
+    case TAudioCodec::MpegAudio:
+    case TAudioCodec::None:
         a.Codec = TAudioCodec::MpegAudio;
         a.Encoder = "mp2";
         a.Probed = "mp2";
-        a.Kbps = NearestBelow(MpegAudioRates, planned);
-        a.Channels = Contains(text, "Mono") || a.Kbps < MpegStereoMinimumKbps ? 1 : 2;
+        break;
+    }
+    TakeRate(a, planned, wanted);
+    if (a.Codec == TAudioCodec::Pcm) {
+        a.Channels = static_cast<int>(a.Kbps / PcmChannelKbps);
+    } else if (a.Codec == TAudioCodec::MpegAudio) {
+        a.Channels = Contains(named, "Mono") || a.Kbps < MpegStereoMinimumKbps ? 1 : 2;
     }
     return a;
 }
@@ -134,7 +202,7 @@ TEncoderRates EncoderRates(const TEncoderRequest& req) {
     // The plan keeps its sum under the total in its own kilobits; with
     // kilobits of 1024 bits the same sum is larger in the encoder's, so the
     // total is kept again here, against what the encoder really receives.
-    const TEncoderAudio audio = EncoderAudio(req.AudioText, req.AudioKbps, bpk);
+    const TEncoderAudio audio = EncoderAudio(req.AudioText, req.AudioKbps, bpk, req.AudioCodec);
     r.Ceiling =
         std::max<std::int64_t>(0, DvdVideoMaxKbps - audio.Kbps -
                                       std::max(req.SubtitleStreams, 0) * SubtitleShareKbps(bpk));
@@ -153,7 +221,10 @@ TEncoderRates EncoderRates(const TEncoderRequest& req) {
 TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
     TEncoderCommand cmd;
     cmd.Rates = EncoderRates(req);
-    cmd.Audio = EncoderAudio(req.AudioText, req.AudioKbps, req.BitsPerKilobit);
+    cmd.Audio = EncoderAudio(req.AudioText, req.AudioKbps, req.BitsPerKilobit, req.AudioCodec);
+    if (!cmd.Audio.Fault.empty()) {
+        throw TEncoderAudioFault(cmd.Audio.Fault);
+    }
 
     std::vector<std::string> video = {"-target",
                                       req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd"};

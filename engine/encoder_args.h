@@ -2,6 +2,8 @@
 // Arguments for a DVD-compliant two-pass encode with ffmpeg at a plan's rates.
 
 #include <cstdint>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -25,13 +27,28 @@ struct TEncoderAudio {
     std::string Probed;    // the codec ffprobe names in a DVD program stream
     std::int64_t Kbps = 0; // 1000-bit kilobits; 0 for none
     int Channels = 0;
+    // Why the codec cannot carry the planned rate; empty when it can. Kbps
+    // then holds the codec's nearest rate below, which the encoder is not
+    // handed.
+    std::string Fault;
 };
 
 // The codec follows the preset the text names (also a preset's text with
-// another rate typed in front: "200 Kb/s - Dolby 2.0" is AC-3); the rate is
-// the plan's, converted to 1000-bit kilobits and lowered to the nearest rate
-// the codec has (AC-3 has no 288 kbit/s: 256 is used).
-TEncoderAudio EncoderAudio(const std::string& audioText, double audioKbps, double bitsPerKilobit);
+// another rate typed in front: "200 Kb/s - Dolby 2.0" is AC-3); a text that
+// names no codec ("448 Kb/s - No audio", a rate typed over the first preset)
+// takes the codec of the preset whose rate it is, and MPEG audio otherwise.
+// `codec` overrides all of that. The rate is the plan's, converted to 1000-bit
+// kilobits and taken at the codec's nearest rate at or below it, which must
+// still be the planned number of kilobits (448 of 1024 bits is AC-3's 448 of
+// 1000): a planned rate the codec does not have is a Fault, never a lower
+// rate in its place.
+TEncoderAudio EncoderAudio(const std::string& audioText, double audioKbps, double bitsPerKilobit,
+                           std::optional<TAudioCodec> codec = std::nullopt);
+
+// FfmpegDvdCommand's answer to audio its codec cannot carry.
+struct TEncoderAudioFault : std::invalid_argument {
+    using std::invalid_argument::invalid_argument;
+};
 
 struct TEncoderRequest {
     double RecommendedBitrate = 0; // the plan's kilobits
@@ -41,7 +58,8 @@ struct TEncoderRequest {
     double BitsPerKilobit = 1000;
     std::string AudioText;
     double AudioKbps = 0;
-    int SubtitleStreams = 0; // each takes its share of the DVD's total rate
+    std::optional<TAudioCodec> AudioCodec; // the user's choice over the text's
+    int SubtitleStreams = 0;               // each takes its share of the DVD's total rate
     TTvSystem System = TTvSystem::Pal;
     std::vector<std::string> Input = {"-i", "INPUT"};
     std::string Output = "OUTPUT.mpg";
@@ -89,7 +107,8 @@ struct TEncoderCommand {
 // would otherwise set its own. With variable bitrate the encoder gets the
 // average, the maximum and the buffer but no minimum: ffmpeg's rate control
 // cannot hold a hard floor below the maximum on a picture that needs its
-// bits and aborts the encode, so the plan's minimum is only a note.
+// bits and aborts the encode, so the plan's minimum is only a note. Throws
+// TEncoderAudioFault when the audio's codec cannot carry the planned rate.
 TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& request);
 
 // One argument list as a shell command line, quoting what needs it.

@@ -1,7 +1,9 @@
 #include "planner/disc_options.h"
 
+#include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
@@ -108,14 +110,40 @@ std::string Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
     if (Given(app, "--output")) {
         output = o.Output;
     }
+    std::optional<TAudioCodec> codec;
+    if (Given(app, "--audio-codec")) {
+        const std::pair<std::string_view, TAudioCodec> names[] = {
+            {"ac3", TAudioCodec::Ac3}, {"mp2", TAudioCodec::MpegAudio}, {"lpcm", TAudioCodec::Pcm}};
+        for (const auto& [name, value] : names) {
+            if (o.AudioCodec == name) {
+                codec = value;
+            }
+        }
+        if (!codec) {
+            throw TUsageError("--audio-codec: \"" + o.AudioCodec +
+                              "\" is none of ac3, mp2 and lpcm");
+        }
+    }
 
     const TPlan p = RunPlan(req, notices);
     TEncoderRequest enc = EncoderRequestFor(p, o.Vbr);
     enc.System = system;
     enc.Input = input;
     enc.Output = output;
-    const TEncoderCommand cmd = FfmpegDvdCommand(enc);
-    return json ? Dump(EncoderJson(cmd, o.Vbr)) : EncoderText(cmd);
+    enc.AudioCodec = codec;
+    if (codec &&
+        EncoderAudio(enc.AudioText, enc.AudioKbps, enc.BitsPerKilobit).Codec == TAudioCodec::None) {
+        throw TUsageError("--audio-codec: the plan has no audio to encode; give its rate with "
+                          "--audio");
+    }
+    try {
+        const TEncoderCommand cmd = FfmpegDvdCommand(enc);
+        return json ? Dump(EncoderJson(cmd, o.Vbr)) : EncoderText(cmd);
+    } catch (const TEncoderAudioFault& e) {
+        throw TUsageError(std::string("--encoder: ") + e.what() +
+                          ": plan the audio at a rate the codec has (--audio), or choose the "
+                          "codec with --audio-codec ac3, mp2 or lpcm");
+    }
 }
 
 } // namespace
@@ -141,6 +169,11 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
                                    "Print the arguments of a two-pass DVD encode at the plan's "
                                    "rates, e.g. --encoder ffmpeg")
                         ->type_name("ffmpeg");
+    app.add_option("--audio-codec", o.AudioCodec,
+                   "With --encoder: the audio codec, instead of the one the audio preset (or "
+                   "the preset of a typed rate) names, e.g. --audio-codec ac3")
+        ->type_name("ac3|mp2|lpcm")
+        ->needs(encoder);
     app.add_flag("--vbr", o.Vbr,
                  "With --encoder: variable bitrate over the VBR range instead of a constant "
                  "rate, e.g. --vbr")

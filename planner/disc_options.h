@@ -1,7 +1,7 @@
 #pragma once
 // The planner's options that answer more than one plan: --compare (with
-// --at-least), --budget, --split and --encoder (with --vbr, --tv, --input and
-// --output).
+// --at-least), --budget, --split and --encoder (with --audio-codec, --vbr,
+// --tv, --input and --output).
 
 #include <optional>
 #include <string>
@@ -19,6 +19,7 @@ struct TDiscOptionTexts {
     bool Budget = false;
     std::string Split;
     std::string Encoder;
+    std::string AudioCodec;
     bool Vbr = false;
     std::string Tv;
     std::string Input;

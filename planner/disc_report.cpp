@@ -112,6 +112,7 @@ Json BudgetJson(const TBudgetItemisation& b) {
     }
     out["Usage"] = LineJson(b.Usage);
     out["PredictedUsage"] = LineJson(b.PredictedUsage);
+    out["SubtitleStreams"] = LineJson(b.SubtitleStreams);
     out["Free"] = LineJson(b.Free);
     out["Capacity"] = LineJson(b.Capacity);
     out["SectorBytes"] = DvdSectorBytes;

@@ -190,6 +190,42 @@ TEST(ItemiseBudget, BaseProjectToTheByte) {
     EXPECT_EQ(b.Items[8].Detail, "2:00:00 at 4896 kbit/s");
 }
 
+// The fit takes the subtitle streams' rate from the video rate; what that
+// leaves of the capacity is theirs, not free.
+TEST(ItemiseBudget, SubtitleStreamsAreNotFree) {
+    const struct {
+        int subtitles, streams, minutes;
+        double kilobit;
+        std::int64_t kept, free;
+    } cases[] = {
+        {0, 0, 120, 1000, 0, 4556000},
+        // 2 * 63.488 kbit/s over 2:00:00 is 114,278,400 bytes; the fit
+        // left 51,652,000 of them.
+        {800, 2, 120, 1000, 51652000, 0},
+        {800, 1, 120, 1024, 1197568, 0},
+        // Ten minutes at the ceiling leave more than the stream takes:
+        // 63.488 kbit/s over 600 s.
+        {800, 1, 10, 1000, 4761600, 3902469400},
+    };
+    for (const auto& c : cases) {
+        TProject p = BaseProject();
+        p.MenuCount = 3;
+        p.SubtitleCount = c.subtitles;
+        p.SubtitleStreamCount = c.streams;
+        p.VideoTime = THms{c.minutes / 60, c.minutes % 60, 0};
+        p.Settings.KilobitSize = c.kilobit == 1024 ? 1 : 0;
+        const TProjectPlan plan = PlanProject(p);
+        const TBudgetItemisation b = ItemisePlan(p, plan);
+        SCOPED_TRACE(std::to_string(c.streams) + " streams, " + std::to_string(c.minutes) + " min");
+        EXPECT_EQ(b.SubtitleStreams.Bytes, c.kept);
+        EXPECT_EQ(b.Free.Bytes, c.free);
+        EXPECT_EQ(b.Free.Bytes + b.SubtitleStreams.Bytes + b.PredictedUsage.Bytes,
+                  b.Capacity.Bytes);
+        const std::string text = BudgetTableText(b, ".", ",");
+        EXPECT_EQ(text.find("\nSubtitle streams ") != std::string::npos, c.kept > 0) << text;
+    }
+}
+
 TEST(ItemiseBudget, PlanTextOfTheWindowsState) {
     const TProject p = BaseProject();
     const TProjectPlan plan = PlanProject(p);
@@ -204,15 +240,17 @@ TEST(ItemiseBudget, PlanTextOfTheWindowsState) {
                         "            68,69             65,51  "),
               std::string::npos)
         << text;
-    EXPECT_NE(text.find("\nPredicted usage         4.695.244.000"), std::string::npos) << text;
+    // The predicted usage is the usage box's figure, as everywhere.
+    EXPECT_NE(text.find("\nPredicted usage         4.648.244.000"), std::string::npos) << text;
+    EXPECT_NE(text.find("\nUsage and reserve       4.695.244.000"), std::string::npos) << text;
 
     // After a reset there is no capacity: nothing is itemised.
     TCalcState empty;
     const std::string none = ItemisedPlanText(TProjectInputs{}, p.Settings, empty, ".", ",");
     EXPECT_NE(none.find("Outcome  NoTarget\n"), std::string::npos) << none;
-    const std::size_t at = none.find("\nPredicted usage ");
+    const std::size_t at = none.find("\nUsage and reserve ");
     ASSERT_NE(at, std::string::npos) << none;
-    std::istringstream line(none.substr(at + 16));
+    std::istringstream line(none.substr(at + 18));
     std::string bytes;
     line >> bytes;
     EXPECT_EQ(bytes, "0") << none;
@@ -285,7 +323,8 @@ TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
         }
         EXPECT_EQ(b.PredictedUsage.Bytes, Sum(b));
         EXPECT_EQ(b.Usage.Bytes + b.Items.back().Bytes, Sum(b));
-        EXPECT_EQ(b.Free.Bytes + Sum(b), b.Capacity.Bytes);
+        EXPECT_EQ(b.Free.Bytes + b.SubtitleStreams.Bytes + Sum(b), b.Capacity.Bytes);
+        EXPECT_GE(b.SubtitleStreams.Bytes, 0);
         const auto figures = EngineFigures(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
         for (std::size_t i = 0; i < figures.size(); ++i) {
             EXPECT_LE(std::fabs(static_cast<long double>(b.Items[i].Bytes) - figures[i]), 1.0L)

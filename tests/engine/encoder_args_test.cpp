@@ -1,6 +1,7 @@
 #include "engine/encoder_args.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,48 +13,157 @@ namespace vantrel {
 namespace {
 
 TEST(EncoderAudio, CodecAndRateFromThePreset) {
+    using enum TAudioCodec;
     const struct {
         int preset; // -1: text and rate given below
         const char* text;
         double rate;
         double bitsPerKilobit;
+        std::optional<TAudioCodec> chosen; // --audio-codec
         TAudioCodec codec;
         const char* encoder;
         std::int64_t kbps;
         int channels;
+        const char* fault; // empty: the codec carries the planned rate
     } cases[] = {
-        {0, "", 0, 1000, TAudioCodec::None, "", 0, 0},
-        {1, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 32, 1},
-        {2, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 64, 1},
-        {4, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 128, 2},
-        {5, "", 0, 1000, TAudioCodec::MpegAudio, "mp2", 160, 2},
-        {6, "", 0, 1000, TAudioCodec::Ac3, "ac3", 192, 1},
-        {7, "", 0, 1000, TAudioCodec::Ac3, "ac3", 224, 2},
-        {8, "", 0, 1000, TAudioCodec::Ac3, "ac3", 256, 3}, // AC-3 has no 288
-        {9, "", 0, 1000, TAudioCodec::Ac3, "ac3", 384, 4},
-        {10, "", 0, 1000, TAudioCodec::Ac3, "ac3", 448, 6},
-        {11, "", 0, 1000, TAudioCodec::Dts, "dca", 768, 2},
-        {12, "", 0, 1000, TAudioCodec::Pcm, "pcm_s16be", 1536, 2},
+        {0, "", 0, 1000, {}, None, "", 0, 0, ""},
+        {1, "", 0, 1000, {}, MpegAudio, "mp2", 32, 1, ""},
+        {2, "", 0, 1000, {}, MpegAudio, "mp2", 64, 1, ""},
+        {4, "", 0, 1000, {}, MpegAudio, "mp2", 128, 2, ""},
+        {5, "", 0, 1000, {}, MpegAudio, "mp2", 160, 2, ""},
+        {6, "", 0, 1000, {}, Ac3, "ac3", 192, 1, ""},
+        {7, "", 0, 1000, {}, Ac3, "ac3", 224, 2, ""},
+        {9, "", 0, 1000, {}, Ac3, "ac3", 384, 4, ""},
+        {10, "", 0, 1000, {}, Ac3, "ac3", 448, 6, ""},
+        {11, "", 0, 1000, {}, Dts, "dca", 768, 2, ""},
+        {12, "", 0, 1000, {}, Pcm, "pcm_s16be", 1536, 2, ""},
         // 192 kilobits of 1024 bits are 196.6 of 1000: AC-3's 192 below it.
-        {6, "", 0, 1024, TAudioCodec::Ac3, "ac3", 192, 1},
-        // A typed rate keeps the preset's codec.
-        {-1, "200 Kb/s - Dolby 2.0", 200, 1000, TAudioCodec::Ac3, "ac3", 192, 2},
-        {-1, "1000 Kb/s - Dolby 5.1", 1000, 1000, TAudioCodec::Ac3, "ac3", 448, 6},
-        {-1, "100 Kb/s - No audio", 100, 1000, TAudioCodec::MpegAudio, "mp2", 96, 2},
-        {-1, "20 Kb/s - Mono", 20, 1000, TAudioCodec::MpegAudio, "mp2", 32, 1},
-        {-1, "800 Kb/s - PCM Audio", 800, 1000, TAudioCodec::Pcm, "pcm_s16be", 768, 1},
+        {6, "", 0, 1024, {}, Ac3, "ac3", 192, 1, ""},
+        {10, "", 0, 1024, {}, Ac3, "ac3", 448, 6, ""},
+        // A rate typed over the first preset is the codec of the preset
+        // whose rate it is; a rate no preset has stays MPEG audio.
+        {-1, "448 Kb/s - No audio", 448, 1000, {}, Ac3, "ac3", 448, 6, ""},
+        {-1, "224 Kb/s - No audio", 224, 1000, {}, Ac3, "ac3", 224, 2, ""},
+        {-1, "128 Kb/s - No audio", 128, 1000, {}, MpegAudio, "mp2", 128, 2, ""},
+        {-1, "256 Kb/s - No audio", 256, 1000, {}, MpegAudio, "mp2", 256, 2, ""},
+        {-1, "1536 Kb/s - No audio", 1536, 1000, {}, Pcm, "pcm_s16be", 1536, 2, ""},
+        // A typed rate keeps the codec the text names.
+        {-1, "192 Kb/s - Dolby 2.0", 192, 1000, {}, Ac3, "ac3", 192, 2, ""},
+        {-1, "320 Kb/s - Dolby 2.1 or 3.0", 320, 1000, {}, Ac3, "ac3", 320, 3, ""},
+        // The user's codec over the text's.
+        {10, "", 0, 1000, Ac3, Ac3, "ac3", 448, 6, ""},
+        {-1, "256 Kb/s - No audio", 256, 1000, Ac3, Ac3, "ac3", 256, 2, ""},
+        {-1, "448 Kb/s - No audio", 448, 1000, MpegAudio, MpegAudio, "mp2", 384, 2,
+         "MPEG audio (mp2) has no rate of 448 kbit/s, the planned audio rate; its highest rate is "
+         "384 kbit/s"},
+        {-1, "768 Kb/s - No audio", 768, 1000, Pcm, Pcm, "pcm_s16be", 768, 1, ""},
+        {4, "", 0, 1000, Pcm, Pcm, "pcm_s16be", 768, 1,
+         "LPCM (pcm_s16be) has no rate of 128 kbit/s, the planned audio rate; its lowest rate is "
+         "768 kbit/s"},
+        // Never a lower rate in place of the planned one.
+        {8,
+         "",
+         0,
+         1000,
+         {},
+         Ac3,
+         "ac3",
+         256,
+         3,
+         "AC-3 (ac3) has no rate of 288 kbit/s, the planned audio rate; the nearest are 256 and "
+         "320 kbit/s"},
+        {-1,
+         "200 Kb/s - Dolby 2.0",
+         200,
+         1000,
+         {},
+         Ac3,
+         "ac3",
+         192,
+         2,
+         "AC-3 (ac3) has no rate of 200 kbit/s, the planned audio rate; the nearest are 192 and "
+         "224 kbit/s"},
+        {-1,
+         "1000 Kb/s - Dolby 5.1",
+         1000,
+         1000,
+         {},
+         Ac3,
+         "ac3",
+         448,
+         6,
+         "AC-3 (ac3) has no rate of 1000 kbit/s, the planned audio rate; its highest rate is "
+         "448 kbit/s"},
+        {-1,
+         "400 Kb/s - No audio",
+         400,
+         1000,
+         {},
+         MpegAudio,
+         "mp2",
+         384,
+         2,
+         "MPEG audio (mp2) has no rate of 400 kbit/s, the planned audio rate; its highest rate is "
+         "384 kbit/s"},
+        {-1,
+         "20 Kb/s - Mono",
+         20,
+         1000,
+         {},
+         MpegAudio,
+         "mp2",
+         32,
+         1,
+         "MPEG audio (mp2) has no rate of 20 kbit/s, the planned audio rate; its lowest rate is "
+         "32 kbit/s"},
+        {-1,
+         "800 Kb/s - PCM Audio",
+         800,
+         1000,
+         {},
+         Pcm,
+         "pcm_s16be",
+         768,
+         1,
+         "LPCM (pcm_s16be) has no rate of 800 kbit/s, the planned audio rate; the nearest are 768 "
+         "and 1536 kbit/s"},
+        // 250.7 typed is 250 in the rate text, no AC-3 rate.
+        {-1,
+         "250 Kb/s - Dolby 2.0",
+         250.7,
+         1000,
+         {},
+         Ac3,
+         "ac3",
+         224,
+         2,
+         "AC-3 (ac3) has no rate of 250 kbit/s, the planned audio rate; the nearest are 224 and "
+         "256 kbit/s"},
     };
     for (const auto& c : cases) {
         const std::string text =
             c.preset >= 0 ? std::string(AudioCatalogue[static_cast<std::size_t>(c.preset)].Text)
                           : c.text;
         const double rate = c.preset >= 0 ? AudioPresetRate(c.preset) : c.rate;
-        const TEncoderAudio a = EncoderAudio(text, rate, c.bitsPerKilobit);
-        SCOPED_TRACE(text);
+        const TEncoderAudio a = EncoderAudio(text, rate, c.bitsPerKilobit, c.chosen);
+        SCOPED_TRACE(text + (c.chosen ? " chosen" : ""));
         EXPECT_EQ(a.Codec, c.codec);
         EXPECT_EQ(a.Encoder, c.encoder);
         EXPECT_EQ(a.Kbps, c.kbps);
         EXPECT_EQ(a.Channels, c.channels);
+        EXPECT_EQ(a.Fault, c.fault);
+
+        TEncoderRequest req;
+        req.RecommendedBitrate = 4000;
+        req.AudioText = text;
+        req.AudioKbps = rate;
+        req.BitsPerKilobit = c.bitsPerKilobit;
+        req.AudioCodec = c.chosen;
+        if (*c.fault != '\0') {
+            EXPECT_THROW(FfmpegDvdCommand(req), TEncoderAudioFault);
+        } else {
+            EXPECT_NO_THROW(FfmpegDvdCommand(req));
+        }
     }
 }
 
@@ -211,13 +321,14 @@ TEST(FfmpegDvdCommand, NtscNoAudioAndNotes) {
     EXPECT_EQ(cmd.Notes[0], "video at 9800 kbit/s, the DVD ceiling, instead of the planned "
                             "9830 kbit/s");
 
-    req.BitsPerKilobit = 1000;
     req.RecommendedBitrate = 4000;
-    req.AudioText = "288 Kb/s - Dolby 2.1 or 3.0";
-    req.AudioKbps = 288;
+    req.AudioText = "448 Kb/s - Dolby 5.1";
+    req.AudioKbps = 448;
     cmd = FfmpegDvdCommand(req);
     ASSERT_EQ(cmd.Notes.size(), 1u);
-    EXPECT_EQ(cmd.Notes[0], "audio at 256 kbit/s, the ac3 rate nearest the planned 288 kbit/s");
+    EXPECT_EQ(cmd.Notes[0], "audio at 448 kbit/s, the ac3 rate nearest the planned 458 kbit/s");
+
+    req.BitsPerKilobit = 1000;
 
     // PCM has no rate option; DTS needs ffmpeg's experimental switch.
     req.AudioText = "1536 Kb/s - PCM Audio";

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,6 +36,7 @@ using vantrel::test_tools::OnPath;
 struct TRun {
     int status = -1;
     std::string out;
+    std::string err;
 };
 
 // Runs a program found on PATH; stdout goes to a file that is read back,
@@ -64,10 +66,10 @@ TRun RunProgram(std::vector<std::string> args, const fs::path& dir) {
     posix_spawn_file_actions_destroy(&actions);
     std::ifstream out(outFile);
     run.out.assign(std::istreambuf_iterator<char>(out), {});
+    std::ifstream err(errFile);
+    run.err.assign(std::istreambuf_iterator<char>(err), {});
     if (run.status != 0) {
-        std::ifstream err(errFile);
-        std::string log(std::istreambuf_iterator<char>(err), {});
-        ADD_FAILURE() << args[0] << " exited " << run.status << ":\n" << log.substr(0, 4000);
+        ADD_FAILURE() << args[0] << " exited " << run.status << ":\n" << run.err.substr(0, 4000);
     }
     return run;
 }
@@ -101,6 +103,9 @@ struct EncodeCase {
     double rate, minimum, maximum;
     int audioPreset;
     TTvSystem system;
+    // A rate typed over the preset's text, and the user's codec.
+    double typedKbps = 0;
+    std::optional<TAudioCodec> codec;
 };
 
 class FfmpegEncode : public ::testing::TestWithParam<EncodeCase> {
@@ -132,13 +137,20 @@ TEST_P(FfmpegEncode, TakesThePlannedRatesAndCodecs) {
     req.VbrMaximum = c.maximum;
     req.AudioText = std::string(AudioCatalogue[static_cast<std::size_t>(c.audioPreset)].Text);
     req.AudioKbps = AudioPresetRate(c.audioPreset);
+    if (c.typedKbps > 0) {
+        req.AudioText = RewriteAudioText(c.typedKbps, req.AudioText);
+        req.AudioKbps = c.typedKbps;
+    }
+    req.AudioCodec = c.codec;
     req.System = c.system;
-    // Two seconds of a test picture and a tone at the system's own frame size.
+    // Two seconds of a detailed, moving test picture with noise in every
+    // frame, and a tone, at the system's own frame size.
     req.Input = {"-f",
                  "lavfi",
                  "-i",
-                 std::string("testsrc=duration=2:size=") +
-                     (pal ? "720x576:rate=25" : "720x480:rate=30000/1001"),
+                 std::string("testsrc2=duration=2:size=") +
+                     (pal ? "720x576:rate=25" : "720x480:rate=30000/1001") +
+                     ",noise=alls=40:allf=t+u",
                  "-f",
                  "lavfi",
                  "-i",
@@ -148,21 +160,29 @@ TEST_P(FfmpegEncode, TakesThePlannedRatesAndCodecs) {
     const TEncoderCommand cmd = FfmpegDvdCommand(req);
 
     for (std::vector<std::string> pass : {cmd.Pass1, cmd.Pass2}) {
-        pass.insert(pass.begin() + 1, {"-nostdin", "-loglevel", "error"});
-        ASSERT_EQ(RunProgram(pass, dir_).status, 0) << ShellCommand(pass);
+        pass.insert(pass.begin() + 1, {"-nostdin", "-loglevel", "warning"});
+        const TRun run = RunProgram(pass, dir_);
+        ASSERT_EQ(run.status, 0) << ShellCommand(pass);
+        // ffmpeg warns of nothing but the options -target set that ours
+        // replace on purpose.
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_TRUE(line.starts_with("Multiple -")) << ShellCommand(pass) << "\n" << line;
+        }
     }
 
     const TRun probe =
         RunProgram({"ffprobe", "-v", "error", "-show_entries",
-                    "stream=codec_name,codec_type,bit_rate", "-of", "csv=p=0", req.Output},
+                    "stream=codec_name,codec_type,channels,bit_rate", "-of", "csv=p=0", req.Output},
                    dir_);
     ASSERT_EQ(probe.status, 0);
     EXPECT_NE(probe.out.find("mpeg2video,video,"), std::string::npos) << probe.out;
     if (cmd.Audio.Codec == TAudioCodec::None) {
         EXPECT_EQ(probe.out.find(",audio"), std::string::npos) << probe.out;
     } else {
-        const std::string audio =
-            cmd.Audio.Probed + ",audio," + std::to_string(cmd.Audio.Kbps * 1000);
+        const std::string audio = cmd.Audio.Probed + ",audio," +
+                                  std::to_string(cmd.Audio.Channels) + "," +
+                                  std::to_string(cmd.Audio.Kbps * 1000);
         EXPECT_NE(probe.out.find(audio), std::string::npos) << probe.out;
     }
 
@@ -178,12 +198,17 @@ TEST_P(FfmpegEncode, TakesThePlannedRatesAndCodecs) {
 
 INSTANTIATE_TEST_SUITE_P(
     PlannedRates, FfmpegEncode,
-    ::testing::Values(EncodeCase{"cbr_ac3", false, 4896, 0, 0, 6, TTvSystem::Pal},
-                      EncodeCase{"vbr_mp2", true, 4896, 2936, 8568, 4, TTvSystem::Pal},
-                      EncodeCase{"vbr_ac3_51_ntsc", true, 6504, 3896, 8128, 10, TTvSystem::Ntsc},
-                      EncodeCase{"cbr_pcm", false, 3200, 0, 0, 12, TTvSystem::Pal},
-                      EncodeCase{"cbr_dts", false, 5000, 0, 0, 11, TTvSystem::Pal},
-                      EncodeCase{"cbr_silent", false, 9800, 0, 0, 0, TTvSystem::Pal}),
+    ::testing::Values(
+        EncodeCase{"cbr_ac3", false, 4896, 0, 0, 6, TTvSystem::Pal, 0, {}},
+        EncodeCase{"vbr_mp2", true, 4896, 2936, 8568, 4, TTvSystem::Pal, 0, {}},
+        EncodeCase{"vbr_ac3_51_ntsc", true, 6504, 3896, 8128, 10, TTvSystem::Ntsc, 0, {}},
+        EncodeCase{"cbr_pcm", false, 3200, 0, 0, 12, TTvSystem::Pal, 0, {}},
+        EncodeCase{"cbr_dts", false, 5000, 0, 0, 11, TTvSystem::Pal, 0, {}},
+        EncodeCase{"cbr_silent", false, 9800, 0, 0, 0, TTvSystem::Pal, 0, {}},
+        // 448 typed over the first preset: Dolby 5.1's AC-3.
+        EncodeCase{"typed_448", false, 4640, 0, 0, 0, TTvSystem::Pal, 448, {}},
+        EncodeCase{"chosen_mono_lpcm", false, 4000, 0, 0, 0, TTvSystem::Pal, 768, TAudioCodec::Pcm},
+        EncodeCase{"chosen_ac3", true, 4896, 2936, 8568, 4, TTvSystem::Pal, 0, TAudioCodec::Ac3}),
     [](const ::testing::TestParamInfo<EncodeCase>& param) {
         return std::string(param.param.name);
     });

@@ -114,6 +114,14 @@ TEST(DiscOptions, JsonAnswers) {
           {"/Video/Maximum", 8568},
           {"/Passes/1/2", "a b.mkv"},
           {"/Passes/1/4", "ntsc-dvd"}}},
+        // A typed rate that is a preset's rate is that preset's codec.
+        {"encoder typed 448",
+         {"--target", "DVD-5", "--video", "2:00:00", "--audio", "448", "--encoder", "ffmpeg"},
+         {{"/Audio/Codec", "ac3"}, {"/Audio/Kbps", 448}, {"/Audio/Channels", 6}}},
+        {"encoder chosen codec",
+         {"--target", "DVD-5", "--video", "2:00:00", "--audio", "256", "--audio-codec", "ac3",
+          "--encoder", "ffmpeg"},
+         {{"/Audio/Codec", "ac3"}, {"/Audio/Kbps", 256}, {"/Audio/Channels", 2}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -139,6 +147,37 @@ TEST(DiscOptions, BudgetItemsAddUpToThePlansUsage) {
         }
         EXPECT_EQ(sum, budget["Budget"]["PredictedUsage"]["Bytes"].get<std::int64_t>());
         EXPECT_EQ(sum, std::llround(plan["Storage"]["PredictedUsageBytes"].get<double>()));
+    }
+}
+
+// "Predicted usage" names one figure wherever the planner prints it: the
+// main window's usage box, without the reserve.
+TEST(DiscOptions, PredictedUsageIsOneFigure) {
+    const auto bytesAfter = [](const std::string& text, const std::string& label) {
+        const std::size_t at = text.find("\n" + label + " ");
+        EXPECT_NE(at, std::string::npos) << label << " in\n" << text;
+        std::istringstream line(text.substr(at + label.size() + 1));
+        std::string bytes;
+        line >> bytes;
+        return bytes;
+    };
+    for (const auto& extra : std::vector<std::vector<std::string>>{
+             {}, {"--safety", "5", "--dvdrom", "300"}, {"--subtitles", "800", "--streams", "2"}}) {
+        const std::string table = RunPlanner(Base(extra)).Out;
+        std::vector<std::string> withBudget = extra;
+        withBudget.push_back("--budget");
+        const std::string budget = RunPlanner(Base(withBudget)).Out;
+        const json plan = RunJson(Base(extra));
+        const std::string usage = bytesAfter(table, "Predicted usage");
+        EXPECT_EQ(bytesAfter(budget, "Predicted usage"), usage);
+        std::string digits;
+        for (const char c : usage) {
+            if (c != ',') {
+                digits += c;
+            }
+        }
+        EXPECT_EQ(digits,
+                  std::to_string(std::llround(plan["Storage"]["UsageBytes"].get<double>())));
     }
 }
 
@@ -265,6 +304,18 @@ TEST(DiscOptions, Errors) {
         {Base({"--split", "-5"}), 2, "--split: \"-5\" is below 0"},
         {{"--video", "1:00:00", "--split", "4000"}, 2, "--split: give the target"},
         {{"--target", "DVD-5", "--encoder", "ffmpeg"}, 1, "no fitted rate to encode at"},
+        {Base({"--audio-codec", "ac3"}), 2, "--audio-codec requires --encoder"},
+        {Base({"--encoder", "ffmpeg", "--audio-codec", "dts"}), 2,
+         "--audio-codec: \"dts\" is none of ac3, mp2 and lpcm"},
+        // The planned audio rate is never lowered in the encode.
+        {Base({"--encoder", "ffmpeg", "--audio", "Dolby 2.1"}), 2,
+         "--encoder: AC-3 (ac3) has no rate of 288 kbit/s, the planned audio rate; the nearest "
+         "are 256 and 320 kbit/s"},
+        {Base({"--encoder", "ffmpeg", "--audio", "448", "--audio-codec", "mp2"}), 2,
+         "MPEG audio (mp2) has no rate of 448 kbit/s, the planned audio rate; its highest rate "
+         "is 384 kbit/s"},
+        {Base({"--encoder", "ffmpeg", "--audio", "0", "--audio-codec", "lpcm"}), 2,
+         "--audio-codec: the plan has no audio to encode"},
     };
     for (const auto& c : cases) {
         const TRunResult r = RunPlanner(c.args);

@@ -52,7 +52,10 @@ private slots:
                  qPrintable(copied));
         QVERIFY2(copied.contains(QStringLiteral("\nVideo                   4,406,400,000")),
                  qPrintable(copied));
-        QVERIFY2(copied.contains(QStringLiteral("\nPredicted usage         4,695,244,000")),
+        // Under the name and with the figure of the usage box.
+        QVERIFY2(copied.contains(QStringLiteral("\nPredicted usage         4,648,244,000")),
+                 qPrintable(copied));
+        QVERIFY2(copied.contains(QStringLiteral("\nUsage and reserve       4,695,244,000")),
                  qPrintable(copied));
         // The same text the engine gives for the window's figures.
         QCOMPARE(copied, QString::fromStdString(ItemisedPlanText(
