@@ -127,6 +127,14 @@ TTargetDefaults TargetDefaults(int index, const TCalcSettings& settings) {
     return d;
 }
 
+TChangedDefaults ChangedDefaults(const TTargetDefaults& before, const TTargetDefaults& after) {
+    return {.SafetyFactor = before.SafetyFactor != after.SafetyFactor,
+            .MenuCount = before.MenuCount != after.MenuCount,
+            .Multiplex = before.SetsMultiplex != after.SetsMultiplex ||
+                         before.MultiplexFraction != after.MultiplexFraction,
+            .Audio = before.AudioText != after.AudioText || before.AudioKBR != after.AudioKBR};
+}
+
 void ApplyTargetMultiplex(const TTargetDefaults& defaults, TCalcState& state) {
     if (defaults.SetsMultiplex) {
         state.MultiplexFraction = defaults.MultiplexFraction;

@@ -65,6 +65,17 @@ struct TTargetDefaults {
 };
 TTargetDefaults TargetDefaults(int index, const TCalcSettings& settings);
 
+// Which of a picked target's defaults a change of the settings altered. After
+// the settings window closes only these are applied again, so a margin, menu
+// count or audio the user typed stays unless its default changed.
+struct TChangedDefaults {
+    bool SafetyFactor = false;
+    bool MenuCount = false;
+    bool Multiplex = false;
+    bool Audio = false; // the audio text or rate
+};
+TChangedDefaults ChangedDefaults(const TTargetDefaults& before, const TTargetDefaults& after);
+
 // Stores the defaults' multiplex fraction when they set one; a group O target
 // leaves the fraction of the previous selection (or reset) in place.
 void ApplyTargetMultiplex(const TTargetDefaults& defaults, TCalcState& state);

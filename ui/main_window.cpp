@@ -759,8 +759,22 @@ void TForm1::CalculateBtnClick() {
 }
 
 void TForm1::SettingsClick() {
+    const TCalcSettings before = app_.Settings();
     app_.SettingsWindow()->exec();
-    DiscTypeChange();
+    // The target's defaults again, but only where the settings changed them:
+    // what the user typed for the project stays otherwise.
+    const int picked = DiscType->currentIndex();
+    const TTargetDefaults now = TargetDefaults(picked, app_.Settings());
+    const TChangedDefaults changed = ChangedDefaults(TargetDefaults(picked, before), now);
+    if (changed.SafetyFactor)
+        SafetyFactor->setValue(now.SafetyFactor);
+    if (changed.MenuCount)
+        MenuCount->setValue(now.MenuCount);
+    if (changed.Multiplex)
+        ApplyTargetMultiplex(now, state_);
+    if (changed.Audio)
+        ApplyTargetAudio(now);
+    SafetyFactorChange();
     Recalculate();
 }
 
@@ -816,6 +830,11 @@ void TForm1::DiscTypeChange() {
     VTSCount->setValue(disc.VTSCount);
     ApplyTargetMultiplex(disc, state_);
 
+    ApplyTargetAudio(disc);
+    SafetyFactorChange();
+}
+
+void TForm1::ApplyTargetAudio(const TTargetDefaults& disc) {
     if (disc.AudioFromSettings) {
         AudioBitRate->setEditText(QString::fromStdString(disc.AudioText));
         AudioKBR->setValue(disc.AudioKBR);
@@ -823,7 +842,6 @@ void TForm1::DiscTypeChange() {
         AudioBitRate->setCurrentIndex(0);
         AudioKBR->setValue(0);
     }
-    SafetyFactorChange();
 }
 
 void TForm1::DiscTypeCloseUp() {

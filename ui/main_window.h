@@ -12,6 +12,7 @@
 
 #include "engine/budget.h"
 #include "engine/calc_state.h"
+#include "engine/catalogues.h"
 #include "ui/controls.h"
 #include "ui/result_display.h"
 
@@ -143,6 +144,8 @@ private:
 
     // Input handlers. Inputs that only recalculate are bound to Recalculate.
     void DiscTypeChange();
+    // A target's audio: the settings' text and rate, or none.
+    void ApplyTargetAudio(const TTargetDefaults& disc);
     void DiscTypeCloseUp();
     void DiskSizeCalculatorBtnClick();
     void AudioBitRateChange();

@@ -112,6 +112,26 @@ void ExpectNoResults() {
 
 // The base case: DVD-5, two hours of video and of audio at 192 kbit/s, the
 // settings' defaults for the rest.
+// What the user typed for a project and its rate, as the main window shows
+// them.
+struct TTypedProject {
+    QString Audio;
+    double Rate, Menus, Margin, VTSs, Multiplex;
+    int Bitrate;
+    bool operator==(const TTypedProject&) const = default;
+};
+
+char* toString(const TTypedProject& p) {
+    return QTest::toString(QStringLiteral("%1 / %2 / menus %3 / margin %4 / VTSs %5 / %6 / %7")
+                               .arg(p.Audio)
+                               .arg(p.Rate)
+                               .arg(p.Menus)
+                               .arg(p.Margin)
+                               .arg(p.VTSs)
+                               .arg(p.Multiplex)
+                               .arg(p.Bitrate));
+}
+
 void EnterBaseCase() {
     Pick(Main()->DiscType, Dvd5);
     Pick(Main()->AudioBitRate, Dolby10);
@@ -142,7 +162,7 @@ private slots:
     void togglesFlipOnPressAndRestoreOnRelease();
     void resetKeepsDvdRomDataAndUntouchedAudioTime();
     void dvdRomDataCannotGoBelowZero();
-    void settingsReapplyTargetDefaults();
+    void closingSettingsKeepsTheProjectUnlessADefaultChanged();
     void audioListAndRateStayInStep();
     void slideCountAndDurationStayInStep();
 
@@ -449,32 +469,83 @@ void MainWindowTest::dvdRomDataCannotGoBelowZero() {
     QCOMPARE(State().NonVideoStorage - 3000000000.0 * 1024 * 1024, 47356000.0);
 }
 
-void MainWindowTest::settingsReapplyTargetDefaults() {
+// Closing the settings window applies a target's default again only where
+// the settings changed it; whatever else the user typed stays.
+void MainWindowTest::closingSettingsKeepsTheProjectUnlessADefaultChanged() {
+    const auto now = [] {
+        return TTypedProject{Main()->AudioBitRate->currentText(),
+                             Main()->AudioKBR->value(),
+                             Main()->MenuCount->value(),
+                             Main()->SafetyFactor->value(),
+                             Main()->VTSCount->value(),
+                             State().MultiplexFraction,
+                             Main()->Results().ConstantBitrate()->value()};
+    };
+    // Opens the settings window, runs `edit` in it and closes it by OK or,
+    // with `titleBar`, as its title bar's close button does.
+    const auto settings = [](std::function<void()> edit, bool titleBar = false) {
+        ModalActor actor({[&](QWidget* modal) {
+            QCOMPARE(modal, static_cast<QWidget*>(SettingsWindow()));
+            edit();
+            if (titleBar)
+                SettingsWindow()->close();
+            else
+                QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
+        }});
+        QTest::mouseClick(Main()->Settings, Qt::LeftButton);
+        QCOMPARE(actor.Openings(), 1);
+    };
+
     Pick(Main()->DiscType, Dvd5);
-    Type(Main()->SafetyFactor, QStringLiteral("3"));
-    Type(Main()->MenuCount, QStringLiteral("5"));
-    Type(Main()->VTSCount, QStringLiteral("4"));
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
+    Type(Main()->AudioKBR, QStringLiteral("448"));
+    Type(Main()->MenuCount, QStringLiteral("3"));
+    Type(Main()->VTSCount, QStringLiteral("2"));
+    Type(Main()->SafetyFactor, QStringLiteral("2"));
+    TTypedProject expected{"448 Kb/s - No audio", 448, 3, 2, 2, 0.015, 4592};
+    QCOMPARE(now(), expected);
+    settings([] {});
+    QCOMPARE(now(), expected);
+    settings([] {}, /*titleBar=*/true);
+    QCOMPARE(now(), expected);
+    // Defaults changed back to what they were are no change either.
+    settings([] {
+        Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("6"));
+        Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("1"));
+    });
+    QCOMPARE(now(), expected);
+
+    settings([] { Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("200")); });
+    expected.Menus = 200;
+    expected.Bitrate = Main()->Results().ConstantBitrate()->value();
+    QVERIFY(expected.Bitrate < 4592);
+    QCOMPARE(now(), expected);
+
+    settings([] { Pick(SettingsWindow()->AudioBitRate, Dolby51); });
+    expected.Audio = "448 Kb/s - Dolby 5.1";
+    QCOMPARE(now(), expected);
+
+    settings([] {
+        Type(SettingsWindow()->DefaultSafetyFactor, QStringLiteral("3"));
+        Type(SettingsWindow()->MultiplexOverhead, QStringLiteral("2"));
+    });
+    expected.Margin = 3;
+    expected.Multiplex = 0.02;
+    expected.Bitrate = Main()->Results().ConstantBitrate()->value();
+    QCOMPARE(now(), expected);
     QCOMPARE(State().SafetyFraction, 0.03);
 
-    ModalActor actor({[](QWidget* modal) {
-        QCOMPARE(modal, static_cast<QWidget*>(SettingsWindow()));
-        QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
-    }});
-    QTest::mouseClick(Main()->Settings, Qt::LeftButton);
-    QCOMPARE(actor.Openings(), 1);
-    QVERIFY(!SettingsWindow()->isVisible());
-    QCOMPARE(Main()->SafetyFactor->text(), QStringLiteral("1.00"));
-    QCOMPARE(Main()->MenuCount->text(), QStringLiteral("1"));
-    QCOMPARE(Main()->VTSCount->text(), QStringLiteral("1"));
-    QCOMPARE(State().SafetyFraction, 0.01);
-
-    // Another target group starts from nothing.
+    // A target of the other group takes no margin, menus or overhead from
+    // the settings, so their change leaves it as typed.
     Pick(Main()->DiscType, CdR702Overburn);
-    Type(Main()->MenuCount, QStringLiteral("5"));
-    ModalActor again({[](QWidget*) { SettingsWindow()->close(); }});
-    QTest::mouseClick(Main()->Settings, Qt::LeftButton);
-    QCOMPARE(again.Openings(), 1);
-    QCOMPARE(Main()->MenuCount->text(), QStringLiteral("0"));
+    Type(Main()->MenuCount, QStringLiteral("2"));
+    expected = now();
+    settings([] {
+        Type(SettingsWindow()->DefaultMenuCount, QStringLiteral("4"));
+        Type(SettingsWindow()->DefaultSafetyFactor, QStringLiteral("1"));
+        Type(SettingsWindow()->MultiplexOverhead, QStringLiteral("1"));
+    });
+    QCOMPARE(now(), expected);
 }
 
 void MainWindowTest::audioListAndRateStayInStep() {
