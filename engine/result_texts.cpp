@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "engine/constants.h"
+#include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/precision.h"
 #include "engine/quality_scale.h"
@@ -46,7 +47,18 @@ TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettin
     ctx.QualityIndex = settings.QualityIndex;
     ctx.DecimalSeparator = decimalSeparator;
     ctx.GroupSeparator = groupSeparator;
+    ctx.Inputs = inputs;
     return ctx;
+}
+
+std::string UsageHintWithWarning(std::string_view hint, std::string_view warning) {
+    std::string shown(hint);
+    if (!warning.empty()) {
+        shown += LineBreak;
+        shown += LineBreak;
+        shown += warning;
+    }
+    return shown;
 }
 
 std::string ByteCountHint(double bytes, std::string_view decimalSeparator,
@@ -265,6 +277,15 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
             texts.UsageHint = hint;
         }
     }
+
+    // The authored disc's structure against the multiplexing allowance: the
+    // plan's figures stand, the box warns.
+    const auto structure = CheckDvdStructure(context.Inputs, state, result);
+    texts.UsageWarning =
+        structure ? StructureWarningText(*structure, fmt.Decimal, fmt.Group) : std::string();
+    texts.UsageState = texts.UsageColour == TColour::Black && !texts.UsageWarning->empty()
+                           ? TColour::Yellow
+                           : *texts.UsageColour;
 
     if (result.RecommendedVideoBytes > 0) {
         texts.VideoBytesText = fmt(result.RecommendedVideoBytes, "###,###,###,##0") + " bytes ";

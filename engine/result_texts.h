@@ -44,6 +44,7 @@ struct TResultContext {
     int QualityIndex = 6800;     // kbit/s
     std::string_view DecimalSeparator = ".";
     std::string_view GroupSeparator = ",";
+    TProjectInputs Inputs; // what the DVD-Video structure of the plan is estimated from
 };
 
 // Builds a context from the settings values and the main window's inputs.
@@ -77,6 +78,12 @@ struct TResultTexts {
     std::optional<std::string> UsageText;      // SEdit4: predicted usage less the reserve
     std::optional<std::string> UsageHint;      // SEdit4
     std::optional<TColour> UsageColour;        // SEdit4: red over the capacity
+    // SEdit4: the DVD-Video structure's warning (StructureWarningText) when
+    // the multiplexing allowance is short of what the authored disc needs,
+    // empty otherwise; and the box's state: UsageColour, or yellow (the
+    // fine-tune window's reserve state) while the warning stands.
+    std::optional<std::string> UsageWarning;
+    std::optional<TColour> UsageState;
     std::optional<std::string> VideoBytesText; // SEdit5: the video bytes at the recommended rate
     std::optional<std::string> VideoBytesHint; // SEdit5
     std::optional<std::string> ReserveText;    // StaticText1: the safety reserve
@@ -107,6 +114,10 @@ inline constexpr std::string_view TooLargeToCountHint =
     "The storage needed is too large to count."
     "\r\n"
     "Check the allowances in Settings, the extra DVD-ROM data and the capacity.";
+
+// The usage box's hint as the window shows it: the usage hint, then the
+// structure's warning after an empty line when there is one.
+std::string UsageHintWithWarning(std::string_view hint, std::string_view warning);
 
 // The four hint lines of a byte count, joined by "\r\n": kilobytes,
 // megabytes, gigabytes and the decimal-gigabyte figure.

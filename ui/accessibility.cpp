@@ -29,6 +29,8 @@ namespace {
 
 // The property that marks a label as a result box and holds its caption.
 constexpr char CaptionProperty[] = "spokenCaption";
+// The warning a result box's figure carries, said after it.
+constexpr char WarningProperty[] = "spokenWarning";
 
 // A result box: static text whose name is its caption and current figure.
 // QLabel announces a name change whenever its text changes, so a new figure
@@ -43,7 +45,11 @@ public:
         if (t == QAccessible::Name) {
             const QString caption = label->property(CaptionProperty).toString();
             const QString figure = label->text().trimmed();
-            return figure.isEmpty() ? caption : caption + QStringLiteral(": ") + figure;
+            const QString warning = label->property(WarningProperty).toString();
+            QString name = figure.isEmpty() ? caption : caption + QStringLiteral(": ") + figure;
+            if (!warning.isEmpty())
+                name += QStringLiteral(". ") + warning;
+            return name;
         }
         if (t == QAccessible::Value)
             return label->text().trimmed();
@@ -172,6 +178,17 @@ void SendHeldAnnouncements() {
             QAccessibleEvent event(h.Object, h.Type);
             QAccessible::updateAccessibility(&event);
         }
+    }
+}
+
+void SetSpokenWarning(QLabel* box, const QString& warning) {
+    if (box->property(WarningProperty).toString() == warning)
+        return;
+    box->setProperty(WarningProperty, warning);
+    // Heard with the figure, as a change of the box's name.
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(box, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

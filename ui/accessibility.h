@@ -8,6 +8,8 @@
 
 #include "ui/controls.h"
 
+class QLabel;
+class QString;
 class QWidget;
 
 namespace vantrel::ui {
@@ -41,6 +43,10 @@ private:
 // Announces what the batches collected, unless one is still alive; the
 // event loop calls it after the outermost batch ends.
 void SendHeldAnnouncements();
+
+// Gives a result box a warning that a screen reader hears after its
+// caption and figure (none when empty), announced when it changes.
+void SetSpokenWarning(QLabel* box, const QString& warning);
 
 // Names the main window's controls and describes its gauge by its quality
 // band. The other two windows are named from their rows when built.

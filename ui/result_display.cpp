@@ -10,6 +10,7 @@
 #include "engine/colours.h"
 #include "engine/constants.h"
 #include "engine/precision.h"
+#include "ui/accessibility.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
 #include "ui/qt_convert.h"
@@ -108,13 +109,26 @@ void TResultDisplay::ShowRateRange(bool shown) {
     vbrPanel_->setVisible(shown);
 }
 
+void TResultDisplay::showUsageState(TColour state) {
+    // The box rests on the frame behind it; a state fills it.
+    const TBoxColours look =
+        StateBoxColours(state, sEdit4_->parentWidget()->palette().color(QPalette::Window));
+    QPalette pal = sEdit4_->palette();
+    pal.setColor(QPalette::Window, look.Base);
+    pal.setColor(QPalette::WindowText, look.Text);
+    sEdit4_->setPalette(pal);
+    sEdit4_->setAutoFillBackground(state != TColour::Black);
+}
+
 void TResultDisplay::ShowHeader(const TResultTexts& t) {
     if (t.CapacityHint)
         setHint(sEdit1_, *t.CapacityHint);
     if (t.AudioBytesHint)
         setHint(sEdit3_, *t.AudioBytesHint);
-    if (t.UsageHint)
-        setHint(sEdit4_, *t.UsageHint);
+    if (t.UsageHint) {
+        usageHint_ = *t.UsageHint;
+        setHint(sEdit4_, usageHint_);
+    }
     if (t.VideoBytesHint)
         setHint(sEdit5_, *t.VideoBytesHint);
     if (t.Caption)
@@ -164,15 +178,18 @@ void TResultDisplay::ShowUnguarded(const TResultTexts& t) {
     if (t.UsageLabel)
         SetRightAnchoredText(puLabel_, QString::fromStdString(*t.UsageLabel));
 
-    if (t.UsageColour) {
-        QPalette pal = sEdit4_->palette();
-        pal.setColor(QPalette::WindowText, ToQColor(*t.UsageColour));
-        sEdit4_->setPalette(pal);
-    }
+    if (t.UsageState)
+        showUsageState(*t.UsageState);
     if (t.UsageText)
         sEdit4_->setText(QString::fromStdString(*t.UsageText));
     if (t.UsageHint)
-        setHint(sEdit4_, *t.UsageHint);
+        usageHint_ = *t.UsageHint;
+    if (t.UsageWarning && *t.UsageWarning != usageWarning_) {
+        usageWarning_ = *t.UsageWarning;
+        SetSpokenWarning(sEdit4_, QString::fromStdString(usageWarning_));
+    }
+    if (t.UsageHint || t.UsageWarning)
+        setHint(sEdit4_, UsageHintWithWarning(usageHint_, usageWarning_));
     if (t.VideoBytesText)
         sEdit5_->setText(QString::fromStdString(*t.VideoBytesText));
     if (t.VideoBytesHint)
@@ -206,7 +223,10 @@ void TResultDisplay::ShowNoResults() {
         setHint(field, {});
     }
     staticText1_->adjustSize();
-    sEdit4_->setPalette(QPalette());
+    usageHint_.clear();
+    usageWarning_.clear();
+    SetSpokenWarning(sEdit4_, {});
+    showUsageState(TColour::Black);
     SetRightAnchoredText(puLabel_, QStringLiteral("Predicted Usage:"));
     for (LedNumber* led : {averageBitrate_, constantBitrate_, minimumBitrate_, maximumBitrate_}) {
         led->setValue(0);

@@ -77,12 +77,18 @@ public:
 
 private:
     static void setHint(QWidget* control, const std::string& crlfText);
+    // The usage box in the colours of its state: at rest, yellow while the
+    // structure's warning stands, red over the capacity.
+    void showUsageState(TColour state);
     // While a mouse button is held on a range LED the gauge shows its rate.
     void ledMouseDown(const LedNumber* led);
     void ledMouseUp();
 
     const TCalcState& state_;
     TResultWindow window_;
+    // What the usage box's hint is made of.
+    std::string usageHint_;
+    std::string usageWarning_;
     // The context of the display's own connections, which end with it: the
     // window destroys its controls only after the display.
     QObject connections_;

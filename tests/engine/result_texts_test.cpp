@@ -88,6 +88,38 @@ TEST_F(ResultTextsFixture, BaseCaseShowsEveryText) {
     EXPECT_EQ(t.CapacityCalculatorEnabled, false);
 }
 
+// The usage box carries the DVD-Video structure's warning while the
+// multiplexing allowance is short of it, in the reserve's yellow; the plan's
+// own figures, hint and colour stay as they are.
+TEST_F(ResultTextsFixture, UsageBoxWarnsWhileTheStructureIsShort) {
+    const struct {
+        const char* Name;
+        int Target;
+        double Multiplex;
+        std::string Warning;
+        TColour State;
+    } cases[] = {
+        {"default allowance", testing::Dvd5, 1.5,
+         "At 4896 kbit/s the DVD-Video structure needs about 94.39 MB (2.06 %); the allowance "
+         "is 68.69 MB (1.50 %): raise Multiplex Overhead to 2.07 % or the safety margin",
+         TColour::Yellow},
+        {"a larger allowance", testing::Dvd5, 2.5, "", TColour::Black},
+        {"a CD-R, not authored as DVD-Video", testing::CdR650, 1.5, "", TColour::Black},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        project.Target = c.Target;
+        project.Settings.MultiplexOverhead = c.Multiplex;
+        const TResultTexts& t = Run().Texts;
+        EXPECT_EQ(t.UsageWarning, c.Warning);
+        EXPECT_EQ(t.UsageState, c.State);
+        EXPECT_EQ(t.UsageColour, TColour::Black);
+        EXPECT_EQ(t.UsageHint->find("structure"), std::string::npos);
+        EXPECT_EQ(UsageHintWithWarning(*t.UsageHint, *t.UsageWarning),
+                  c.Warning.empty() ? *t.UsageHint : *t.UsageHint + "\r\n\r\n" + c.Warning);
+    }
+}
+
 TEST_F(ResultTextsFixture, SeparatorsComeFromTheCaller) {
     const TResultTexts t = Run(",", ".").Texts;
     EXPECT_EQ(t.CapacityHint,

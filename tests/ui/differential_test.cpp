@@ -219,16 +219,25 @@ void CompareDisplay(const TProjectPlan& plan) {
     const std::pair<QLabel*, const std::optional<std::string>&> hints[] = {
         {Main()->Results().SEdit1(), t.CapacityHint},
         {Main()->Results().SEdit3(), t.AudioBytesHint},
-        {Main()->Results().SEdit4(), t.UsageHint},
         {Main()->Results().SEdit5(), t.VideoBytesHint},
     };
     for (const auto& [label, hint] : hints) {
         if (hint)
             QCOMPARE(TResultDisplay::HintOf(label), Q(*hint));
     }
-    if (t.UsageColour)
-        QCOMPARE(Main()->Results().SEdit4()->palette().color(QPalette::WindowText),
-                 ToQColor(*t.UsageColour));
+    // The usage box: its hint with the structure's warning, and its state.
+    QLabel* usage = Main()->Results().SEdit4();
+    if (t.UsageHint && t.UsageWarning)
+        QCOMPARE(TResultDisplay::HintOf(usage),
+                 Q(UsageHintWithWarning(*t.UsageHint, *t.UsageWarning)));
+    if (t.UsageState) {
+        const TBoxColours look = StateBoxColours(
+            *t.UsageState, usage->parentWidget()->palette().color(QPalette::Window));
+        QCOMPARE(usage->autoFillBackground(), *t.UsageState != TColour::Black);
+        QCOMPARE(usage->palette().color(QPalette::WindowText), look.Text);
+        if (usage->autoFillBackground())
+            QCOMPARE(usage->palette().color(QPalette::Window), look.Base);
+    }
 
     CompareLed(Main()->Results().ConstantBitrate(), t.ConstantBitrate);
     CompareLed(Main()->Results().AverageBitrate(), t.AverageBitrate);
@@ -275,6 +284,8 @@ const Case Cases[] = {
          p.Settings.QualityReference = 1;
          p.Settings.QualityIndex = 4000;
      }},
+    {"a multiplexing allowance the authored disc's structure fits in", TBudgetOutcome::Fitted,
+     [](TProject& p) { p.Settings.MultiplexOverhead = 2.5; }},
     {"no video time", TBudgetOutcome::TimeFault,
      [](TProject& p) {
          p.VideoTime.reset();
@@ -360,6 +371,7 @@ void DifferentialTest::windowAndEngineAgree() {
         s.WordAlign = project.Settings.WordAlign;
         s.QualityReference = project.Settings.QualityReference;
         s.QualityIndex = project.Settings.QualityIndex;
+        s.MultiplexOverhead = project.Settings.MultiplexOverhead;
     });
     Windows().Show();
 

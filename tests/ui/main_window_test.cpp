@@ -2,8 +2,10 @@
 // typing, clicks, mouse presses and focus changes.
 
 #include <QAbstractItemView>
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QGroupBox>
 #include <QLabel>
@@ -11,6 +13,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -46,6 +49,7 @@ const QString ByteAlignedCaption =
 const QColor Lime(0x00, 0xFF, 0x00);
 const QColor Red(0xFF, 0x00, 0x00);
 const QColor Black(0x00, 0x00, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x00);
 
 using vantrel::ui::test_driver::Pick;
 
@@ -79,8 +83,9 @@ std::function<void(QWidget*)> Answer(const QString& digits, bool ok = true) {
     };
 }
 
-QColor TextColour(QLabel* label) {
-    return label->palette().color(QPalette::WindowText);
+// The state a box shows: black at rest, or the colour that fills it.
+QColor BoxState(QLabel* label) {
+    return label->autoFillBackground() ? label->palette().color(QPalette::Window) : Black;
 }
 
 QString Lines(std::initializer_list<const char*> lines) {
@@ -167,6 +172,7 @@ private slots:
     void slideCountAndDurationStayInStep();
 
     void baseCaseResults();
+    void structureWarningFollowsTheAllowance();
     void zeroVideoTimeShowsFaultState();
     void targetWithoutVideoTimeShowsStorage();
     void resetLooksLikeStartUp();
@@ -621,10 +627,14 @@ void MainWindowTest::baseCaseResults() {
 
     QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (98.90%):"));
     QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("4,648,244,000 bytes "));
-    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
+    // The authored disc needs more than the multiplexing allowance.
+    QCOMPARE(BoxState(Main()->Results().SEdit4()), Yellow);
     QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit4()),
              Lines({"4,539,301 Kbytes ", "4,433 Mbytes", "4.33 Gbytes", "(4.64 Gb)", "",
-                    "Includes an allowance of 65 Mbytes for Multiplexing Overhead."}));
+                    "Includes an allowance of 65 Mbytes for Multiplexing Overhead.", "",
+                    "At 4896 kbit/s the DVD-Video structure needs about 94.39 MB (2.06 %); the "
+                    "allowance is 68.69 MB (1.50 %): raise Multiplex Overhead to 2.07 % or the "
+                    "safety margin"}));
     QCOMPARE(Main()->Results().SEdit5()->text(), QStringLiteral("4,406,400,000 bytes "));
     QCOMPARE(TResultDisplay::HintOf(Main()->Results().SEdit5()),
              Lines({"4,303,125 Kbytes ", "4,202 Mbytes", "4.1 Gbytes", "(4.4 Gb)"}));
@@ -638,13 +648,59 @@ void MainWindowTest::baseCaseResults() {
     QVERIFY(!Main()->DiskSizeCalculatorBtn->isEnabled());
 }
 
+// While the multiplexing allowance is short of what the authored disc's
+// structure needs, the usage box is in the reserve's yellow, its hint and
+// what a screen reader hears carry the warning, and Ctrl+C copies it; the
+// Multiplex Overhead it names, typed into the settings window, ends it.
+void MainWindowTest::structureWarningFollowsTheAllowance() {
+    QLabel* usage = Main()->Results().SEdit4();
+    const auto spoken = [usage] {
+        return QAccessible::queryAccessibleInterface(usage)->text(QAccessible::Name);
+    };
+    const auto copied = [] {
+        Main()->CalculateBtn->setFocus(Qt::OtherFocusReason);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(Main()->CalculateBtn, Qt::Key_C, Qt::ControlModifier);
+        return QApplication::clipboard()->text();
+    };
+    EnterBaseCase();
+    const QString figures = usage->text();
+    const QString percent = Main()->Results().PULabel()->text();
+    const QRegularExpression raise(QStringLiteral("raise Multiplex Overhead to ([0-9.]+) %"));
+    const QRegularExpressionMatch inHint = raise.match(TResultDisplay::HintOf(usage));
+    QVERIFY2(inHint.hasMatch(), qPrintable(TResultDisplay::HintOf(usage)));
+    const QString warning = TResultDisplay::HintOf(usage).section(QStringLiteral("\r\n"), -1);
+    QVERIFY(warning.startsWith(QStringLiteral("At 4896 kbit/s the DVD-Video structure needs")));
+    QCOMPARE(BoxState(usage), Yellow);
+    QCOMPARE(usage->palette().color(QPalette::WindowText), Black);
+    QCOMPARE(spoken(), QStringLiteral("Predicted Usage: 4,648,244,000 bytes. ") + warning);
+    QVERIFY2(copied().contains(inHint.captured(0)), qPrintable(inHint.captured(0)));
+    // The warning changes no figure.
+    QCOMPARE(figures, QStringLiteral("4,648,244,000 bytes "));
+    QCOMPARE(percent, QStringLiteral("Predicted Usage (98.90%):"));
+
+    ModalActor actor({[&](QWidget*) {
+        Type(SettingsWindow()->MultiplexOverhead, inHint.captured(1));
+        QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);
+    }});
+    QTest::mouseClick(Main()->Settings, Qt::LeftButton);
+    QCOMPARE(actor.Openings(), 1);
+    QCOMPARE(State().MultiplexFraction, inHint.captured(1).toDouble() / 100);
+    QCOMPARE(BoxState(usage), Black);
+    QCOMPARE(usage->palette().color(QPalette::WindowText), Black);
+    QVERIFY2(!TResultDisplay::HintOf(usage).contains(QStringLiteral("structure")),
+             qPrintable(TResultDisplay::HintOf(usage)));
+    QCOMPARE(spoken(), QStringLiteral("Predicted Usage: ") + usage->text().trimmed());
+    QVERIFY(!copied().contains(QStringLiteral("raise Multiplex Overhead")));
+}
+
 void MainWindowTest::zeroVideoTimeShowsFaultState() {
     EnterBaseCase();
     Type(Main()->VideoTimeHours, QStringLiteral("0"));
     Type(Main()->AudioTimeHours, QStringLiteral("2"));
     QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage:"));
     QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("173,156,000 bytes "));
-    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
+    QCOMPARE(BoxState(Main()->Results().SEdit4()), Black);
     QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
     QCOMPARE(Main()->Results().Gauge1()->foreColor(), Red);
     // The rate displays keep what they showed.
@@ -721,7 +777,7 @@ void MainWindowTest::audioOverfillingCdRDoesNotFit() {
     QVERIFY(!Main()->Results().Gauge1()->showText());
     QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (202.88%):"));
     QCOMPARE(Main()->Results().SEdit4()->text(), QStringLiteral("1,382,756,000 bytes "));
-    QCOMPARE(TextColour(Main()->Results().SEdit4()), Red);
+    QCOMPARE(BoxState(Main()->Results().SEdit4()), Red);
     QCOMPARE(Main()->Results().Gauge1()->progress(), 0);
 }
 
@@ -810,7 +866,8 @@ void MainWindowTest::dvdRomDataCountsInTheFit() {
     Type(Main()->DVDRomData, QStringLiteral("500"));
     QCOMPARE(Main()->Results().ConstantBitrate()->value(), 4320);
     QCOMPARE(Main()->Results().PULabel()->text(), QStringLiteral("Predicted Usage (98.86%):"));
-    QCOMPARE(TextColour(Main()->Results().SEdit4()), Black);
+    // Within the capacity, short of the structure's need at the lower rate.
+    QCOMPARE(BoxState(Main()->Results().SEdit4()), Yellow);
     QVERIFY(State().PredictedUsage <= State().Capacity);
 }
 
