@@ -106,11 +106,7 @@ TColour RateColour(double rate) {
     return rate < RedBelowRate ? TColour::Red : TColour::Black;
 }
 
-TColour StorageColour(const TCalcState& state, double bytes) {
-    return ColourOfQuantity(state, bytes);
-}
-
-TColour EnteredBytesColour(const TCalcState& state, double videoBytes) {
+TColour StorageColour(const TCalcState& state, double videoBytes) {
     return ColourOfQuantity(state, static_cast<Ext>(videoBytes) + MultiplexTerm(state, videoBytes));
 }
 
@@ -161,7 +157,6 @@ TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& 
         return std::clamp(rate, static_cast<Ext>(0), static_cast<Ext>(f.RateMaximum));
     };
 
-    TColour sizeColour = TColour::Black;
     if (request.Source == TTunerSource::Show || request.Source == TTunerSource::Rate) {
         f.RateBox = request.Source == TTunerSource::Show ? Shown(limited(state.VideoBitrate))
                                                          : request.Value;
@@ -170,7 +165,6 @@ TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& 
         f.VideoBytes = Shown(bytes);
         f.VideoKBytes = Shown(static_cast<Ext>(bytes) / Kilo);
         f.VideoMBytes = Shown(static_cast<Ext>(bytes) / (Kilo * Kilo));
-        sizeColour = StorageColour(state, bytes);
     } else {
         const Ext entered = request.Value;
         switch (request.Source) {
@@ -193,9 +187,8 @@ TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& 
         // A negative count gives a negative rate, which the rate box raises to 0.
         f.RateBox =
             static_cast<double>(limited(static_cast<Ext>(RateForVideoBytes(state, f.VideoBytes))));
-        sizeColour = EnteredBytesColour(state, f.VideoBytes);
     }
-    f.StorageColour = request.SizeColour.value_or(sizeColour);
+    f.StorageColour = StorageColour(state, request.SizeBytes.value_or(f.VideoBytes));
 
     f.ConstantRate = QuantiseRate(f.RateBox);
     const double shownRate = static_cast<double>(f.ConstantRate);

@@ -44,13 +44,12 @@ double MultiplexTerm(const TCalcState& state, double videoBytes);
 // Red below 1500 kbit/s, black otherwise.
 TColour RateColour(double rate);
 
-// Black up to VideoSpace, yellow inside the safety reserve, red beyond it.
-// From rate to storage the quantity is the bare video bytes (TunerVideoBytes).
-TColour StorageColour(const TCalcState& state, double bytes);
-
-// Storage colour of video bytes the user entered: they carry their multiplex
-// term, so the quantity is videoBytes + MultiplexTerm(videoBytes).
-TColour EnteredBytesColour(const TCalcState& state, double videoBytes);
+// Colour of a count of video bytes, whether they come from a rate or were
+// typed: the bytes with their multiplex term, videoBytes + MultiplexTerm, are
+// black up to VideoSpace, yellow inside the safety reserve, red beyond it.
+// The usage counts the same term, so black is a usage within the capacity
+// less the reserve, yellow one within the capacity, red a negative free count.
+TColour StorageColour(const TCalcState& state, double videoBytes);
 
 struct TTunerUsage {
     double Usage;      // stored by the window as TunerUsage
@@ -82,9 +81,10 @@ struct TTunerRequest {
     double DVDRomData = 0; // megabytes, as the main window holds them now
     std::string DecimalSeparator = ".";
     std::string GroupSeparator = ",";
-    // The colour the size boxes already carry. Given, it replaces the one the
-    // source would choose: a refresh of the usage alone keeps the colours.
-    std::optional<TColour> SizeColour;
+    // The bytes box as a step left it, when a handler run inside the step
+    // moved the rate away from those bytes: the sizes take the colour of what
+    // they show. Without it, of the bytes of the source.
+    std::optional<double> SizeBytes;
 };
 
 // Every figure the fine-tune window shows after one step.
@@ -110,10 +110,10 @@ struct TTunerFigures {
 // The whole fine-tune step for a rate or a size:
 //  - Show and Rate: the rate box's value (Show: the working rate, limited to
 //    0..RateMaximum and rounded half away from zero) is quantised, turned into
-//    video bytes and the three sizes; the sizes are coloured by the bare bytes.
+//    video bytes and the three sizes.
 //  - Bytes, KBytes, MBytes: the other two sizes follow the entered one, the
-//    rate is derived from the bytes box and limited to the rate box's range;
-//    the sizes are coloured by the bytes plus their multiplex term.
+//    rate is derived from the bytes box and limited to the rate box's range.
+// Either way the sizes take StorageColour of the bytes box.
 // Usage, title (with " Using Reserve!" while the sizes are yellow), gauge and
 // VBR range are then taken at the displayed constant rate.
 TTunerFigures ComputeTunerFigures(const TCalcState& state, const TTunerRequest& request);

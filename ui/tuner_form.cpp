@@ -174,7 +174,7 @@ TTunerForm::TTunerForm(TForm1& main, TCalcState& state)
 // Figures
 
 TTunerFigures TTunerForm::figures(TTunerSource source, double value,
-                                  std::optional<TColour> sizeColour) const {
+                                  std::optional<double> sizeBytes) const {
     TTunerRequest request;
     request.Source = source;
     request.Value = value;
@@ -182,17 +182,19 @@ TTunerFigures TTunerForm::figures(TTunerSource source, double value,
     const QLocale locale;
     request.DecimalSeparator = locale.decimalPoint().toStdString();
     request.GroupSeparator = locale.groupSeparator().toStdString();
-    request.SizeColour = sizeColour;
+    request.SizeBytes = sizeBytes;
     return ComputeTunerFigures(state_, request);
 }
 
 TTunerFigures TTunerForm::settled(const TTunerFigures& step) const {
     const double rate = VideoBitRate->value();
-    if (rate == step.RateBox)
+    const double bytes = VideoBytes->value();
+    if (rate == step.RateBox && bytes == step.VideoBytes)
         return step;
-    // The sizes keep the colour this step gives them; the rest follows the
-    // rate as the box now holds it.
-    return figures(TTunerSource::Rate, rate, step.StorageColour);
+    // A handler run inside the step moved the rate or rewrote the sizes: the
+    // figures follow the rate as the box now holds it, the colour the bytes
+    // the boxes now show, so a state looks the same whatever path led to it.
+    return figures(TTunerSource::Rate, rate, bytes);
 }
 
 void TTunerForm::setNotifications(bool on) {

@@ -81,9 +81,9 @@ protected:
 
 private:
     TTunerFigures figures(TTunerSource source, double value,
-                          std::optional<TColour> sizeColour = {}) const;
+                          std::optional<double> sizeBytes = {}) const;
     // The figures of a step after its boxes were written: a box whose
-    // handler ran in between may have moved the rate.
+    // handler ran in between may have moved the rate or the sizes.
     TTunerFigures settled(const TTunerFigures& step) const;
     void finishStep(const TTunerFigures& step);
     void RefreshUsage(const TTunerFigures& f);

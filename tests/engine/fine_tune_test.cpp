@@ -6,6 +6,9 @@
 #include <limits>
 #include <string>
 
+#include "engine/catalogues.h"
+#include "engine/project.h"
+
 namespace vantrel {
 namespace {
 
@@ -113,25 +116,28 @@ protected:
     }
 };
 
-TEST_F(StorageColourTest, RateToStorageUsesBareVideoBytes) {
-    EXPECT_EQ(StorageColour(state, VideoBytesAtRate(state, 4944)), TColour::Black);
-    EXPECT_EQ(StorageColour(state, VideoBytesAtRate(state, 4952)), TColour::Yellow);
-    EXPECT_EQ(StorageColour(state, VideoBytesAtRate(state, 5000)), TColour::Red);
-}
-
-TEST_F(StorageColourTest, StorageToRateAddsTheMultiplexTerm) {
-    EXPECT_EQ(4382000000 + MultiplexTerm(state, 4382000000), 4450754000.0);
-    EXPECT_EQ(4400000000 + MultiplexTerm(state, 4400000000), 4469024000.0);
-    EXPECT_EQ(4449600000 + MultiplexTerm(state, 4449600000), 4519368000.0);
-
-    EXPECT_EQ(EnteredBytesColour(state, 4382000000), TColour::Black);
-    EXPECT_EQ(EnteredBytesColour(state, 4400000000), TColour::Yellow);
-    // The bytes of rate 4944 are black when reached from the rate, red when typed.
-    EXPECT_EQ(EnteredBytesColour(state, 4449600000), TColour::Red);
-    EXPECT_EQ(StorageColour(state, 4449600000), TColour::Black);
+// Bytes reached from a rate and bytes typed are coloured alike: with their
+// multiplex term, as the usage counts them.
+TEST_F(StorageColourTest, BytesCarryTheirMultiplexTermFromEitherSide) {
+    const struct {
+        double Bytes;
+        double Quantity;
+        TColour Colour;
+    } cases[] = {
+        {4382000000, 4450754000, TColour::Black},
+        {4400000000, 4469024000, TColour::Yellow},
+        {4449600000, 4519368000, TColour::Red}, // the bytes of 4944 kbit/s
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Bytes));
+        EXPECT_EQ(c.Bytes + MultiplexTerm(state, c.Bytes), c.Quantity);
+        EXPECT_EQ(StorageColour(state, c.Bytes), c.Colour);
+    }
+    EXPECT_EQ(VideoBytesAtRate(state, 4944), 4449600000.0);
 }
 
 TEST_F(StorageColourTest, BandEdgesBelongToTheLowerBand) {
+    state.MultiplexFraction = 0; // the quantity is the bytes themselves
     EXPECT_EQ(StorageColour(state, 4451115328), TColour::Black);
     EXPECT_EQ(StorageColour(state, 4451115329), TColour::Yellow);
     EXPECT_EQ(StorageColour(state, 4498115328), TColour::Yellow);
@@ -293,25 +299,98 @@ TEST_F(TunerFiguresTest, ShowKeepsTheRateInsideTheBox) {
     }
 }
 
-TEST_F(TunerFiguresTest, RateStepsColourTheBareVideoBytes) {
+TEST_F(TunerFiguresTest, RateStepsColourTheBytesWithTheirMultiplexTerm) {
     const struct {
         double Rate;
         TColour Sizes;
         const char* Title;
     } cases[] = {
-        {4976, TColour::Black, "Usage: (100.45%) = 4,721,324,000 bytes with -21,324,000 free."},
-        // 4,485,600,000 bytes: inside the reserve above the video space.
-        {4984, TColour::Yellow,
-         "Usage: (100.61%) = 4,728,632,000 bytes with -28,632,000 free. Using Reserve!"},
-        {5024, TColour::Yellow,
-         "Usage: (101.39%) = 4,765,172,000 bytes with -65,172,000 free. Using Reserve!"},
-        {5032, TColour::Red, "Usage: (101.54%) = 4,772,480,000 bytes with -72,480,000 free."},
+        {4896, TColour::Black, "Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free."},
+        // Less free than the 47,000,000 of the reserve: inside it.
+        {4904, TColour::Yellow,
+         "Usage: (99.05%) = 4,655,552,000 bytes with 44,448,000 free. Using Reserve!"},
+        {4952, TColour::Yellow,
+         "Usage: (99.99%) = 4,699,400,000 bytes with 600,000 free. Using Reserve!"},
+        // Over the capacity: beyond the reserve.
+        {4960, TColour::Red, "Usage: (100.14%) = 4,706,708,000 bytes with -6,708,000 free."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.Rate));
         const TTunerFigures f = Run(TTunerSource::Rate, c.Rate);
         EXPECT_EQ(f.StorageColour, c.Sizes);
         EXPECT_EQ(f.Title, c.Title);
+    }
+}
+
+// DVD-5, two hours of video with 448 kbit/s audio typed, three fixed menus
+// and 300 MB of DVD-ROM data, as the last recalculation leaves it.
+TCalcState MenusAndDataProject(double multiplexOverhead) {
+    TProject p;
+    p.Target = Dvd5;
+    p.AudioRate = 448;
+    p.VideoTime = THms{2, 0, 0};
+    p.MenuCount = 3;
+    p.DVDRomData = 300;
+    p.Settings.MultiplexOverhead = multiplexOverhead;
+    return PlanProject(p).State;
+}
+
+TTunerFigures TuneTo(const TCalcState& state, TTunerSource source, double value) {
+    TTunerRequest request;
+    request.Source = source;
+    request.Value = value;
+    request.DVDRomData = 300;
+    return ComputeTunerFigures(state, request);
+}
+
+TEST(TunerColoursTest, ColourTitleAndFreeBytesAgreeAtEveryStep) {
+    const struct {
+        double Multiplex;
+        double Rate;
+        const char* Percent;
+        TColour Sizes;
+    } cases[] = {
+        {1.5, 4296, "(98.91%)", TColour::Black}, // the recommended rate
+        {1.5, 4304, "(99.07%)", TColour::Yellow},
+        {1.5, 4352, "(100.00%)", TColour::Yellow}, // 71,200 bytes free
+        {1.5, 4360, "(100.15%)", TColour::Red},
+        {1.5, 4368, "(100.31%)", TColour::Red},
+        {1.5, 4400, "(100.93%)", TColour::Red},
+        {2.5, 4248, "(98.88%)", TColour::Black}, // the recommended rate
+        {2.5, 4256, "(99.03%)", TColour::Yellow},
+        {2.5, 4304, "(99.98%)", TColour::Yellow},
+        {2.5, 4312, "(100.13%)", TColour::Red},
+        {2.5, 4368, "(101.23%)", TColour::Red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Multiplex) + " % at " + std::to_string(c.Rate));
+        const TTunerFigures f =
+            TuneTo(MenusAndDataProject(c.Multiplex), TTunerSource::Rate, c.Rate);
+        EXPECT_NE(f.Title.find(c.Percent), std::string::npos) << f.Title;
+        EXPECT_EQ(f.StorageColour, c.Sizes);
+    }
+
+    // Every step of the rate, both ways: black while the usage leaves the
+    // reserve free, yellow while it fits the disc, red once nothing is free;
+    // the bytes of a rate typed into the bytes box give the same state.
+    for (double multiplex : {0.0, 1.5, 2.5, 15.0}) {
+        const TCalcState state = MenusAndDataProject(multiplex);
+        for (double rate = 3800; rate <= 4800; rate += 8) {
+            SCOPED_TRACE(std::to_string(multiplex) + " % at " + std::to_string(rate));
+            const TTunerFigures f = TuneTo(state, TTunerSource::Rate, rate);
+            const double free = f.Usage.FreeBytes;
+            const TColour expected = free >= state.SafetyReserve ? TColour::Black
+                                     : free >= 0                 ? TColour::Yellow
+                                                                 : TColour::Red;
+            EXPECT_EQ(f.StorageColour, expected) << f.Title;
+            const bool reserveNote = f.Title.ends_with(" Using Reserve!");
+            EXPECT_EQ(reserveNote, expected == TColour::Yellow) << f.Title;
+
+            const TTunerFigures typed = TuneTo(state, TTunerSource::Bytes, f.VideoBytes);
+            EXPECT_EQ(typed.ConstantRate, f.ConstantRate);
+            EXPECT_EQ(typed.StorageColour, f.StorageColour);
+            EXPECT_EQ(typed.Title, f.Title);
+        }
     }
 }
 
@@ -353,8 +432,7 @@ TEST_F(TunerFiguresTest, EnteredSizesFollowEachOtherAndGiveTheRate) {
         // Typed decimals stay in the edited box; the bytes box shows whole bytes.
         {TTunerSource::KBytes, 4303125.3, 4406400307, 4303125.3, 4202, 4896, TColour::Black},
         {TTunerSource::Bytes, 4406400000.5, 4406400000.5, 4303125, 4202, 4896, TColour::Black},
-        // Bytes of 4984 kbit/s carry their multiplex term into the red band,
-        // although reached from the rate they are yellow.
+        // Bytes of 4984 kbit/s carry their multiplex term into the red band.
         {TTunerSource::Bytes, 4485600000, 4485600000, 4380469, 4278, 4984, TColour::Red},
         {TTunerSource::Bytes, 4420000000, 4420000000, 4316406, 4215, 4904, TColour::Yellow},
         // An emptied box reads 0; a negative size gives no negative rate.
@@ -393,13 +471,16 @@ TEST_F(TunerFiguresTest, WordAlignedRateFromBytes) {
     EXPECT_EQ(Run(TTunerSource::Bytes, 99999999999).RateBox, 9600);
 }
 
-TEST_F(TunerFiguresTest, RefreshKeepsTheSizeColourGiven) {
+// A handler run inside a step left the boxes at other bytes than the rate's:
+// the sizes take the colour of the bytes they show.
+TEST_F(TunerFiguresTest, SizesTakeTheColourOfTheBytesTheyShow) {
     TTunerRequest request;
     request.Source = TTunerSource::Rate;
     request.Value = 4896;
-    request.SizeColour = TColour::Yellow;
+    request.SizeBytes = 4420000000;
     const TTunerFigures f = ComputeTunerFigures(state, request);
     EXPECT_EQ(f.StorageColour, TColour::Yellow);
+    EXPECT_EQ(f.VideoBytes, 4406400000.0);
     EXPECT_EQ(f.Title,
               "Usage: (98.90%) = 4,648,244,000 bytes with 51,756,000 free. Using Reserve!");
 }

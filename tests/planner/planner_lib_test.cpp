@@ -295,16 +295,16 @@ TEST(PlannerJson, InputsGoThroughTheWindowsRules) {
 TEST(PlannerJson, FineTuneFigures) {
     CheckJson({
         {"a rate",
-         With(MainExample, {"--tune-rate", "5000"}),
-         {{"/FineTune/RateKbps", 5000},
-          {"/FineTune/VideoBytes", 4500000000.0},
-          {"/FineTune/VideoKiB", 4394531},
-          {"/FineTune/VideoMiB", 4292},
-          // Beyond the video space but inside the reserve.
+         With(MainExample, {"--tune-rate", "4952"}),
+         {{"/FineTune/RateKbps", 4952},
+          {"/FineTune/VideoBytes", 4456800000.0},
+          {"/FineTune/VideoKiB", 4352344},
+          {"/FineTune/VideoMiB", 4250},
+          // With its multiplexing, beyond the video space but inside the reserve.
           {"/FineTune/VideoColour", "Yellow"},
           {"/FineTune/Title",
-           "Usage: (100.92%) = 4,743,248,000 bytes with -43,248,000 free. Using Reserve!"},
-          {"/FineTune/UsageBytes", 4743248000.0}}},
+           "Usage: (99.99%) = 4,699,400,000 bytes with 600,000 free. Using Reserve!"},
+          {"/FineTune/UsageBytes", 4699400000.0}}},
         {"a size",
          With(MainExample, {"--tune-bytes", "4400000000"}),
          {{"/FineTune/RateBoxKbps", 4888}, {"/FineTune/VideoMiB", 4196}}},

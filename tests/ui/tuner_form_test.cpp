@@ -186,6 +186,7 @@ private slots:
     void sizeAboveTheCeilingGivesTheMaximum();
     void handlersRunAgainLeaveTheSameFigures();
     void reserveNoteOnlyInTheYellowBand();
+    void oneStateWhateverThePath();
     void switchingLayoutsRederivesWordAlignedRate();
     void sizeHandlerInsideTheShowStepMovesTheRate();
     void encodeTypeOnMainWindowWhileOpen();
@@ -429,7 +430,7 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
         const struct {
             const char* Rate;
             QColor Colour;
-        } rates[] = {{"4976", Black}, {"4984", Yellow}, {"5024", Yellow}, {"5032", Red}};
+        } rates[] = {{"4896", Black}, {"4904", Yellow}, {"4952", Yellow}, {"4960", Red}};
         for (const auto& r : rates) {
             Type(Tuner()->VideoBitRate, QString::fromLatin1(r.Rate));
             QCOMPARE(SizeState(Tuner()->VideoBytes), r.Colour);
@@ -437,9 +438,8 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
             QCOMPARE(Tuner()->windowTitle().endsWith(note), r.Colour == Yellow);
         }
         QCOMPARE(Tuner()->windowTitle(),
-                 QStringLiteral("Usage: (101.54%) = 4,772,480,000 bytes with -72,480,000 free."));
-        // Typed sizes carry their multiplex term: the bytes of 4984 kbit/s
-        // are red when typed.
+                 QStringLiteral("Usage: (100.14%) = 4,706,708,000 bytes with -6,708,000 free."));
+        // Typed sizes are coloured with their multiplex term, as a rate's bytes are.
         Type(Tuner()->VideoBytes, QStringLiteral("4485600000"));
         QCOMPARE(SizeState(Tuner()->VideoBytes), Red);
         QVERIFY(!Tuner()->windowTitle().endsWith(note));
@@ -447,6 +447,76 @@ void TunerFormTest::reserveNoteOnlyInTheYellowBand() {
         QCOMPARE(SizeState(Tuner()->VideoBytes), Yellow);
         QVERIFY(Tuner()->windowTitle().endsWith(note));
     }));
+}
+
+// DVD-5, two hours of video with 448 kbit/s audio, three fixed menus and
+// 300 MB of data: the reserve lies a few steps above the recommended rate.
+// A rate shows one state (colours, title, reserve note) whether it was
+// stepped to, typed, or re-derived by the C/V button, and the state agrees
+// with the title: yellow while the free bytes are fewer than the reserve,
+// red once none are free.
+void TunerFormTest::oneStateWhateverThePath() {
+    const struct {
+        double Multiplex;
+        bool WordAlign;
+        const char* Rate;
+        const char* Percent;
+        QColor Colour;
+    } cases[] = {
+        {1.5, false, "4296", "(98.91%)", Black},   {1.5, false, "4304", "(99.07%)", Yellow},
+        {1.5, false, "4352", "(100.00%)", Yellow}, {1.5, false, "4360", "(100.15%)", Red},
+        {1.5, false, "4400", "(100.93%)", Red},    {2.5, false, "4304", "(99.98%)", Yellow},
+        {2.5, false, "4312", "(100.13%)", Red},    {1.5, true, "4352", "(100.00%)", Yellow},
+        {1.5, true, "4400", "(100.93%)", Red},
+    };
+    for (const auto& c : cases) {
+        const QString rate = QString::fromLatin1(c.Rate);
+        ChangeSettings([&](TCalcSettings& s) {
+            s.MultiplexOverhead = c.Multiplex;
+            s.WordAlign = c.WordAlign;
+        });
+        Pick(Main()->DiscType, Dvd5);
+        Type(Main()->AudioKBR, QStringLiteral("448"));
+        Type(Main()->VideoTimeHours, QStringLiteral("2"));
+        Type(Main()->MenuCount, QStringLiteral("3"));
+        Type(Main()->DVDRomData, QStringLiteral("300"));
+        QVERIFY(WithTunerOpen([&] {
+            const auto state = [] {
+                return std::pair(SizeState(Tuner()->VideoBytes), Tuner()->windowTitle());
+            };
+            Type(Tuner()->VideoBitRate, rate);
+            const auto typed = state();
+            QVERIFY2(typed.second.contains(QString::fromLatin1(c.Percent)),
+                     qPrintable(typed.second));
+            QVERIFY2(SizeState(Tuner()->VideoBytes) == c.Colour, qPrintable(typed.second));
+            QCOMPARE(typed.second.endsWith(QStringLiteral(" Using Reserve!")), c.Colour == Yellow);
+            QCOMPARE(typed.second.contains(QStringLiteral(" -")), c.Colour == Red);
+
+            ClickArrow(Tuner()->VideoBitRate, false);
+            ClickArrow(Tuner()->VideoBitRate, true);
+            QCOMPARE(Tuner()->VideoBitRate->text(), rate);
+            QCOMPARE(state(), typed);
+            // The C/V button re-derives the rate from the bytes shown.
+            QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+            QCOMPARE(Tuner()->VideoBitRate->text(), rate);
+            QCOMPARE(state(), typed);
+            QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+            QCOMPARE(state(), typed);
+            for (SpinEdit* box : {Tuner()->VideoKBytes, Tuner()->VideoMBytes})
+                QCOMPARE(SizeState(box), c.Colour);
+
+            // With word-aligned rates a rate between two steps of 16 moves
+            // down to one on the C/V button, and shows that rate's state.
+            if (c.WordAlign) {
+                Type(Tuner()->VideoBitRate, QString::number(rate.toInt() + 8));
+                QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+                QCOMPARE(Tuner()->VideoBitRate->text(), rate);
+                QCOMPARE(state(), typed);
+                QCOMPARE(Tuner()->VideoBytes->text(),
+                         QString::number(rate.toLongLong() * 7200 / 8 * 1000));
+            }
+        }));
+    }
 }
 
 void TunerFormTest::switchingLayoutsRederivesWordAlignedRate() {
@@ -497,8 +567,8 @@ void TunerFormTest::sizeHandlerInsideTheShowStepMovesTheRate() {
         // Display, gauge and title follow the box as it ends up.
         QCOMPARE(Tuner()->ConstantBitRate->value(), 4992);
         QCOMPARE(Main()->Results().Gauge1()->progress(), 4992);
-        QCOMPARE(Tuner()->windowTitle(),
-                 QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes with 27,396,000 free."));
+        QCOMPARE(Tuner()->windowTitle(), QStringLiteral("Usage: (99.42%) = 4,672,604,000 bytes "
+                                                        "with 27,396,000 free. Using Reserve!"));
         QCOMPARE(State().TunerVideoBytes, 4437500000.0);
         QVERIFY(NotificationsOn());
     }));
@@ -777,9 +847,9 @@ void TunerFormTest::sizeStatesAndDisplaysRead() {
         const struct {
             const char* Rate;
             QColor RateState, SizeState;
-        } rates[] = {{"4976", Black, Black},
-                     {"5024", Black, Yellow},
-                     {"5032", Black, Red},
+        } rates[] = {{"4896", Black, Black},
+                     {"4904", Black, Yellow},
+                     {"4960", Black, Red},
                      {"1496", Red, Black}};
         for (const auto& r : rates) {
             Type(Tuner()->VideoBitRate, QString::fromLatin1(r.Rate));
