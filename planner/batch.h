@@ -4,7 +4,6 @@
 // stands for, so that every project is read and planned as a single run
 // would read and plan it.
 
-#include <concepts>
 #include <cstddef>
 #include <iosfwd>
 #include <stdexcept>
@@ -51,81 +50,6 @@ std::vector<std::string> BatchArguments(std::string_view line, const TOptionInde
 // The key a message of the planner is about: the first "--name" in it that
 // is one of the line's keys, or empty.
 std::string ErrorField(std::string_view message, const std::vector<std::string>& arguments);
-
-// Appends the JSON text of `json` to `out`, byte for byte what json.dump()
-// writes, faster: a batch writes one plan a line.
-void AppendCompactJson(const nlohmann::ordered_json& json, std::string& out);
-
-// Appends `text` as a JSON string, as json.dump() writes it (UTF-8 kept,
-// quotes, backslashes and control characters escaped). Text that is not
-// UTF-8 throws the library's own error.
-void AppendJsonString(std::string_view text, std::string& out);
-
-// Appends a double as json.dump() writes it: shortest exact form, "null"
-// for NaN and infinities.
-void AppendJsonNumber(double value, std::string& out);
-
-// Compact JSON text (as AppendCompactJson or TJsonText write it) laid out as
-// json.dump(width) lays out the same value.
-std::string IndentedJson(std::string_view compact, int width);
-
-// One JSON value already written out, compact, exactly as json.dump() would
-// write the same value: a plan is written as text without first building
-// the library's tree of objects.
-class TJsonText {
-public:
-    TJsonText() : text_("null") {}
-    TJsonText(std::nullptr_t) : text_("null") {}
-    TJsonText(bool value) : text_(value ? "true" : "false") {}
-    template <std::integral T>
-    requires(!std::same_as<T, bool>) TJsonText(T value) : text_(std::to_string(value)) {}
-    template <std::floating_point T> TJsonText(T value) {
-        AppendJsonNumber(static_cast<double>(value), text_);
-    }
-    TJsonText(std::string_view text) { AppendJsonString(text, text_); }
-    TJsonText(const std::string& text) : TJsonText(std::string_view(text)) {}
-    TJsonText(const char* text) : TJsonText(std::string_view(text)) {}
-    TJsonText(const nlohmann::ordered_json& json) { AppendCompactJson(json, text_); }
-
-    // Text that is already JSON, taken as it is.
-    static TJsonText Raw(std::string text) {
-        TJsonText value(nullptr);
-        value.text_ = std::move(text);
-        return value;
-    }
-
-    const std::string& Text() const { return text_; }
-    std::string Take() { return std::move(text_); }
-
-private:
-    std::string text_;
-};
-
-// A JSON object written member by member, in the order given.
-class TJsonObject {
-public:
-    // `capacity`: a guess at the text's length, to allocate once.
-    explicit TJsonObject(std::size_t capacity = 64) {
-        text_.reserve(capacity);
-        text_ += '{';
-    }
-    TJsonObject& Add(std::string_view key, const TJsonText& value) {
-        if (text_.size() > 1) {
-            text_ += ',';
-        }
-        AppendJsonString(key, text_);
-        text_ += ':';
-        text_ += value.Text();
-        return *this;
-    }
-    TJsonText Take() {
-        text_ += '}';
-        return TJsonText::Raw(std::move(text_));
-    }
-
-private:
-    std::string text_;
-};
 
 // The object written for a line that was not planned.
 std::string BatchErrorLine(long line, std::string_view field, std::string_view why);

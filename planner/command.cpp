@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -21,11 +22,11 @@ namespace vantrel::plan {
 
 namespace {
 
-// The JSON text of the planner, pretty-printed as --json writes it, on one line.
-std::string OneLineJson(const std::string& text) {
-    std::string line;
-    AppendCompactJson(nlohmann::ordered_json::parse(text), line);
-    return line;
+std::string Printed(TOutput output, bool oneLine) {
+    if (auto* text = std::get_if<std::string>(&output)) {
+        return std::move(*text);
+    }
+    return JsonText(std::get<nlohmann::ordered_json>(output), oneLine);
 }
 
 } // namespace
@@ -83,20 +84,16 @@ std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& loca
     TMediaFiles files;
     ReadMediaOptions(*cmd.Given, o, request, files, notices);
     if (auto disc = RunDiscOption(app, cmd.Disc, request, o.Json, notices)) {
-        return oneLine ? OneLineJson(*disc) : std::move(*disc);
+        return Printed(std::move(*disc), oneLine);
     }
     const TPlan plan = RunPlan(request, notices);
     if (!files.Media.empty() || !files.Encoded.empty() || files.Authored) {
-        std::string text = MediaPlanOutput(plan, request, files, o.Json);
-        return oneLine ? OneLineJson(text) : text;
+        return Printed(MediaPlanOutput(plan, request, files, o.Json), oneLine);
     }
     if (!o.Json) {
         return PlanTable(plan, request);
     }
-    if (!oneLine) {
-        return IndentedJson(PlanJsonLine(plan, request), 2) + "\n";
-    }
-    return PlanJsonLine(plan, request);
+    return JsonText(PlanJson(plan, request), oneLine);
 }
 
 int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {

@@ -48,12 +48,8 @@ TSeparatorPair Separators(const TPlanRequest& req) {
     return {req.DecimalSeparator, req.GroupSeparator};
 }
 
-std::string Dump(const nlohmann::ordered_json& json) {
-    return json.dump(2) + "\n";
-}
-
-std::string Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req,
-                    bool json) {
+TOutput Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req,
+                bool json) {
     std::optional<double> atLeast;
     if (Given(app, "--at-least")) {
         atLeast = RateOption("--at-least", o.AtLeast);
@@ -61,10 +57,13 @@ std::string Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
     // Every target with its own defaults; the user-defined one only with a
     // capacity to plan it on.
     const auto rows = CompareProject(req, req.Target == UserDefinedTarget);
-    return json ? Dump(CompareJson(rows, atLeast)) : CompareText(rows, atLeast, Separators(req));
+    if (json) {
+        return CompareJson(rows, atLeast);
+    }
+    return CompareText(rows, atLeast, Separators(req));
 }
 
-std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
+TOutput Budget(const TPlanRequest& req, bool json, TNotices& notices) {
     const TPlan p = RunPlan(req, notices);
     if (!json) {
         return ItemisedPlanText(p.Inputs, req.Settings, p.State, req.DecimalSeparator,
@@ -77,20 +76,23 @@ std::string Budget(const TPlanRequest& req, bool json, TNotices& notices) {
     out["Budget"] = BudgetJson(ItemisePlan(req, p));
     const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
     out["DvdStructure"] = structure ? StructureJson(*structure, req) : nlohmann::ordered_json();
-    return Dump(out);
+    return out;
 }
 
-std::string Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {
+TOutput Split(const TDiscOptionTexts& o, const TPlanRequest& req, bool json) {
     const double kbps = RateOption("--split", o.Split);
     if (!req.Target) {
         throw TUsageError("--split: give the target to split onto with --target or --capacity");
     }
     const TSplitResult split = SplitProject(req, kbps);
-    return json ? Dump(SplitJson(split, *req.Target, kbps)) : SplitText(split, *req.Target, kbps);
+    if (json) {
+        return SplitJson(split, *req.Target, kbps);
+    }
+    return SplitText(split, *req.Target, kbps);
 }
 
-std::string Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req,
-                    bool json, TNotices& notices) {
+TOutput Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanRequest& req, bool json,
+                TNotices& notices) {
     if (o.Encoder != "ffmpeg") {
         throw TUsageError("--encoder: \"" + o.Encoder + "\" is not an encoder known here (ffmpeg)");
     }
@@ -138,7 +140,10 @@ std::string Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanR
     }
     try {
         const TEncoderCommand cmd = FfmpegDvdCommand(enc);
-        return json ? Dump(EncoderJson(cmd, o.Vbr)) : EncoderText(cmd);
+        if (json) {
+            return EncoderJson(cmd, o.Vbr);
+        }
+        return EncoderText(cmd);
     } catch (const TEncoderAudioFault& e) {
         throw TUsageError(std::string("--encoder: ") + e.what() +
                           ": plan the audio at a rate the codec has (--audio), or choose the "
@@ -203,8 +208,8 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
     }
 }
 
-std::optional<std::string> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& o,
-                                         const TPlanRequest& req, bool json, TNotices& notices) {
+std::optional<TOutput> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& o,
+                                     const TPlanRequest& req, bool json, TNotices& notices) {
     if (o.Compare) {
         return Compare(app, o, req, json);
     }

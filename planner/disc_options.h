@@ -10,6 +10,7 @@
 
 #include "planner/parse.h"
 #include "planner/plan.h"
+#include "planner/report.h"
 
 namespace vantrel::plan {
 
@@ -31,7 +32,7 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& options);
 // The output of the disc option given, as text or JSON; empty when none was
 // given. Throws TUsageError for a bad value, std::runtime_error when the plan
 // gives no answer to show (no fitted rate for an encoder).
-std::optional<std::string> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& options,
-                                         const TPlanRequest& request, bool json, TNotices& notices);
+std::optional<TOutput> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& options,
+                                     const TPlanRequest& request, bool json, TNotices& notices);
 
 } // namespace vantrel::plan

@@ -233,8 +233,8 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
     return text;
 }
 
-std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
-                            const TMediaFiles& files, bool json) {
+TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TMediaFiles& files,
+                        bool json) {
     std::optional<TEncodedCheck> check;
     if (files.Authored) {
         check = CheckAuthored(plan.State, static_cast<double>(files.Authored->Bytes));
@@ -270,7 +270,7 @@ std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
                      {"TitleSets", d.TitleSets},
                      {"Seconds", d.Seconds ? Json(*d.Seconds) : Json(nullptr)}};
         }
-        return out.dump(2) + "\n";
+        return out;
     }
     const TSeparators sep{request.DecimalSeparator, request.GroupSeparator};
     std::string text;

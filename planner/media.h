@@ -15,6 +15,7 @@
 #include "planner/authored_disc.h"
 #include "planner/parse.h"
 #include "planner/plan.h"
+#include "planner/report.h"
 #include "probe/media_probe.h"
 
 namespace vantrel::plan {
@@ -64,8 +65,8 @@ std::string EncodedLines(const std::vector<probe::TMediaInfo>& files, const TEnc
 // The whole output of a plan with media files: the table with the media
 // lines before it and the encoded files' check after it, or the JSON object
 // with "Media" and "Encoded" added.
-std::string MediaPlanOutput(const TPlan& plan, const TPlanRequest& request,
-                            const TMediaFiles& files, bool json);
+TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TMediaFiles& files,
+                        bool json);
 
 nlohmann::ordered_json MediaJson(const std::vector<probe::TMediaInfo>& files);
 nlohmann::ordered_json EncodedJson(const std::vector<probe::TMediaInfo>& files,

@@ -10,31 +10,26 @@
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
-#include "planner/batch.h"
 #include "settings/settings_table.h"
 
 namespace vantrel::plan {
 
 namespace {
 
-// The plan is written straight to JSON text (a batch writes one a line);
-// PlanJson reads that text back for those who want the object.
-using Json = TJsonText;
+using Json = nlohmann::ordered_json;
 
-// An object filled member by member, in order; `members` (or `bytes`)
-// sizes its text.
+// An object filled member by member, in order; `members` sizes it.
 class TObject {
 public:
-    explicit TObject(std::size_t members, std::size_t bytes = 0)
-        : object_(bytes > 0 ? bytes : members * 32 + 2) {}
-    TObject& Add(std::string_view key, const Json& value) {
-        object_.Add(key, value);
+    explicit TObject(std::size_t members) { object_.get_ref<Json::object_t&>().reserve(members); }
+    TObject& Add(std::string_view key, Json value) {
+        object_.emplace(std::string(key), std::move(value));
         return *this;
     }
-    Json Take() { return object_.Take(); }
+    Json Take() { return std::move(object_); }
 
 private:
-    TJsonObject object_;
+    Json object_ = Json::object();
 };
 
 std::string TunerActionName(TTunerAction action) {
@@ -248,9 +243,7 @@ std::string Lowered(std::string text) {
 
 } // namespace
 
-namespace {
-
-Json StructureText(const TStructureCheck& c, const TPlanRequest& req) {
+nlohmann::ordered_json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
     const TDvdStructure& e = c.Estimate;
     const std::string warning = StructureWarningText(c, req.DecimalSeparator, req.GroupSeparator);
     return TObject(15)
@@ -270,12 +263,6 @@ Json StructureText(const TStructureCheck& c, const TPlanRequest& req) {
         .Add("Short", c.Short)
         .Add("Warning", warning.empty() ? Json(nullptr) : Json(warning))
         .Take();
-}
-
-} // namespace
-
-nlohmann::ordered_json StructureJson(const TStructureCheck& c, const TPlanRequest& req) {
-    return nlohmann::ordered_json::parse(StructureText(c, req).Text());
 }
 
 std::string ColourName(TColour colour) {
@@ -383,9 +370,9 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     return table.Text();
 }
 
-std::string PlanJsonLine(const TPlan& p, const TPlanRequest& req) {
+nlohmann::ordered_json PlanJson(const TPlan& p, const TPlanRequest& req) {
     const TBudgetResult& r = p.Calc.Result;
-    TObject out(15, 4096);
+    TObject out(15);
     out.Add("Format", PlanJsonFormat);
     out.Add("Target", TObject(2)
                           .Add("Index", p.Inputs.DiscType)
@@ -404,7 +391,7 @@ std::string PlanJsonLine(const TPlan& p, const TPlanRequest& req) {
                                    .Add("Raised", p.SubtitleStreamsRaised)
                                    .Take());
     const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
-    out.Add("DvdStructure", structure ? StructureText(*structure, req) : Json(nullptr));
+    out.Add("DvdStructure", structure ? StructureJson(*structure, req) : Json(nullptr));
     if (req.TuneRate || req.TuneBytes) {
         out.Add("FineTune", p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr));
     }
@@ -414,11 +401,14 @@ std::string PlanJsonLine(const TPlan& p, const TPlanRequest& req) {
         "Separators",
         TObject(2).Add("Decimal", req.DecimalSeparator).Add("Group", req.GroupSeparator).Take());
     out.Add("Controls", ControlsJson(p));
-    return out.Take().Take();
+    return out.Take();
 }
 
-nlohmann::ordered_json PlanJson(const TPlan& p, const TPlanRequest& req) {
-    return nlohmann::ordered_json::parse(PlanJsonLine(p, req));
+std::string JsonText(const nlohmann::ordered_json& json, bool oneLine) {
+    // Text that is not UTF-8 (a file's name) is shown with U+FFFD in place
+    // of the bytes that are not, rather than refusing the whole plan.
+    constexpr auto replace = nlohmann::ordered_json::error_handler_t::replace;
+    return oneLine ? json.dump(-1, ' ', false, replace) : json.dump(2, ' ', false, replace) + "\n";
 }
 
 } // namespace vantrel::plan

@@ -2,6 +2,7 @@
 // The planner's two outputs: a short table for people and a JSON object.
 
 #include <string>
+#include <variant>
 
 #include <nlohmann/json.hpp>
 
@@ -26,7 +27,12 @@ std::string PlanTable(const TPlan& plan, const TPlanRequest& request);
 // shortest exact form.
 nlohmann::ordered_json PlanJson(const TPlan& plan, const TPlanRequest& request);
 
-// The same object as JSON text on one line, as PlanJson(...).dump() writes it.
-std::string PlanJsonLine(const TPlan& plan, const TPlanRequest& request);
+// What a command prints: a text as it is, or a JSON object that the caller
+// lays out (indented for one run, on one line for a batch).
+using TOutput = std::variant<std::string, nlohmann::ordered_json>;
+
+// JSON as the planner prints it: indented by two and ending in a newline,
+// or (`oneLine`, for a batch) on one line without one.
+std::string JsonText(const nlohmann::ordered_json& json, bool oneLine);
 
 } // namespace vantrel::plan

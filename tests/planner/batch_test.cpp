@@ -1,6 +1,6 @@
 // vantrel-plan --batch: projects read as JSON lines give the plans their
 // single runs give, bad lines are answered without stopping the batch, and
-// the compact JSON writer writes what the library writes.
+// each plan is on one line as the library writes it.
 
 #include <unistd.h>
 
@@ -219,44 +219,6 @@ TEST(Batch, ReadsStandardInput) {
             << minutes;
     }
     EXPECT_EQ(json::parse(out[300])["field"], "target");
-}
-
-TEST(CompactJson, WritesWhatTheLibraryWrites) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    const ordered_json cases[] = {
-        nullptr,
-        true,
-        -42,
-        std::numeric_limits<std::int64_t>::min(),
-        std::numeric_limits<std::uint64_t>::max(),
-        4700000000.0,
-        -0.0,
-        1.6680495443339756,
-        1e300,
-        5e-324,
-        nan,
-        "plain text",
-        "quote \" backslash \\ slash /",
-        "\b\f\n\r\t\x01\x1f\x7f",
-        "UTF-8: 4,7\xc2\xa0Gb \xe2\x80\xaf \xf0\x9f\x92\xbf",
-        ordered_json::array(),
-        ordered_json::object(),
-        ordered_json::parse(R"({"z": [1, 2.5, {"a": null}], "a": {"": ""}})"),
-    };
-    for (const ordered_json& value : cases) {
-        SCOPED_TRACE(value.dump());
-        std::string out = "before:";
-        vantrel::plan::AppendCompactJson(value, out);
-        EXPECT_EQ(out, "before:" + value.dump());
-    }
-    // Text that is not UTF-8 is refused as the library refuses it.
-    for (const char* bad :
-         {"\xff", "cut \xe2\x82", "overlong \xc0\xaf", "surrogate \xed\xa0\x80"}) {
-        SCOPED_TRACE(bad);
-        std::string out;
-        EXPECT_THROW(vantrel::plan::AppendCompactJson(ordered_json(bad), out),
-                     ordered_json::type_error);
-    }
 }
 
 } // namespace

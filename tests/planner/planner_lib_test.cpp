@@ -179,6 +179,35 @@ void CheckJson(const std::vector<JsonCase>& cases) {
     }
 }
 
+// A name or separator that is not UTF-8 is printed with U+FFFD for the
+// bytes that are not, in every JSON answer, rather than failing the plan.
+TEST(PlannerJson, TextThatIsNotUtf8IsShownReplaced) {
+    const std::string replaced = "\xef\xbf\xbd";
+    const struct {
+        std::vector<std::string> args;
+        const char* pointer;
+        std::string shown;
+    } cases[] = {
+        {{"--separators", ",\xff"}, "/Separators/Group", replaced},
+        {{"--encoder", "ffmpeg", "--input", "caf\xe9.mkv"},
+         "/Passes/0/3",
+         "caf" + replaced + ".mkv"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer);
+        std::vector<std::string> args =
+            With({std::string(Program), "--target", "1", "--video", "1:00:00", "--json"}, c.args);
+        std::vector<const char*> argv;
+        for (const std::string& a : args) {
+            argv.push_back(a.c_str());
+        }
+        std::ostringstream out;
+        std::ostringstream err;
+        ASSERT_EQ(RunCommand(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+        EXPECT_EQ(json::parse(out.str()).at(json::json_pointer(c.pointer)), c.shown);
+    }
+}
+
 TEST(PlannerJson, MainExampleHoldsEveryFigureAndText) {
     const std::string caption = "Vantrel - Version " + std::string(Version) +
                                 ".            (1 Kilobit = 1000 bits)"
