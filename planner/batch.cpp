@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <istream>
+#include <limits>
 #include <optional>
 #include <ostream>
 
@@ -57,9 +58,25 @@ const CLI::Option* TOptionIndex::Find(const std::string& name) const {
 }
 
 std::vector<std::string> BatchArguments(std::string_view line, const TOptionIndex& options) {
+    // A project is an object whose values are lists at most: anything
+    // deeper is refused as the parser meets it, before the tree is built,
+    // so that no message or check walks a deep value.
+    std::string lastKey;
+    const auto shallow = [&lastKey](int depth, Json::parse_event_t event, const Json& parsed) {
+        if (event == Json::parse_event_t::key && depth == 1) {
+            lastKey = parsed.get<std::string>();
+        } else if ((event == Json::parse_event_t::object_start ||
+                    event == Json::parse_event_t::array_start) &&
+                   depth >= BatchLineDepth) {
+            throw TBatchError(lastKey, lastKey.empty() ? "not a JSON object but lists in lists"
+                                                       : "--" + lastKey +
+                                                             ": a value nested deeper than a list");
+        }
+        return true;
+    };
     Json project;
     try {
-        project = Json::parse(line);
+        project = Json::parse(line, shallow);
     } catch (const Json::parse_error& e) {
         // "[json.exception.parse_error.101] parse error at ..." without the tag.
         std::string why = e.what();
@@ -152,7 +169,9 @@ std::string BatchErrorLine(long line, std::string_view field, std::string_view w
 
 int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostream& err) {
     std::optional<TSeparators> locale;
-    std::string line;
+    // Room for the longest line and its newline, touched only as far as the
+    // lines reach.
+    std::vector<char> buffer(BatchLineBytes + 1);
     long number = 0;
     bool failed = false;
     // Plans are written in large pieces, and before waiting for more input,
@@ -167,11 +186,21 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
             writePending();
             out.flush();
         }
-        if (!std::getline(in, line)) {
+        in.getline(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        const auto read = static_cast<std::size_t>(in.gcount());
+        if (read == 0 && in.fail()) {
             break;
         }
         ++number;
-        if (BlankLine(line)) {
+        // Past the end of a line too long to be a project, up to its newline.
+        const bool tooLong = in.fail() && !in.eof();
+        if (tooLong) {
+            in.clear();
+            in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+        }
+        // Without its newline, when it had one.
+        const std::string_view line(buffer.data(), in.eof() || tooLong ? read : read - 1);
+        if (!tooLong && BlankLine(line)) {
             continue;
         }
         std::vector<std::string> args;
@@ -180,6 +209,10 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
         std::string field;
         std::string why;
         try {
+            if (tooLong) {
+                throw TBatchError("", "the line is longer than " + std::to_string(BatchLineBytes) +
+                                          " bytes, the most one project may take");
+            }
             args = BatchArguments(line, *cmd.Given);
             cmd.ParseAgain(args);
             output = PlanOutput(cmd, locale, notices, true);

@@ -32,6 +32,11 @@ private:
     std::unordered_map<std::string, const CLI::Option*> options_;
 };
 
+// What one line may be: its length in bytes, without its newline, and how
+// deep its values may nest (an object of texts, numbers and lists of them).
+inline constexpr std::size_t BatchLineBytes = 1 << 20;
+inline constexpr int BatchLineDepth = 2;
+
 // A line that cannot stand for a command line: the key at fault (empty when
 // it is the line as a whole) and why.
 struct TBatchError : std::runtime_error {

@@ -164,6 +164,7 @@ TCommandLine::TCommandLine() {
 void TCommandLine::ParseAgain(const std::vector<std::string>& args) {
     Options = TOptionTexts{};
     Disc = TDiscOptionTexts{};
+    App.ForgetParseOrder();
     App.parse(std::vector<std::string>(args.rbegin(), args.rend()));
 }
 

@@ -24,12 +24,21 @@ struct TOptionTexts {
     std::vector<std::string> Media, Encoded;
 };
 
+// CLI11's App, which adds the options of every parse to the order it keeps
+// of them (and clear() leaves it); a batch parses once a line, so it forgets
+// the order of the line before.
+class TApp : public CLI::App {
+public:
+    using CLI::App::App;
+    void ForgetParseOrder() { parse_order_.clear(); }
+};
+
 // The command line, parsed into the texts of its options; made once and
 // parsed again for every project of a batch.
 struct TCommandLine {
-    CLI::App App{"Plans one DVD or CD project and prints the recommended video bitrate, "
-                 "the predicted usage and the display texts.",
-                 Program};
+    TApp App{"Plans one DVD or CD project and prints the recommended video bitrate, "
+             "the predicted usage and the display texts.",
+             Program};
     TOptionTexts Options;
     TDiscOptionTexts Disc;
     bool Batch = false;

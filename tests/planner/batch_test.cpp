@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include <cmath>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -17,6 +17,7 @@
 
 #include "planner/batch.h"
 #include "planner/command.h"
+#include "planner/options.h"
 #include "tests/planner/run_planner.h"
 
 namespace {
@@ -49,6 +50,18 @@ TResult Plan(std::vector<std::string> args, const std::string& input = {}) {
 }
 
 using vantrel::plan::testing::Lines;
+
+// A value nested `depth` lists deep.
+std::string Nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// The project planned after every bad line, padded with blanks to `bytes`.
+std::string GoodLine(std::size_t bytes = 0) {
+    std::string line = R"({"target": 1, "video": "1:00:00"})";
+    line.resize(std::max(bytes, line.size()), ' ');
+    return line;
+}
 
 // The same project as a batch line and as a command line.
 struct TProjectCase {
@@ -128,7 +141,8 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
 }
 
 TEST(Batch, ABadLineIsAnsweredWithItsLineAndFieldAndTheNextLinesArePlanned) {
-    const std::string good = R"({"target": 1, "video": "1:00:00"})";
+    const std::string good = GoodLine();
+    const std::size_t deep = 100000;
     const struct {
         std::string line;
         json field; // null when the line as a whole is at fault
@@ -144,6 +158,13 @@ TEST(Batch, ABadLineIsAnsweredWithItsLineAndFieldAndTheNextLinesArePlanned) {
         {R"({"target": 1, "media": []})", "media", "the list is empty"},
         {R"({"target": "DVD-5", "capacity": 5})", "capacity", "--capacity: 5 needs"},
         {R"({"target": 1, "tune-rate": 5000, "tune-bytes": 1})", "tune-rate", "excludes"},
+        // Nesting and length beyond what a project can be are refused, however
+        // deep or long, before anything walks the value.
+        {R"({"media": [[1]]})", "media", "--media: a value nested deeper than a list"},
+        {R"({"target": 1, "video": )" + Nested(deep) + "}", "video", "nested deeper than a list"},
+        {R"({"word-align": )" + Nested(deep) + "}", "word-align", "nested deeper than a list"},
+        {Nested(deep), nullptr, "not a JSON object but lists in lists"},
+        {GoodLine(vantrel::plan::BatchLineBytes + 1), nullptr, "the line is longer than 1048576"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
@@ -196,6 +217,21 @@ TEST(Batch, ExitStatusAndOtherOptions) {
     }
 }
 
+TEST(Batch, ALineOfTheLongestLengthIsPlannedAndEachParseForgetsTheLineBefore) {
+    vantrel::plan::TCommandLine cmd;
+    std::istringstream in(GoodLine(vantrel::plan::BatchLineBytes) + "\n" +
+                          R"({"target": 2, "video": "1:00:00", "audio": 192, "menus": 3})"
+                          "\n" +
+                          R"({"target": 1})");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(vantrel::plan::RunBatch(cmd, in, out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(Lines(out.str()).size(), 3u);
+    // --json and --target of the last line only: the parses of the lines
+    // before are not kept.
+    EXPECT_EQ(cmd.App.parse_order().size(), 2u);
+}
+
 // Through the executable: standard input read to its end, lines in order.
 TEST(Batch, ReadsStandardInput) {
     const std::filesystem::path file = std::filesystem::temp_directory_path() /
@@ -219,6 +255,21 @@ TEST(Batch, ReadsStandardInput) {
             << minutes;
     }
     EXPECT_EQ(json::parse(out[300])["field"], "target");
+}
+
+// A deep line through the executable (and under the sanitizers): an error
+// object, and the project after it planned.
+TEST(Batch, ADeepLineEndsInAnErrorObjectInTheProcessToo) {
+    const std::filesystem::path file = std::filesystem::temp_directory_path() /
+                                       ("vantrel-deep-" + std::to_string(getpid()) + ".jsonl");
+    std::ofstream(file) << R"({"video": )" << Nested(100000) << "}\n" << GoodLine() << "\n";
+    const auto r = vantrel::plan::testing::RunPlanner({"--batch"}, {}, std::nullopt, file.string());
+    std::filesystem::remove(file);
+    EXPECT_EQ(r.status, 1) << r.err;
+    const std::vector<std::string> out = Lines(r.out);
+    ASSERT_EQ(out.size(), 2u) << r.out;
+    EXPECT_EQ(json::parse(out[0])["field"], "video");
+    EXPECT_TRUE(json::parse(out[1]).contains("Outcome"));
 }
 
 } // namespace
