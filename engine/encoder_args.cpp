@@ -11,6 +11,7 @@
 #include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/precision.h"
+#include "engine/shown_name.h"
 
 namespace vantrel {
 
@@ -318,23 +319,7 @@ std::string ShellCommand(const std::vector<std::string>& args) {
         if (!line.empty()) {
             line += ' ';
         }
-        const bool plain = !arg.empty() && std::all_of(arg.begin(), arg.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) ||
-                   std::string_view("_./:=,+-%@").find(c) != std::string_view::npos;
-        });
-        if (plain) {
-            line += arg;
-            continue;
-        }
-        line += '\'';
-        for (const char c : arg) {
-            if (c == '\'') {
-                line += "'\\''";
-            } else {
-                line += c;
-            }
-        }
-        line += '\'';
+        line += ShellArgument(arg);
     }
     return line;
 }

@@ -111,7 +111,8 @@ struct TEncoderCommand {
 // TEncoderAudioFault when the audio's codec cannot carry the planned rate.
 TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& request);
 
-// One argument list as a shell command line, quoting what needs it.
+// One argument list as a shell command line, each argument as ShellArgument
+// (engine/shown_name.h) writes it.
 std::string ShellCommand(const std::vector<std::string>& args);
 
 } // namespace vantrel

@@ -10,6 +10,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include "engine/shown_name.h"
 #include "planner/batch.h"
 #include "planner/disc_options.h"
 #include "planner/media.h"
@@ -37,6 +38,9 @@ std::string OneLine(std::string text) {
             c = ' ';
         }
     }
+    // Names are escaped where a message takes them; this catches any other
+    // text from outside (a typed value, a library's message).
+    text = ShownName(text);
     while (!text.empty() && text.back() == ' ') {
         text.pop_back();
     }

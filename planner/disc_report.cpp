@@ -5,10 +5,21 @@
 
 #include "engine/catalogues.h"
 #include "engine/number_text.h"
+#include "engine/shown_name.h"
 
 namespace vantrel::plan {
 
 namespace {
+
+// The arguments as JSON strings take them: a path that is not UTF-8 with its
+// other bytes as \xHH.
+std::vector<std::string> Utf8Arguments(const std::vector<std::string>& args) {
+    std::vector<std::string> out;
+    for (const std::string& a : args) {
+        out.push_back(Utf8Name(a));
+    }
+    return out;
+}
 
 using Json = nlohmann::ordered_json;
 
@@ -192,7 +203,7 @@ Json EncoderJson(const TEncoderCommand& cmd, bool vbr) {
                  {{"Codec", cmd.Audio.Encoder.empty() ? Json(nullptr) : Json(cmd.Audio.Encoder)},
                   {"Kbps", cmd.Audio.Kbps},
                   {"Channels", cmd.Audio.Channels}}},
-                {"Passes", Json::array({cmd.Pass1, cmd.Pass2})},
+                {"Passes", Json::array({Utf8Arguments(cmd.Pass1), Utf8Arguments(cmd.Pass2)})},
                 {"Notes", cmd.Notes}};
 }
 

@@ -9,6 +9,7 @@
 #include "engine/dvd_structure.h"
 #include "engine/encoder_args.h"
 #include "engine/number_text.h"
+#include "engine/shown_name.h"
 #include "planner/report.h"
 #include "probe/probe_loader.h"
 
@@ -59,7 +60,7 @@ Json StreamsJson(const TMediaInfo& info) {
 }
 
 Json FileJson(const TMediaInfo& info) {
-    return Json{{"File", info.Path},
+    return Json{{"File", Utf8Name(info.Path)},
                 {"Size", info.Size},
                 {"Container", info.Container},
                 {"Duration", info.Duration ? Json(*info.Duration) : Json(nullptr)},
@@ -110,10 +111,10 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
         TMediaInfo info;
         module.Probe(path.c_str(), &info);
         if (!info.Ok()) {
-            throw TUsageError(opt + ": " + path + ": " + info.Error);
+            throw TUsageError(opt + ": " + ShownName(path) + ": " + info.Error);
         }
         if (needDuration && !info.Duration) {
-            throw TUsageError(opt + ": " + path + ": its running time is not known");
+            throw TUsageError(opt + ": " + ShownName(path) + ": its running time is not known");
         }
         files.push_back(std::move(info));
     }
@@ -169,7 +170,7 @@ std::string MediaLines(const std::vector<TMediaInfo>& files, const THms& videoTi
     double total = 0;
     for (const TMediaInfo& f : files) {
         total += f.Duration.value_or(0);
-        Line(text, "Media file", f.Path);
+        Line(text, "Media file", ShownName(f.Path));
         Line(text, "  Running time",
              RunningTimeText(f.Duration.value_or(0)) + (f.DurationEstimated ? " (estimated)" : "") +
                  ", " + Bytes(static_cast<double>(f.Size), sep));
@@ -186,7 +187,7 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
     for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
         const TMediaInfo& f = files[i];
         const TEncodedFileCheck& c = check.Files[i];
-        Line(text, "Encoded file", f.Path);
+        Line(text, "Encoded file", ShownName(f.Path));
         std::string size = Bytes(static_cast<double>(f.Size), sep);
         size += f.Elementary ? ", bare stream" : ", multiplexed";
         Line(text, "  Size", size);
@@ -262,7 +263,7 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
         if (files.Authored) {
             const TAuthoredDisc& d = *files.Authored;
             out["Encoded"]["Authored"] =
-                Json{{"Path", d.Path},
+                Json{{"Path", Utf8Name(d.Path)},
                      {"Image", d.Image},
                      {"Bytes", d.Bytes},
                      {"FolderBytes", d.FolderBytes},
@@ -280,7 +281,7 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
     text += PlanTable(plan, request);
     if (files.Authored) {
         const TAuthoredDisc& d = *files.Authored;
-        Line(text, d.Image ? "Disc image" : "Authored folder", d.Path);
+        Line(text, d.Image ? "Disc image" : "Authored folder", ShownName(d.Path));
         Line(text, "  Size",
              Bytes(static_cast<double>(d.Bytes), sep) +
                  (d.Image ? std::string(" (the image)")

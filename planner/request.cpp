@@ -11,6 +11,7 @@
 #include "engine/catalogues.h"
 #include "engine/constants.h"
 #include "engine/media_budget.h"
+#include "engine/shown_name.h"
 #include "planner/disc_options.h"
 #include "settings/settings_values.h"
 
@@ -109,7 +110,7 @@ void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanReq
         for (const std::string& path : o.Encoded) {
             if (auto disc = ReadAuthoredDisc("--encoded", path)) {
                 if (o.Encoded.size() > 1) {
-                    throw TUsageError("--encoded: " + path +
+                    throw TUsageError("--encoded: " + ShownName(path) +
                                       " is an authored disc, checked alone: give no other files");
                 }
                 if (!req.VideoTime && disc->Seconds) {
