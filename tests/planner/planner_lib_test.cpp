@@ -189,9 +189,8 @@ TEST(PlannerJson, TextThatIsNotUtf8IsShownReplaced) {
         std::string shown;
     } cases[] = {
         {{"--separators", ",\xff"}, "/Separators/Group", replaced},
-        {{"--encoder", "ffmpeg", "--input", "caf\xe9.mkv"},
-         "/Passes/0/3",
-         "caf" + replaced + ".mkv"},
+        // A name keeps its other bytes readable, as the terminal shows it.
+        {{"--encoder", "ffmpeg", "--input", "caf\xe9.mkv"}, "/Passes/0/3", "caf\\xe9.mkv"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.pointer);
