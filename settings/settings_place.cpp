@@ -9,10 +9,9 @@ namespace vantrel::settings {
 
 namespace {
 
-bool WritableFolder(const std::string& folder) {
+bool IsFolder(const std::string& path) {
     struct stat st {};
-    return ::stat(folder.c_str(), &st) == 0 && S_ISDIR(st.st_mode) &&
-           ::access(folder.c_str(), W_OK) == 0;
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
 std::string InFolder(const std::string& folder, std::string_view name) {
@@ -27,7 +26,8 @@ std::string InFolder(const std::string& folder, std::string_view name) {
 
 TSettingsPlace SettingsPlace(const std::string& programFolder, const std::string& configFolder) {
     const std::string beside = InFolder(programFolder, SettingsFileName);
-    if (WritableFolder(programFolder))
+    const bool installed = IsFolder(InFolder(programFolder, InstalledDataFolder));
+    if (!installed && IsFolder(programFolder) && ::access(programFolder.c_str(), W_OK) == 0)
         return {beside, {}};
     return {InFolder(configFolder, SettingsFileName), beside};
 }

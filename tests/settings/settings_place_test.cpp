@@ -42,4 +42,22 @@ TEST(SettingsPlace, BesideAWritableProgramOtherwiseInTheConfigFolder) {
     }));
 }
 
+// Installed (its data folder beside its bin folder), the program keeps them
+// in the configuration folder even where it may write its own folder, as
+// root may; an old file there is still read until then.
+TEST(SettingsPlace, InstalledProgramUsesTheConfigFolder) {
+    TTempFolder dir;
+    const std::string config = dir.File("home/.config/Vantrel");
+    const std::string bin = dir.File("usr/bin");
+    std::filesystem::create_directories(bin);
+    std::filesystem::create_directories(dir.File("usr/share/vantrel"));
+    const TSettingsPlace place = SettingsPlace(bin, config);
+    EXPECT_EQ(place.File, config + "/Kestrum.Dat");
+    EXPECT_EQ(place.Fallback, bin + "/Kestrum.Dat");
+    // Another program's data folder beside it is no install of this one.
+    std::filesystem::create_directories(dir.File("opt/bin"));
+    std::filesystem::create_directories(dir.File("opt/share/other"));
+    EXPECT_EQ(SettingsPlace(dir.File("opt/bin"), config).File, dir.File("opt/bin/Kestrum.Dat"));
+}
+
 } // namespace

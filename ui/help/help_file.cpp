@@ -8,6 +8,8 @@
 
 #include <set>
 
+#include "settings/settings_place.h"
+
 namespace vantrel::ui {
 
 QString LocateHelpFile(const QString& executableFolder) {
@@ -16,8 +18,10 @@ QString LocateHelpFile(const QString& executableFolder) {
     const QString beside = folder.filePath(name);
     if (QFileInfo::exists(beside))
         return beside;
-    const QString installed =
-        QDir::cleanPath(folder.filePath(QStringLiteral("../share/vantrel/") + name));
+    const QString data =
+        QString::fromUtf8(settings::InstalledDataFolder.data(),
+                          static_cast<qsizetype>(settings::InstalledDataFolder.size()));
+    const QString installed = QDir::cleanPath(folder.filePath(data + QLatin1Char('/') + name));
     return QFileInfo::exists(installed) ? installed : beside;
 }
 
