@@ -22,7 +22,6 @@
 #include <QToolButton>
 
 #include <exception>
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -30,6 +29,7 @@
 #include "engine/constants.h"
 #include "engine/disc_plans.h"
 #include "engine/result_texts.h"
+#include "settings/inputs_table.h"
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
@@ -213,8 +213,10 @@ QLabel* Label(QWidget* parent, std::string_view name) {
     return MakeLabel(parent, Row(name));
 }
 
-SpinEdit* Spin(QWidget* parent, std::string_view name, const TSpinFormat& format) {
-    return MakeSpin(parent, Row(name), format);
+// A spin edit with the limits of its input.
+SpinEdit* Spin(QWidget* parent, std::string_view name) {
+    const settings::TSpinLimits& l = settings::InputLimits(name);
+    return MakeSpin(parent, Row(name), {l.Minimum, l.Maximum, l.Increment, l.Decimals});
 }
 
 template <typename T> T* Placed(T* control, std::string_view name) {
@@ -311,50 +313,49 @@ void TForm1::buildInputs() {
     AudioBitRate->setTypingDiscarded(true);
     AudioBitRate->setPopupFitsEntries(true);
 
-    AudioKBR = Spin(g, "AudioKBR", {0, 1536, 8});
+    AudioKBR = Spin(g, "AudioKBR");
     AudioKBR->setFractional(true);
     Label(g, "Label37");
 
     Label(g, "Label3");
-    VTSCount = Spin(g, "VTSCount", {0, 99});
+    VTSCount = Spin(g, "VTSCount");
 
     Label(g, "Label14");
     Label(g, "Label15");
     Label(g, "Label2");
-    MotionMenuMinutes = Spin(g, "MotionMenuMinutes", {0, 60});
-    MotionMenuSeconds = Spin(g, "MotionMenuSeconds", {0, 59});
+    MotionMenuMinutes = Spin(g, "MotionMenuMinutes");
+    MotionMenuSeconds = Spin(g, "MotionMenuSeconds");
 
     Label(g, "Label4");
-    MenuCount = Spin(g, "MenuCount", {0, 255});
+    MenuCount = Spin(g, "MenuCount");
     Label(g, "Label32");
-    MenuTransitionCount = Spin(g, "MenuTransitionCount", {0, 255});
+    MenuTransitionCount = Spin(g, "MenuTransitionCount");
     Label(g, "Label23");
-    SubtitleCount = Spin(g, "SubtitleCount", {0, 9999});
+    SubtitleCount = Spin(g, "SubtitleCount");
     Label(g, "Label38");
-    SubtitleStreamCount = Spin(g, "SubtitleStreamCount", {0, 32});
+    SubtitleStreamCount = Spin(g, "SubtitleStreamCount");
     Label(g, "Label27");
-    SlideCount = Spin(g, "SlideCount", {0, 9999});
+    SlideCount = Spin(g, "SlideCount");
     Label(g, "Label39");
-    SlideDuration = Spin(g, "SlideDuration", {0, 255});
+    SlideDuration = Spin(g, "SlideDuration");
     Label(g, "Label13");
-    SafetyFactor = Spin(g, "SafetyFactor", {0, 15, 0.05, 2});
+    SafetyFactor = Spin(g, "SafetyFactor");
     Label(g, "Label25");
-    // No negative data, and no upper limit.
     Label(g, "Label11");
-    DVDRomData = Spin(g, "DVDRomData", {0, std::numeric_limits<double>::infinity()});
+    DVDRomData = Spin(g, "DVDRomData");
     Label(g, "Label12");
 
     Label(g, "Label8");
     Label(g, "Label9");
     Label(g, "Label10");
     Label(g, "Label6");
-    VideoTimeHours = Spin(g, "VideoTimeHours", {0, 24});
-    VideoTimeMinutes = Spin(g, "VideoTimeMinutes", {0, 59});
-    VideoTimeSeconds = Spin(g, "VideoTimeSeconds", {0, 59});
+    VideoTimeHours = Spin(g, "VideoTimeHours");
+    VideoTimeMinutes = Spin(g, "VideoTimeMinutes");
+    VideoTimeSeconds = Spin(g, "VideoTimeSeconds");
     Label(g, "Label7");
-    AudioTimeHours = Spin(g, "AudioTimeHours", {0, 24});
-    AudioTimeMinutes = Spin(g, "AudioTimeMinutes", {0, 59});
-    AudioTimeSeconds = Spin(g, "AudioTimeSeconds", {0, 59});
+    AudioTimeHours = Spin(g, "AudioTimeHours");
+    AudioTimeMinutes = Spin(g, "AudioTimeMinutes");
+    AudioTimeSeconds = Spin(g, "AudioTimeSeconds");
 
     EncodeType =
         Placed(new RadioGroup({QStringLiteral("CBR"), QStringLiteral("VBR")}, 1, g), "EncodeType");

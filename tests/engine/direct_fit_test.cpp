@@ -5,6 +5,7 @@
 // quick; VANTREL_FIT_CASES raises it (the benchmark command runs a million).
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -12,12 +13,14 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "engine/budget.h"
 #include "engine/catalogues.h"
 #include "engine/precision.h"
+#include "settings/inputs_table.h"
 
 namespace vantrel {
 namespace {
@@ -140,26 +143,26 @@ public:
         st.MultiplexFraction =
             static_cast<double>(static_cast<Ext>(Int(0, 1500)) / 100 / 100); // 0 to 15 %
 
-        in.SafetyFactor = Int(0, 300) * 0.05;
+        in.SafetyFactor = Stepped("SafetyFactor");
         ApplySafetyFactor(in, st);
 
         in.AudioKBR = Chance(0.7)   ? AudioCatalogue[Int(0, AudioPresetCount - 1)].Rate
-                      : Chance(0.5) ? Int(0, 192) * 8.0
-                                    : Real(0, 1536);
-        in.VTSCount = Chance(0.7) ? Int(0, 3) : Int(0, 99);
-        in.MenuCount = Chance(0.7) ? Int(0, 5) : Int(0, 255);
-        in.MenuTransitionCount = Chance(0.8) ? 0 : Int(0, 255);
+                      : Chance(0.5) ? Stepped("AudioKBR")
+                                    : Real(0, Limits("AudioKBR").Maximum);
+        in.VTSCount = Chance(0.7) ? Int(0, 3) : Whole("VTSCount");
+        in.MenuCount = Chance(0.7) ? Int(0, 5) : Whole("MenuCount");
+        in.MenuTransitionCount = Chance(0.8) ? 0 : Whole("MenuTransitionCount");
         if (Chance(0.2)) {
-            in.MotionMenuMinutes = Int(0, 60);
-            in.MotionMenuSeconds = Int(0, 59);
+            in.MotionMenuMinutes = Whole("MotionMenuMinutes");
+            in.MotionMenuSeconds = Whole("MotionMenuSeconds");
         }
         if (Chance(0.3)) {
-            in.SubtitleCount = Int(0, 9999);
-            in.SubtitleStreamCount = Int(0, 32);
+            in.SubtitleCount = Whole("SubtitleCount");
+            in.SubtitleStreamCount = Whole("SubtitleStreamCount");
         }
         if (Chance(0.2)) {
-            in.SlideCount = Int(0, 9999);
-            in.SlideDuration = Int(0, 255);
+            in.SlideCount = Whole("SlideCount");
+            in.SlideDuration = Whole("SlideDuration");
             in.SlideDuration = UpdateSlideStorage(in, set, st, Chance(0.5));
         }
         if (Chance(0.2))
@@ -169,28 +172,43 @@ public:
             // Short video next to long audio: the longest fits.
             in.VideoTimeHours = 0;
             in.VideoTimeMinutes = Int(0, 2);
-            in.VideoTimeSeconds = Int(0, 59);
-            in.AudioTimeHours = Int(0, 24);
-            in.AudioTimeMinutes = Int(0, 59);
-            in.AudioTimeSeconds = Int(0, 59);
+            in.VideoTimeSeconds = Whole("VideoTimeSeconds");
+            in.AudioTimeHours = Whole("AudioTimeHours");
+            in.AudioTimeMinutes = Whole("AudioTimeMinutes");
+            in.AudioTimeSeconds = Whole("AudioTimeSeconds");
         } else {
-            in.VideoTimeHours = Chance(0.7) ? Int(0, 3) : Int(0, 24);
-            in.VideoTimeMinutes = Chance(0.5) ? 0 : Int(0, 59);
-            in.VideoTimeSeconds = Chance(0.5) ? 0 : Int(0, 59);
+            in.VideoTimeHours = Chance(0.7) ? Int(0, 3) : Whole("VideoTimeHours");
+            in.VideoTimeMinutes = Chance(0.5) ? 0 : Whole("VideoTimeMinutes");
+            in.VideoTimeSeconds = Chance(0.5) ? 0 : Whole("VideoTimeSeconds");
             if (Chance(0.7)) {
                 in.AudioTimeHours = in.VideoTimeHours;
                 in.AudioTimeMinutes = in.VideoTimeMinutes;
                 in.AudioTimeSeconds = in.VideoTimeSeconds;
             } else {
-                in.AudioTimeHours = Int(0, 24);
-                in.AudioTimeMinutes = Int(0, 59);
-                in.AudioTimeSeconds = Int(0, 59);
+                in.AudioTimeHours = Whole("AudioTimeHours");
+                in.AudioTimeMinutes = Whole("AudioTimeMinutes");
+                in.AudioTimeSeconds = Whole("AudioTimeSeconds");
             }
         }
         return p;
     }
 
     bool Chance(double p) { return std::uniform_real_distribution<double>(0, 1)(rng_) < p; }
+    // A value of an input within the main window's limits: whole, or in the
+    // input's steps.
+    static constexpr const settings::TSpinLimits& Limits(std::string_view input) {
+        return settings::InputLimits(input);
+    }
+    int Whole(std::string_view input) {
+        return Int(static_cast<int>(Limits(input).Minimum),
+                   static_cast<int>(Limits(input).Maximum));
+    }
+    double Stepped(std::string_view input) {
+        const settings::TSpinLimits& l = Limits(input);
+        return Int(0, static_cast<int>(std::lround((l.Maximum - l.Minimum) / l.Increment))) *
+                   l.Increment +
+               l.Minimum;
+    }
     int Int(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); }
     double Real(double lo, double hi) {
         return std::uniform_real_distribution<double>(lo, hi)(rng_);

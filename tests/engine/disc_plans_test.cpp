@@ -6,10 +6,12 @@
 #include <random>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
 #include "engine/catalogues.h"
+#include "settings/inputs_table.h"
 
 namespace vantrel {
 namespace {
@@ -287,6 +289,11 @@ TEST(ItemiseBudget, FractionsOfABytePlacedWhereTheyWeigh) {
 TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
     std::mt19937 rng(20261216);
     const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution(lo, hi)(rng); };
+    // Within the main window's limits of the input.
+    const auto whole = [&](std::string_view input) {
+        const settings::TSpinLimits& l = settings::InputLimits(input);
+        return pick(static_cast<int>(l.Minimum), static_cast<int>(l.Maximum));
+    };
     for (int run = 0; run < 400; ++run) {
         TProject p;
         p.Settings.KilobitSize = pick(0, 1);
@@ -296,19 +303,19 @@ TEST(ItemiseBudget, RandomProjectsAddUpToThePredictedUsage) {
         p.Settings.MotionMenuAllowance = pick(1, 90000000);
         p.Target = pick(1, UserDefinedTarget);
         p.UserCapacity = pick(1, 20000) * 1e6;
-        p.AudioPreset = pick(0, AudioPresetCount - 1);
+        p.AudioPreset = whole("AudioBitRate");
         if (pick(0, 3) == 0) {
-            p.AudioRate = pick(0, 1536); // typed rates need not be presets
+            p.AudioRate = whole("AudioKBR"); // typed rates need not be presets
         }
-        p.VideoTime = THms{pick(0, 3), pick(0, 59), pick(0, 59)};
-        p.VTSCount = pick(0, 99);
-        p.MenuCount = pick(0, 255);
+        p.VideoTime = THms{pick(0, 3), whole("VideoTimeMinutes"), whole("VideoTimeSeconds")};
+        p.VTSCount = whole("VTSCount");
+        p.MenuCount = whole("MenuCount");
         p.MenuTransitionCount = pick(0, 20);
-        p.MotionMenu = THms{0, pick(0, 10), pick(0, 59)};
-        p.SubtitleCount = pick(0, 9999);
-        p.SubtitleStreamCount = pick(0, 32);
+        p.MotionMenu = THms{0, pick(0, 10), whole("MotionMenuSeconds")};
+        p.SubtitleCount = whole("SubtitleCount");
+        p.SubtitleStreamCount = whole("SubtitleStreamCount");
         p.SlideCount = pick(0, 300);
-        p.SlideDuration = pick(0, 255);
+        p.SlideDuration = whole("SlideDuration");
         p.DVDRomData = pick(-50, 2000);
         if (pick(0, 1) == 0) {
             p.SafetyFactor = pick(0, 300) * 0.05;

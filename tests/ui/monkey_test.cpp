@@ -38,6 +38,7 @@
 
 #include "engine/calc_state.h"
 #include "settings/ini_file.h"
+#include "settings/inputs_table.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
@@ -60,29 +61,44 @@ long EnvNumber(const char* name, long fallback) {
 }
 
 // Texts a user might type or paste: digits, letters, signs, separators,
-// and numbers far beyond any limit, up to the largest double.
-const QStringList Pastes = {
-    QStringLiteral("1e30"),
-    QStringLiteral("1e300"),
-    QStringLiteral("1.7e308"),
-    QStringLiteral("-1e308"),
-    QStringLiteral("99999999999999999999"),
-    QStringLiteral("-0"),
-    QStringLiteral("nan"),
-    QStringLiteral("inf"),
-    QStringLiteral("-1"),
-    QStringLiteral("0.0000001"),
-    QStringLiteral("4.7E9"),
-    QStringLiteral("  12  "),
-    QStringLiteral("1,5"),
-    QStringLiteral("1.5"),
-    QStringLiteral("DVD"),
-    QStringLiteral("Dolby"),
-    QStringLiteral("\u2212"
-                   "5"),
-    QStringLiteral("2147483648"),
-    QString(40, u'9'),
-};
+// numbers far beyond any limit, up to the largest double, and each limit of
+// the main window's inputs and one step past it.
+const QStringList Pastes = [] {
+    QStringList texts = {
+        QStringLiteral("1e30"),
+        QStringLiteral("1e300"),
+        QStringLiteral("1.7e308"),
+        QStringLiteral("-1e308"),
+        QStringLiteral("99999999999999999999"),
+        QStringLiteral("-0"),
+        QStringLiteral("nan"),
+        QStringLiteral("inf"),
+        QStringLiteral("-1"),
+        QStringLiteral("0.0000001"),
+        QStringLiteral("4.7E9"),
+        QStringLiteral("  12  "),
+        QStringLiteral("1,5"),
+        QStringLiteral("1.5"),
+        QStringLiteral("DVD"),
+        QStringLiteral("Dolby"),
+        QStringLiteral("\u2212"
+                       "5"),
+        QStringLiteral("2147483648"),
+        QString(40, u'9'),
+    };
+    for (const settings::TInput& input : settings::InputsTable) {
+        if (input.Kind != settings::TInputKind::Spin &&
+            input.Kind != settings::TInputKind::AudioRate)
+            continue;
+        const settings::TSpinLimits& l = input.Limits;
+        for (const double v :
+             {l.Minimum, l.Maximum, l.Minimum - l.Increment, l.Maximum + l.Increment})
+            if (std::isfinite(v))
+                texts << QString::number(v);
+    }
+    texts.removeDuplicates();
+    return texts;
+}();
 const QString Keys = QStringLiteral("0123456789012345678901234567890123456789.,-+eEaZ :");
 
 class Monkey : public QObject {
