@@ -25,8 +25,9 @@ struct TAuthoredDisc {
 std::optional<double> PlaybackSeconds(const unsigned char* time);
 
 // The disc at `path`; empty when it is neither a folder with VIDEO_TS.IFO
-// (directly or in VIDEO_TS) nor an ISO 9660 image. A disc whose IFO files
-// cannot be read is a TUsageError naming the option and the path.
+// (directly or in VIDEO_TS) nor an ISO 9660 image. A disc that cannot be
+// read whole (a part missing, damaged or not a readable file) is a
+// TUsageError naming the option, the path and the part.
 std::optional<TAuthoredDisc> ReadAuthoredDisc(std::string_view option, const std::string& path);
 
 } // namespace vantrel::plan

@@ -287,6 +287,15 @@ TEST_P(DvdAuthoring, DiscComesOutAsPlanned) {
         EXPECT_NEAR(a["Authored"]["Seconds"].get<double>(), ClipSeconds, 0.1) << disc;
         EXPECT_EQ(a["Verdict"], "Fits") << disc;
     }
+    // Cut inside its VOB, the image gives no verdict but says it is damaged.
+    const std::string whole = ReadAll(p + "disc.iso");
+    std::ofstream(p + "cut.iso", std::ios::binary) << whole.substr(0, whole.size() / 2);
+    std::vector<std::string> cut = base;
+    cut.insert(cut.end(), {"--encoded", p + "cut.iso"});
+    const plan::testing::TPlannerRun r = RunPlanner(cut);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "");
+    EXPECT_NE(r.err.find("(cut short or damaged)"), std::string::npos) << r.err;
 }
 
 INSTANTIATE_TEST_SUITE_P(
