@@ -113,7 +113,6 @@ void Fill(QWidget& window) {
     label(&window, QStringLiteral("Calculator dialog (275 x 200)"), 392, 6, true);
     auto* dialog = new CalculatorDialog(&window);
     dialog->setWindowFlags(Qt::Widget); // shown inside the gallery
-    dialog->setDecimals(0);
     dialog->setValue(4700000000.0);
     dialog->setHelpButtonShown(true);
     dialog->display()->setText(QStringLiteral("4700000000"));

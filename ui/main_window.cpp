@@ -750,8 +750,6 @@ void TForm1::ResetBtnClick() {
     // With no target the recalculation rewrote only the caption and the
     // hints; everything else goes back to its look before the first plan.
     results_->ShowNoResults();
-    if (calculator_)
-        calculator_->setDecimals(0);
     state_.MultiplexFraction = 0;
 }
 

@@ -50,10 +50,11 @@ void Type(SpinEdit* spin, double value) {
     Type(spin, QString::number(value, 'g', 17));
 }
 
-// Answers the capacity calculator when it opens: the digits, then Enter.
+// Answers the capacity calculator when it opens: the digits, decimals
+// included, then Enter.
 class CalculatorAnswer : public QObject {
 public:
-    explicit CalculatorAnswer(double capacity) : digits_(QString::number(capacity, 'f', 0)) {
+    explicit CalculatorAnswer(double capacity) : digits_(QString::number(capacity, 'g', 15)) {
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, [this] {
             auto* dialog = qobject_cast<CalculatorDialog*>(QApplication::activeModalWidget());
@@ -316,6 +317,12 @@ const Case Cases[] = {
          p.UserCapacity = 673200000;
          p.AudioRate.reset();
          p.VideoTime = THms{1, 0, 0};
+     }},
+    {"user-defined capacity with a fraction of a byte", TBudgetOutcome::Fitted,
+     [](TProject& p) {
+         p.Target = UserDefinedTarget;
+         p.UserCapacity = 1566666666.66667; // as the calculator shows 4.7 / 3 * 10^9
+         p.VideoTime = THms{0, 45, 0};
      }},
     {"a size target with every allowance", TBudgetOutcome::Fitted,
      [](TProject& p) {

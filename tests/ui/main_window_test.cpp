@@ -162,6 +162,7 @@ private slots:
     void videoTimeIsCopiedToAudioTimeOnly();
     void typedMinutesCountAsTypedUntilFocusLeaves();
     void userDefinedCapacityOk();
+    void userDefinedCapacityComputedWithDecimals();
     void userDefinedCapacityOkWithZeroAsksAgain();
     void userDefinedCapacityCancel();
     void togglesFlipOnPressAndRestoreOnRelease();
@@ -373,6 +374,16 @@ void MainWindowTest::userDefinedCapacityOk() {
     Pick(Main()->DiscType, UserDefinedTarget);
     QCOMPARE(actor.Openings(), 2);
     QCOMPARE(State().Capacity, 2000.0);
+}
+
+// The calculator computes with the decimals it shows, and the capacity it
+// answers is taken whole, fraction of a byte and all, as a typed one is.
+void MainWindowTest::userDefinedCapacityComputedWithDecimals() {
+    ModalActor actor({Answer(QStringLiteral("4.7/3*1000000000="))});
+    Pick(Main()->DiscType, UserDefinedTarget);
+    QCOMPARE(actor.Openings(), 1);
+    QCOMPARE(State().Capacity, 1566666666.66667);
+    QCOMPARE(Main()->Results().SEdit1()->text(), QStringLiteral("1,566,666,667 bytes "));
 }
 
 void MainWindowTest::userDefinedCapacityOkWithZeroAsksAgain() {

@@ -112,7 +112,6 @@ CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     connect(d->button, &QToolButton::clicked, this, [this] {
         CalculatorDialog dialog(this);
         dialog.setCaption(tr("Calculator"));
-        dialog.setDecimals(0);
         dialog.setHelpButtonShown(false);
         dialog.setValue(d->value);
         const int w = std::max(width(), MinimumPopupWidth);

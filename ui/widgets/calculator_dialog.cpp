@@ -2,6 +2,8 @@
 
 #include "ui/widgets/fonts.h"
 
+#include "engine/calculator.h"
+
 #include <QApplication>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -9,8 +11,7 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include <algorithm>
-#include <cmath>
+#include <type_traits>
 
 namespace vantrel::ui {
 
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int DialogHeight = 200;
 constexpr int DefaultWidth = 275;
-// Longest entry the display takes; more digits than a double holds are noise.
-constexpr int MaxEntryLength = 20;
 
 } // namespace
 
@@ -29,154 +28,34 @@ struct CalculatorDialog::Private {
     QPushButton* cancel = nullptr;
     QPushButton* help = nullptr;
     double value = 0;
-    int decimals = 0;
     bool placed = false;
     int left = 0;
     int top = 0;
     int width = DefaultWidth;
 
-    // Running calculation: the left operand, the operator waiting for its
-    // right operand, and whether the display holds an entry being typed.
-    double accumulator = 0;
-    QChar pending;
-    bool entering = false;
-
     QString decimalPoint() const { return QLocale().decimalPoint(); }
 
-    QString format(double v) const {
-        if (!std::isfinite(v))
-            v = 0;
-        QLocale loc = QLocale();
-        loc.setNumberOptions(QLocale::OmitGroupSeparator);
-        if (decimals <= 0)
-            return loc.toString(std::round(v) + 0.0, 'f', 0);
-        if (std::abs(v) < 0.5 * std::pow(10.0, -decimals))
-            v = 0;
-        return loc.toString(v, 'f', decimals);
-    }
+    // The arithmetic and the number shown; the display copies its text.
+    TCalculator calc{decimalPoint().toStdString()};
 
-    double shown() const {
-        bool read = false;
-        const double v = QLocale().toDouble(display->text(), &read);
-        return read && std::isfinite(v) ? v : 0;
-    }
+    void showDisplay() { display->setText(QString::fromStdString(calc.Display())); }
 
-    void showNumber(double v) { display->setText(format(v)); }
+    // Runs one step of the calculation and shows where it left the display;
+    // a step that gives no number (a division by zero) clears and beeps.
+    template <typename Step> void run(Step step) {
+        if constexpr (std::is_same_v<decltype(step()), bool>) {
+            if (!step())
+                QApplication::beep();
+        } else {
+            step();
+        }
+        showDisplay();
+    }
 
     void reset() {
-        accumulator = 0;
-        pending = QChar();
-        entering = false;
-        showNumber(value);
-    }
-
-    void digit(QChar c) {
-        QString text = entering ? display->text() : QString();
-        entering = true;
-        if (text == u'0')
-            text.clear();
-        else if (text == QStringLiteral("-0"))
-            text = QStringLiteral("-");
-        if (text.size() >= MaxEntryLength)
-            return;
-        display->setText(text + c);
-    }
-
-    void point() {
-        QString text = entering ? display->text() : QStringLiteral("0");
-        entering = true;
-        if (!text.contains(decimalPoint()))
-            text += decimalPoint();
-        display->setText(text);
-    }
-
-    void backspace() {
-        if (!entering)
-            return;
-        QString text = display->text();
-        text.chop(1);
-        if (text.isEmpty() || text == u'-')
-            text = QStringLiteral("0");
-        display->setText(text);
-    }
-
-    void clearEntry() {
-        display->setText(QStringLiteral("0"));
-        entering = false;
-    }
-
-    void clearAll() {
-        accumulator = 0;
-        pending = QChar();
-        clearEntry();
-    }
-
-    void negate() {
-        if (entering) {
-            QString text = display->text();
-            if (text.startsWith(u'-'))
-                text.remove(0, 1);
-            else
-                text.prepend(u'-');
-            display->setText(text);
-        } else {
-            showNumber(-shown());
-        }
-    }
-
-    // Applies the waiting operator; false when it would divide by zero.
-    bool apply(double rhs) {
-        switch (pending.unicode()) {
-        case '+':
-            accumulator += rhs;
-            break;
-        case '-':
-            accumulator -= rhs;
-            break;
-        case '*':
-            accumulator *= rhs;
-            break;
-        case '/':
-            if (rhs == 0)
-                return false;
-            accumulator /= rhs;
-            break;
-        default:
-            accumulator = rhs;
-            break;
-        }
-        return true;
-    }
-
-    void operation(QChar op) {
-        if (pending.isNull() || entering) {
-            if (!apply(shown())) {
-                divisionByZero();
-                return;
-            }
-            showNumber(accumulator);
-            // Later steps go on with the number as shown.
-            accumulator = shown();
-        }
-        pending = op;
-        entering = false;
-    }
-
-    void equals() {
-        if (pending.isNull())
-            return;
-        if (!apply(shown())) {
-            divisionByZero();
-            return;
-        }
-        showNumber(accumulator);
-        pending = QChar();
-        entering = false;
-    }
-
-    void divisionByZero() {
-        QApplication::beep();
-        clearAll();
+        calc = TCalculator(decimalPoint().toStdString());
+        calc.Start(value);
+        showDisplay();
     }
 };
 
@@ -244,37 +123,7 @@ CalculatorDialog::CalculatorDialog(QWidget* parent)
                 text = d->decimalPoint();
             QPushButton* b = makeButton(text, k.name);
             const QChar action = k.action;
-            connect(b, &QPushButton::clicked, this, [this, action] {
-                switch (action.unicode()) {
-                case '.':
-                    d->point();
-                    break;
-                case '+':
-                case '-':
-                case '*':
-                case '/':
-                    d->operation(action);
-                    break;
-                case '=':
-                    d->equals();
-                    break;
-                case 'c':
-                    d->clearAll();
-                    break;
-                case 'e':
-                    d->clearEntry();
-                    break;
-                case 'b':
-                    d->backspace();
-                    break;
-                case 'n':
-                    d->negate();
-                    break;
-                default:
-                    d->digit(action);
-                    break;
-                }
-            });
+            connect(b, &QPushButton::clicked, this, [this, action] { press(action); });
             grid->addWidget(b, row + 1, col);
         }
     }
@@ -304,12 +153,6 @@ void CalculatorDialog::setValue(double v) {
 double CalculatorDialog::value() const {
     return d->value;
 }
-void CalculatorDialog::setDecimals(int places) {
-    d->decimals = std::clamp(places, 0, 15);
-}
-int CalculatorDialog::decimals() const {
-    return d->decimals;
-}
 void CalculatorDialog::setCaption(const QString& caption) {
     setWindowTitle(caption);
 }
@@ -337,8 +180,46 @@ int CalculatorDialog::exec() {
     }
     const int result = QDialog::exec();
     if (result == Accepted)
-        d->value = d->shown();
+        d->value = d->calc.Value();
     return result;
+}
+
+// One key of the calculator, as its button names it: a digit, the point,
+// an operator, '=', 'c' (clear all), 'e' (clear entry), 'b' (backspace) or
+// 'n' (negate).
+void CalculatorDialog::press(QChar key) {
+    TCalculator& calc = d->calc;
+    const char c = key.toLatin1();
+    switch (c) {
+    case '.':
+        d->run([&] { calc.Point(); });
+        break;
+    case '+':
+    case '-':
+    case '*':
+    case '/':
+        d->run([&] { return calc.Operation(c); });
+        break;
+    case '=':
+        d->run([&] { return calc.Equals(); });
+        break;
+    case 'c':
+        d->run([&] { calc.ClearAll(); });
+        break;
+    case 'e':
+        d->run([&] { calc.ClearEntry(); });
+        break;
+    case 'b':
+        d->run([&] { calc.Backspace(); });
+        break;
+    case 'n':
+        d->run([&] { calc.Negate(); });
+        break;
+    default:
+        if (c >= '0' && c <= '9')
+            d->run([&] { calc.Digit(c); });
+        break;
+    }
 }
 
 void CalculatorDialog::keyPressEvent(QKeyEvent* event) {
@@ -348,16 +229,16 @@ void CalculatorDialog::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
         // Enter finishes a pending operation first; a second Enter answers OK.
-        if (!d->pending.isNull())
-            d->equals();
+        if (d->calc.Pending())
+            press(u'=');
         else
             accept();
         return;
     case Qt::Key_Backspace:
-        d->backspace();
+        press(u'b');
         return;
     case Qt::Key_Delete:
-        d->clearEntry();
+        press(u'e');
         return;
     case Qt::Key_F1:
         emit helpRequested();
@@ -365,18 +246,14 @@ void CalculatorDialog::keyPressEvent(QKeyEvent* event) {
     default:
         break;
     }
-    if (c >= u'0' && c <= u'9') {
-        d->digit(c);
+    if ((c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'*' || c == u'/' || c == u'=') {
+        press(c);
     } else if (c == u'.' || c == u',' || QString(c) == d->decimalPoint()) {
-        d->point();
-    } else if (c == u'+' || c == u'-' || c == u'*' || c == u'/') {
-        d->operation(c);
+        press(u'.');
     } else if (c == u'x' || c == u'X') {
-        d->operation(u'*');
-    } else if (c == u'=') {
-        d->equals();
+        press(u'*');
     } else if (c == u'c' || c == u'C') {
-        d->clearAll();
+        press(u'c');
     } else {
         QDialog::keyPressEvent(event); // Escape cancels
     }

@@ -5,7 +5,7 @@
 // Keys: digits, the decimal point, + - * / (or x), = ; Enter finishes a
 // pending operation and otherwise answers OK; Backspace, Delete clears the
 // entry, C clears all, Escape cancels, F1 asks for help. Operations run left
-// to right; a result is shown rounded to decimals() places.
+// to right, with the decimals of the numbers shown (TCalculator).
 
 #include <memory>
 
@@ -23,8 +23,6 @@ public:
 
     void setValue(double v);
     double value() const;
-    void setDecimals(int d); // places shown for the result; 0 = whole numbers
-    int decimals() const;
     void setCaption(const QString& caption);
     // Custom placement: left, top (of the window frame) and width in screen
     // pixels; the height of the dialog's area stays 200.
@@ -44,6 +42,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void press(QChar key);
     struct Private;
     std::unique_ptr<Private> d;
 };
