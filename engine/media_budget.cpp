@@ -1,7 +1,9 @@
 #include "engine/media_budget.h"
 
 #include <algorithm>
+#include <limits>
 
+#include "engine/disc_plans.h"
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/precision.h"
@@ -16,10 +18,25 @@ constexpr Ext BitsPerByte = 8;
 } // namespace
 
 std::int64_t MediaSeconds(std::span<const std::int64_t> micros) {
+    constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
     std::int64_t total = 0;
-    for (const std::int64_t m : micros)
-        total += std::max<std::int64_t>(m, 0);
-    return (total + MicrosPerSecond - 1) / MicrosPerSecond;
+    for (const std::int64_t m : micros) {
+        const std::int64_t add = std::max<std::int64_t>(m, 0);
+        total = add > Most - total ? Most : total + add;
+    }
+    return total / MicrosPerSecond + (total % MicrosPerSecond != 0 ? 1 : 0);
+}
+
+std::optional<std::string> ImpossibleRunningTime(std::int64_t micros, std::int64_t bytes) {
+    const std::int64_t seconds = std::max<std::int64_t>(micros, 0) / MicrosPerSecond;
+    const std::string said = "its running time of " + ClockText(seconds) + " cannot be right: ";
+    if (micros > MaxMediaMicros)
+        return said + "more than the " + std::to_string(MaxVideoHours) +
+               " hours a plan's video time holds";
+    if (seconds > std::max<std::int64_t>(bytes, 0) / MinMediaBytesPerSecond)
+        return said + "more than its " + std::to_string(std::max<std::int64_t>(bytes, 0)) +
+               " bytes can hold";
+    return std::nullopt;
 }
 
 TVideoTime VideoTimeFields(std::int64_t seconds) {

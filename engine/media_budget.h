@@ -15,11 +15,28 @@
 namespace vantrel {
 
 // The whole seconds the running times need on the disc: their sum, rounded
-// up, so that all of every file fits. Times are in microseconds.
+// up, so that all of every file fits. Times are in microseconds; a negative
+// one counts as none, and a sum beyond the integer's range stays at its end.
 std::int64_t MediaSeconds(std::span<const std::int64_t> micros);
 
 // Highest hour the video-time hours field takes.
 inline constexpr int MaxVideoHours = 24;
+
+// The longest running time a plan takes from one file: what the video-time
+// fields hold, 24:59:59 and the microseconds to the next second.
+inline constexpr std::int64_t MaxMediaMicros = (MaxVideoHours + 1) * 3600LL * 1'000'000 - 1;
+
+// The fewest bytes a real file holds for each second it runs. The sparsest
+// streams a disc is made from hold far more (speech codecs near 450 bit/s
+// hold 56 bytes a second, a still picture repeated every few seconds
+// hundreds, and a container's own headers and timestamps add to both); a
+// header that claims hours for a few kilobytes says something else.
+inline constexpr std::int64_t MinMediaBytesPerSecond = 1;
+
+// Why a file's running time (from its container) cannot be right: longer
+// than a plan's video time holds, or longer than its size can carry; empty
+// when it can be. Nothing is to be planned or judged on such a time.
+std::optional<std::string> ImpossibleRunningTime(std::int64_t micros, std::int64_t bytes);
 
 // A number of seconds as the three video-time fields hold it. Hours beyond
 // the field's limit are brought to it (minutes and seconds stay); Clamped

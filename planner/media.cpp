@@ -116,6 +116,11 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
         if (needDuration && !info.Duration) {
             throw TUsageError(opt + ": " + ShownName(path) + ": its running time is not known");
         }
+        if (info.Duration) {
+            if (const auto why = ImpossibleRunningTime(info.DurationMicros, info.Size)) {
+                throw TUsageError(opt + ": " + ShownName(path) + ": " + *why);
+            }
+        }
         files.push_back(std::move(info));
     }
 #else

@@ -127,6 +127,8 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
             problems << QStringLiteral("%1: %2").arg(name, QString::fromStdString(info.Error));
         else if (!info.Duration)
             problems << QStringLiteral("%1: its running time is not known").arg(name);
+        else if (const auto wrong = ImpossibleRunningTime(info.DurationMicros, info.Size))
+            problems << QStringLiteral("%1: %2").arg(name, QString::fromStdString(*wrong));
         else
             micros.push_back(info.DurationMicros);
     }

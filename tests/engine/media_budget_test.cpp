@@ -1,5 +1,8 @@
 #include "engine/media_budget.h"
 
+#include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -9,6 +12,8 @@
 
 namespace vantrel {
 namespace {
+
+constexpr std::int64_t Most = std::numeric_limits<std::int64_t>::max();
 
 TEST(MediaTime, SumIsRoundedUpToTheWholeSecond) {
     struct Case {
@@ -22,9 +27,41 @@ TEST(MediaTime, SumIsRoundedUpToTheWholeSecond) {
         {{1}, 1},
         {{}, 0},
         {{7'200'000'000, -5}, 7200}, // an unknown (negative) time adds nothing
+        // Sums beyond the integer's range stay at its end: no overflow.
+        {{Most}, Most / 1'000'000 + 1},
+        {{Most, Most, 1}, Most / 1'000'000 + 1},
+        {{Most - 1, 2, std::numeric_limits<std::int64_t>::min()}, Most / 1'000'000 + 1},
+        {{9'200'000'000'000'000'000, 3'000'000}, 9'200'000'000'003},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MediaSeconds(c.micros), c.seconds);
+}
+
+TEST(MediaTime, RunningTimesThatCannotBeRight) {
+    const std::string beyond = "cannot be right: more than the 24 hours a plan's video time holds";
+    const std::int64_t day = 25 * 3600 * 1'000'000LL; // 25:00:00, one past what the fields hold
+    const struct {
+        std::int64_t micros, bytes;
+        std::optional<std::string> why;
+    } cases[] = {
+        {3'000'000, 7254, std::nullopt},
+        {day - 1, 200'000'000, std::nullopt},
+        {day, 200'000'000, "its running time of 25:00:00 " + beyond},
+        {Most, 200'000'000, "its running time of 2562047788:00:54 " + beyond},
+        {4'294'967'295'000'000, 124'621, "its running time of 1193046:28:15 " + beyond},
+        // One byte a second at the least: a 7254-byte file runs 2:00:54 at most.
+        {7254'999'999, 7254, std::nullopt},
+        {7255'000'000, 7254,
+         "its running time of 2:00:55 cannot be right: more than its 7254 bytes can hold"},
+        {2'000'000, 0,
+         "its running time of 0:00:02 cannot be right: more than its 0 bytes can hold"},
+        {999'999, 0, std::nullopt},
+        {-1, 10, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.micros);
+        EXPECT_EQ(ImpossibleRunningTime(c.micros, c.bytes), c.why);
+    }
 }
 
 TEST(MediaTime, FieldsSplitTheSecondsAndKeepTheHoursLimit) {

@@ -13,8 +13,10 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/disc_plans.h"
 #include "planner/media.h"
 #include "tests/planner/run_planner.h"
+#include "tests/probe/hostile_media.h"
 
 namespace {
 
@@ -105,6 +107,15 @@ protected:
         for (int i = 0; i < 32768; ++i)
             noise.put(static_cast<char>(random() & 0xFF));
         std::ofstream(dir_ / "readme.txt") << "Burn at 4x.\n";
+        // Real files whose container states a running time they cannot have.
+        using namespace vantrel::test_media;
+        MatroskaWithDuration(Media / "three.mkv", dir_ / "huge.mkv", 9.2e15);
+        MatroskaWithDuration(Media / "three.mkv", dir_ / "twenty.mkv", 20 * 3600e3);
+        const auto bytes = static_cast<double>(fs::file_size(Media / "three.mkv"));
+        MatroskaWithDuration(Media / "three.mkv", dir_ / "below-a-byte.mkv", (bytes + 1) * 1e3);
+        MatroskaWithDuration(Media / "three.mkv", dir_ / "a-byte.mkv", bytes * 1e3);
+        Mp4WithDuration(Media / "long.mp4", dir_ / "max.mp4", 1, 0xFFFFFFFF);
+        Mp4WithDuration(Media / "long.mp4", dir_ / "day.mp4", 1, 25 * 3600);
         // A project folder as deep as users keep them: the message names the
         // file whole, however long its path.
         fs::create_directories(Deep());
@@ -142,6 +153,49 @@ TEST_F(BadMediaFiles, AnUnreadableFileStopsThePlanWithItsNameAndReason) {
         EXPECT_EQ(r.err,
                   "vantrel-plan: " + c.option + ": " + c.file.string() + ": " + c.why + "\n");
     }
+}
+
+// A running time the container states but the file cannot have: beyond what
+// a plan's video time holds, or more seconds than the file has bytes. Alone
+// or beside good files, for the video time or for the check, it stops the
+// run with the file's name; nothing is planned or judged on it.
+TEST_F(BadMediaFiles, ARunningTimeThatCannotBeRightIsNamedAndNothingIsPlanned) {
+    const std::string beyond = "cannot be right: more than the 24 hours a plan's video time holds";
+    const auto bytes = static_cast<std::int64_t>(fs::file_size(Media / "three.mkv"));
+    const std::string size =
+        "cannot be right: more than its " + std::to_string(bytes) + " bytes can hold";
+    const struct {
+        const char* file;
+        std::string why;
+    } cases[] = {
+        {"huge.mkv", "its running time of 2555555555:33:20 " + beyond},
+        {"max.mp4", "its running time of 1193046:28:15 " + beyond},
+        {"day.mp4", "its running time of 25:00:00 " + beyond},
+        {"twenty.mkv", "its running time of 20:00:00 " + size},
+        {"below-a-byte.mkv", "its running time of " + vantrel::ClockText(bytes + 1) + " " + size},
+    };
+    for (const auto& c : cases) {
+        const std::string file = (dir_ / c.file).string();
+        for (const std::vector<std::string>& args :
+             std::vector<std::vector<std::string>>{{"--media", file},
+                                                   {"--media", M("three.mkv"), file, file},
+                                                   {"--encoded", file},
+                                                   {"--encoded", M("audio.ac3"), file, "--json"},
+                                                   {"--video", "1:00:00", "--encoded", file}}) {
+            SCOPED_TRACE(args[0] + " " + args[1]);
+            std::vector<std::string> all = {"--target", "DVD-5"};
+            all.insert(all.end(), args.begin(), args.end());
+            const TRun r = Plan(all);
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.out, "");
+            EXPECT_EQ(r.err, "vantrel-plan: " + args[args[0] == "--video" ? 2 : 0] + ": " + file +
+                                 ": " + c.why + "\n");
+        }
+    }
+    // At one byte a second the time is believed.
+    const TRun r = Plan({"--target", "DVD-5", "--media", (dir_ / "a-byte.mkv").string(), "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(json::parse(r.out)["Time"]["VideoSeconds"], bytes);
 }
 
 TEST(MediaOption, VideoTimeComesFromOneOptionOnly) {

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "engine/catalogues.h"
+#include "tests/probe/hostile_media.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/main_window.h"
@@ -86,6 +87,7 @@ private slots:
     void droppedFilesSetTheVideoTimeAndTheAudioTimeFollows();
     void dropOnAControlCountsAsADropOnTheWindow();
     void unreadableFilesAreNamedInANoteThatDoesNotBlock();
+    void runningTimesThatCannotBeRightAreNamedAndNotCounted();
     void foldersAndOtherThingsChangeNothing();
     void fieldsStayEditableAfterADrop();
     void missingModuleSaysReadingIsNotAvailable();
@@ -183,6 +185,27 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
     // A good drop closes the old note.
     QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
     QTRY_VERIFY(!drop_->Note());
+}
+
+void MediaDropTest::runningTimesThatCannotBeRightAreNamedAndNotCounted() {
+    REQUIRE_MEDIA();
+    const auto made = [&](const char* name) {
+        return QUrl::fromLocalFile(dir_.filePath(QString::fromLatin1(name)));
+    };
+    const std::filesystem::path media = Media.absolutePath().toStdString();
+    const std::filesystem::path dir = dir_.path().toStdString();
+    test_media::MatroskaWithDuration(media / "three.mkv", dir / "huge.mkv", 9.2e15);
+    test_media::Mp4WithDuration(media / "long.mp4", dir / "max.mp4", 1, 0xFFFFFFFF);
+    QVERIFY(DropOn(Main(), {made("huge.mkv"), MediaUrl("three.mkv"), made("max.mp4")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
+    QVERIFY(drop_->Note());
+    const QString text = drop_->Note()->text();
+    QVERIFY2(text.startsWith(QStringLiteral("The video time counts 1 of 3 files.")),
+             qPrintable(text));
+    for (const char* line :
+         {"huge.mkv: its running time of 2555555555:33:20 cannot be right: more than the 24 hours",
+          "max.mp4: its running time of 1193046:28:15 cannot be right: more than the 24 hours"})
+        QVERIFY2(text.contains(QString::fromLatin1(line)), qPrintable(text));
 }
 
 void MediaDropTest::foldersAndOtherThingsChangeNothing() {
