@@ -87,8 +87,8 @@ private:
     QWidget* window_;
 };
 
-// The contrast of two colours, from 1 (none) to 21 (black on white), as the
-// web accessibility guidelines measure it.
+} // namespace
+
 double ContrastRatio(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
         const auto channel = [](double v) {
@@ -101,8 +101,6 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     const double lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
-
-} // namespace
 
 const TControlRow& LayoutRow(std::span<const TControlRow> rows, std::string_view name) {
     for (const TControlRow& row : rows) {

@@ -118,6 +118,10 @@ struct TSpinFormat {
     int Decimals = 0;
 };
 
+// The contrast of two colours, from 1 (none) to 21 (black on white), as the
+// web accessibility guidelines measure it.
+double ContrastRatio(const QColor& a, const QColor& b);
+
 // The colours of a box whose figure the engine gives a state (black; yellow
 // for using the reserve; red for over or too low). A coloured state fills the
 // box under black text, which reads on it: yellow text on the light window

@@ -21,6 +21,7 @@
 #include <QShowEvent>
 #include <QToolButton>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -228,11 +229,17 @@ QString FromStd(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
-QToolButton* SpeedButton(QWidget* parent, std::string_view name, const QIcon& icon) {
+// A flat button shows its picture on the window's face, a raised one on its
+// own.
+QToolButton* SpeedButton(QWidget* parent, std::string_view name, TPicture picture,
+                         bool flat = false) {
     auto* b = Placed(new QToolButton(parent), name);
     b->setText(QString::fromUtf8(Row(name).Caption));
-    b->setIcon(icon);
-    b->setIconSize(b->size() - QSize(6, 6));
+    b->setAutoRaise(flat);
+    ShowPicture(b, picture);
+    // The pictures are square, in the button less its bevel.
+    const int side = std::min(b->width(), b->height()) - 6;
+    b->setIconSize(QSize(side, side));
     // Reached by Tab, not taken by a click.
     b->setFocusPolicy(Qt::TabFocus);
     return b;
@@ -368,8 +375,8 @@ void TForm1::buildResults() {
     Panel1 = Placed(new QFrame(g), "Panel1");
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(1);
-    DiskSizeCalculatorBtn = SpeedButton(Panel1, "DiskSizeCalculatorBtn", CalculatorPicture());
-    DiskSizeCalculatorBtn->setAutoRaise(true);
+    DiskSizeCalculatorBtn =
+        SpeedButton(Panel1, "DiskSizeCalculatorBtn", TPicture::Calculator, true);
 }
 
 void TForm1::buildScaleLabels() {
@@ -398,13 +405,12 @@ void TForm1::buildButtons() {
 
     Settings = Button(this, "Settings");
     ResetBtn = Button(this, "ResetBtn");
-    ToggleKilobitSize = SpeedButton(this, "ToggleKilobitSize", KilobitSizePicture());
-    ToggleByteWordAlignment = SpeedButton(this, "ToggleByteWordAlignment", AlignmentPicture());
+    ToggleKilobitSize = SpeedButton(this, "ToggleKilobitSize", TPicture::KilobitSize);
+    ToggleByteWordAlignment = SpeedButton(this, "ToggleByteWordAlignment", TPicture::Alignment);
 
-    TunerBtn = SpeedButton(this, "TunerBtn", TweakPicture());
+    TunerBtn = SpeedButton(this, "TunerBtn", TPicture::Tweak, true);
     TunerBtn->setIconSize(QSize(16, 16));
     TunerBtn->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    TunerBtn->setAutoRaise(true);
 
     HelpMenu = new QMenu(this);
     HelpMenu->setObjectName(QStringLiteral("HelpMenu"));
@@ -438,7 +444,7 @@ void TForm1::buildButtons() {
     });
 
     HelpButton = Placed(new ArrowButton(this), "HelpButton");
-    HelpButton->setIcon(HelpPicture());
+    ShowPicture(HelpButton, TPicture::Help);
     HelpButton->setIconSize(QSize(16, 16));
     HelpButton->setDropDownMenu(HelpMenu);
 

@@ -27,7 +27,6 @@
 #include "ui/app_windows.h"
 #include "ui/controls.h"
 #include "ui/main_window.h"
-#include "ui/pictures/lettered.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/arrow_button.h"
@@ -156,7 +155,7 @@ private slots:
     void startUpShowsAnEmptyProject();
     void fadesInWithoutBeingActivated();
     void everyControlSitsWhereDesigned();
-    void letteredButtonsShowBakedPictures();
+    void pictureButtonsShowTheirFilesAtTheirSides();
     void pickingDvd5ShowsCapacityAndDiscDefaults();
     void otherTargetsClearDiscDefaults();
     void videoTimeIsCopiedToAudioTimeOnly();
@@ -240,24 +239,30 @@ void MainWindowTest::startUpShowsAnEmptyProject() {
 // Each row of the layout names one control or label of the window, and it
 // sits there: labels without a width from their left edge, right-aligned ones
 // up to their right edge, everything else in its full box.
-// The lettered buttons show sides the build baked, so that start-up sets up
-// no font for their letters: a button resized without baking its new side
-// would still be drawn right, only slower.
-void MainWindowTest::letteredButtonsShowBakedPictures() {
-    const struct {
-        QAbstractButton* button;
-        TLettered picture;
-    } buttons[] = {{Main()->ToggleKilobitSize, TLettered::KilobitSize},
-                   {Main()->ToggleByteWordAlignment, TLettered::Alignment},
-                   {Main()->HelpButton, TLettered::Help}};
-    for (const auto& [button, picture] : buttons) {
-        const std::span<const int> sides = BakedSides(picture);
-        const int shown = qRound(button->iconSize().width() * button->devicePixelRatioF());
-        QVERIFY2(std::find(sides.begin(), sides.end(), shown) != sides.end(),
-                 qPrintable(button->objectName()));
-        QVERIFY(std::find(sides.begin(), sides.end(), 2 * button->iconSize().width()) !=
-                sides.end());
+// Every picture a button of the main and settings windows shows is a file
+// at the side it shows it, at device pixel ratios 1 and 2: a button resized
+// without a file of its new side would show its picture scaled, blurred.
+void MainWindowTest::pictureButtonsShowTheirFilesAtTheirSides() {
+    QList<QAbstractButton*> seen;
+    for (QWidget* window :
+         {static_cast<QWidget*>(Main()), static_cast<QWidget*>(SettingsWindow())}) {
+        for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+            if (button->icon().isNull())
+                continue;
+            const QSize shown = button->iconSize();
+            const QString name = button->objectName() + '/' + button->parent()->objectName();
+            QVERIFY2(shown.width() == shown.height(), qPrintable(name));
+            const QList<QSize> files = button->icon().availableSizes();
+            QVERIFY2(files.contains(shown), qPrintable(name));
+            QVERIFY2(files.contains(2 * shown), qPrintable(name));
+            seen.append(button);
+        }
     }
+    for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{
+             Main()->ToggleKilobitSize, Main()->ToggleByteWordAlignment, Main()->TunerBtn,
+             Main()->DiskSizeCalculatorBtn, Main()->HelpButton})
+        QVERIFY2(seen.contains(button), qPrintable(button->objectName()));
+    QVERIFY(seen.size() > 5); // and the settings window's number boxes
 }
 
 void MainWindowTest::everyControlSitsWhereDesigned() {

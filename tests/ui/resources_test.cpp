@@ -1,9 +1,8 @@
-// The button pictures are drawn when a size is first asked for: every size a
-// button may ask for must come back drawn, at that size, in every mode.
+// The button pictures and the window icon are files in the resources: each
+// loads at every side it is offered at, drawn, in every mode, and a picture
+// that does not carry its own background comes in light inks for a dark one.
 
 #include "ui/resources.h"
-
-#include "ui/pictures/lettered.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,8 +11,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
-#include <algorithm>
 
 using namespace vantrel::ui;
 
@@ -29,61 +26,52 @@ int Drawn(const QPixmap& pm) {
     return n;
 }
 
+const QColor LightFace(0xef, 0xef, 0xef);
+const QColor DarkFace(0x32, 0x32, 0x32);
+
 } // namespace
 
 class ResourcesTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void everyPictureIsDrawnAtTheSizeAskedFor() {
-        const QIcon pictures[] = {KilobitSizePicture(), AlignmentPicture(), TweakPicture(),
-                                  CalculatorPicture(),  HelpPicture(),      ApplicationPicture()};
-        for (const QIcon& icon : pictures) {
-            QVERIFY(!icon.isNull());
-            // 12 and 16 as designed; 19 is what the 25-pixel toggles show.
-            for (int side : {12, 16, 19, 32}) {
-                const QPixmap normal = icon.pixmap(QSize(side, side));
-                QCOMPARE(normal.size(), QSize(side, side));
-                QVERIFY(Drawn(normal) > side);
+    void everyPictureLoadsAtEverySideItIsOffered() {
+        QList<QIcon> icons{ApplicationPicture()};
+        for (TPicture which : AllPictures)
+            icons << ButtonPicture(which, LightFace) << ButtonPicture(which, DarkFace);
+        for (const QIcon& icon : icons) {
+            const QList<QSize> sides = icon.availableSizes();
+            QVERIFY(sides.size() >= 2);
+            for (const QSize& side : sides) {
+                const QPixmap normal = icon.pixmap(side);
+                QCOMPARE(normal.size(), side);
+                QVERIFY(Drawn(normal) > side.width());
                 // A disabled button shows its picture greyed, not blank.
-                const QPixmap disabled = icon.pixmap(QSize(side, side), QIcon::Disabled);
-                QCOMPARE(disabled.size(), QSize(side, side));
-                QVERIFY(Drawn(disabled) > side);
+                const QPixmap disabled = icon.pixmap(side, QIcon::Disabled);
+                QCOMPARE(disabled.size(), side);
+                QVERIFY(Drawn(disabled) > side.width());
                 QVERIFY(disabled.toImage() != normal.toImage());
             }
+            // Twice as many pixels at device pixel ratio 2: the second file.
+            const QSize small = sides.front();
+            const QPixmap twice = icon.pixmap(small, 2.0);
+            QCOMPARE(twice.size(), 2 * small);
+            QImage large = icon.pixmap(2 * small).toImage();
+            large.setDevicePixelRatio(2.0);
+            QCOMPARE(twice.toImage(), large);
             // A wide space gets a square picture that fits its height.
-            QCOMPARE(icon.actualSize(QSize(14, 12)), QSize(12, 12));
+            QCOMPARE(icon.actualSize(QSize(small.width() + 2, small.height())), small);
         }
     }
 
-    // The pictures the build baked are what drawing them here gives,
-    // pixel for pixel, and the icons hand out those pixels at the baked sides
-    // and draw every other side.
-    void bakedPicturesAreTheirDrawings() {
-        const struct {
-            TLettered which;
-            QIcon icon;
-        } lettered[] = {{TLettered::KilobitSize, KilobitSizePicture()},
-                        {TLettered::Alignment, AlignmentPicture()},
-                        {TLettered::Help, HelpPicture()},
-                        {TLettered::Disc, ApplicationPicture()}};
-        for (const auto& [which, icon] : lettered) {
-            QVERIFY(!BakedSides(which).empty());
-            for (int side : BakedSides(which)) {
-                const auto baked = std::find_if(
-                    BakedPictures().begin(), BakedPictures().end(),
-                    [&](const TBakedPicture& p) { return p.Which == which && p.Side == side; });
-                QVERIFY(baked != BakedPictures().end());
-                const QImage drawn = DrawLetteredImage(which, side);
-                const QImage kept(reinterpret_cast<const uchar*>(baked->Pixels), side, side,
-                                  side * 4, QImage::Format_ARGB32_Premultiplied);
-                QCOMPARE(kept, drawn);
-                QCOMPARE(icon.pixmap(QSize(side, side)).toImage().convertToFormat(drawn.format()),
-                         drawn);
-            }
-            const QImage unbaked = icon.pixmap(QSize(23, 23)).toImage();
-            QCOMPARE(unbaked.convertToFormat(QImage::Format_ARGB32_Premultiplied),
-                     DrawLetteredImage(which, 23));
+    // The pictures that carry no background of their own are other files on
+    // a dark face; the others are the same on any.
+    void darkFacesGetPicturesInLightInks() {
+        for (TPicture which : AllPictures) {
+            const bool own = which == TPicture::Calculator || which == TPicture::Help;
+            const QImage light = ButtonPicture(which, LightFace).pixmap(QSize(16, 16)).toImage();
+            const QImage dark = ButtonPicture(which, DarkFace).pixmap(QSize(16, 16)).toImage();
+            QCOMPARE(light == dark, own);
         }
     }
 
@@ -94,7 +82,7 @@ private slots:
 
     // The installed icon is found where the program installs it: beside the
     // program's own installation first, then in the shared data folders;
-    // where there is none the windows show the painted picture.
+    // where there is none the windows show the window icon's pictures.
     void theInstalledIconIsFoundWhereItIsInstalled() {
         QStandardPaths::setTestModeEnabled(true);
         const QString id = QStringLiteral("org.vantrel.IconTest");

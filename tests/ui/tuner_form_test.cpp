@@ -104,21 +104,6 @@ QColor RateState() {
     return base == Tuner()->palette().color(QPalette::Highlight) ? Black : base;
 }
 
-// The contrast of two colours as the Web Content Accessibility Guidelines
-// define it, from 1 (none) to 21 (black on white).
-double ContrastRatio(const QColor& a, const QColor& b) {
-    const auto luminance = [](const QColor& c) {
-        const auto channel = [](double v) {
-            return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
-               0.0722 * channel(c.blueF());
-    };
-    const double la = luminance(a);
-    const double lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // What a user's next key press does: it goes to the active window, and
 // there to the widget holding its focus.
 void PressKey(Qt::Key key) {

@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QPainter>
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
@@ -15,6 +14,11 @@
 
 #include <algorithm>
 #include <cmath>
+
+// Outside any namespace, as Qt's resource initialisation asks.
+static void initialiseWidgetPictures() {
+    Q_INIT_RESOURCE(widget_pictures);
+}
 
 namespace vantrel::ui {
 
@@ -30,20 +34,14 @@ QLocale groupingLocale() {
     return loc;
 }
 
-// A small calculator face for the button.
+// A small calculator that carries its own light face, from the widget kit's
+// resources (drawn by tools/draw_pictures).
 QIcon calculatorIcon() {
-    QPixmap pix(12, 12);
-    pix.fill(Qt::transparent);
-    QPainter p(&pix);
-    p.setPen(QColor(40, 40, 40));
-    p.setBrush(QColor(236, 236, 236));
-    p.drawRect(1, 0, 9, 11);
-    p.fillRect(3, 2, 6, 2, QColor(40, 40, 40));
-    for (int row = 0; row < 3; ++row) {
-        for (int col = 0; col < 3; ++col)
-            p.fillRect(3 + col * 2, 5 + row * 2, 1, 1, QColor(40, 40, 40));
-    }
-    return QIcon(pix);
+    initialiseWidgetPictures();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/widgets/small-calculator-12.png"), QSize(12, 12));
+    icon.addFile(QStringLiteral(":/widgets/small-calculator-24.png"), QSize(24, 24));
+    return icon;
 }
 
 class WholeNumberValidator : public QValidator {
