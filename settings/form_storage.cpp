@@ -54,24 +54,43 @@ bool ConvertStoredText(TValueKind kind, std::string_view text, std::string_view 
 TFormStorage::TFormStorage(std::string fileName, std::string section)
     : fileName_(std::move(fileName)), section_(std::move(section)) {}
 
-TLoadResult TFormStorage::load() const {
-    TLoadResult file = LoadIniFile(fileName_);
-    if (file.Status == TLoadStatus::Missing && !fallbackName_.empty()) {
+TFormStorage::TFound TFormStorage::load() const {
+    TFound found{LoadIniFile(fileName_)};
+    found.Missing = found.File.Status == TLoadStatus::Missing;
+    if (found.Missing && !fallbackName_.empty()) {
         TLoadResult fallback = LoadIniFile(fallbackName_);
         if (fallback.Status == TLoadStatus::Loaded)
-            return fallback;
+            found.File = std::move(fallback);
     }
-    return file;
+    return found;
 }
+
+std::array<std::string, StoredProperties.size()>
+TFormStorage::texts(const TStoredControls& controls) {
+    std::array<std::string, StoredProperties.size()> out;
+    for (std::size_t i = 0; i < StoredProperties.size(); ++i)
+        out[i] = StoredText(controls.Value(i));
+    return out;
+}
+
+namespace {
+
+// A file whose version is below 0 is not read; it is written whole.
+bool Readable(const TIniDocument& doc, std::string_view section) {
+    const std::optional<std::string> version = doc.Read(section, VersionKey);
+    return !version || ParseInteger(TrimValue(*version)) >= 0;
+}
+
+} // namespace
 
 TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
                                           std::string_view decimalPoint) {
     saved_ = false;
-    const TLoadResult file = load();
+    const TLoadResult file = load().File;
     const TIniDocument& doc = file.Document; // empty unless loaded
+    lastError_ = file.Reason;
 
-    const std::optional<std::string> version = doc.Read(section_, VersionKey);
-    if (!version || ParseInteger(TrimValue(*version)) >= 0) {
+    if (Readable(doc, section_)) {
         for (std::size_t i = 0; i < StoredProperties.size(); ++i) {
             const TStoredProperty& p = StoredProperties[i];
             // The control's own value is the default for a missing key.
@@ -83,6 +102,7 @@ TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
                 controls.Assign(i, value);
         }
     }
+    held_ = texts(controls);
     restored_ = true;
     return file.Status;
 }
@@ -90,16 +110,38 @@ TLoadStatus TFormStorage::RestoreSettings(TStoredControls& controls,
 TSaveOutcome TFormStorage::SaveSettings(const TStoredControls& controls) {
     if (!restored_)
         return TSaveOutcome::NotRestored;
-    TLoadResult file = load();
+    const std::array<std::string, StoredProperties.size()> now = texts(controls);
+    // Read again and replaced under one lock: a save of another program in
+    // between is not lost.
+    const TSaveLock lock(fileName_);
+    TFound found = load();
     // What could not be read is never written over.
-    if (file.Status != TLoadStatus::Loaded && file.Status != TLoadStatus::Missing)
+    if (found.File.Status != TLoadStatus::Loaded && found.File.Status != TLoadStatus::Missing) {
+        lastError_ = found.File.Reason;
         return TSaveOutcome::Failed;
-    TIniDocument& doc = file.Document;
-    doc.Write(section_, VersionKey, VersionText);
-    for (std::size_t i = 0; i < StoredProperties.size(); ++i)
-        doc.Write(section_, StoredProperties[i].Key, StoredText(controls.Value(i)));
-    if (!SaveIniFile(fileName_, doc.Text()))
-        return TSaveOutcome::Failed;
+    }
+    TIniDocument& doc = found.File.Document;
+    const bool whole = found.Missing || !Readable(doc, section_);
+    bool changed = false;
+    const auto write = [&](std::string_view key, std::string_view text) {
+        doc.Write(section_, key, text);
+        changed = true;
+    };
+    if (whole || !doc.Read(section_, VersionKey))
+        write(VersionKey, VersionText);
+    for (std::size_t i = 0; i < StoredProperties.size(); ++i) {
+        const std::string_view key = StoredProperties[i].Key;
+        if (whole || now[i] != held_[i] || !doc.Read(section_, key))
+            write(key, now[i]);
+    }
+    if (changed) {
+        if (const TWriteResult written = SaveIniFile(fileName_, doc.Text()); !written) {
+            lastError_ = written.Reason;
+            return TSaveOutcome::Failed;
+        }
+    }
+    lastError_.clear();
+    held_ = now;
     saved_ = true;
     return TSaveOutcome::Saved;
 }

@@ -120,22 +120,41 @@ public:
     // `decimalPoint` is the locale's, accepted besides ".". Returns how the
     // file was found.
     TLoadStatus RestoreSettings(TStoredControls& controls, std::string_view decimalPoint);
-    // Writes "FormVersion" and every stored property, keeping the rest of
-    // the file. Does nothing before the first restore.
+    // Writes the stored properties whose values changed since the last
+    // restore or save into the file as it is now, read again just before,
+    // and every one the file lacks ("FormVersion" included); another
+    // program's change to a key this one did not change stays, and a file
+    // that needs no key is left untouched. A file whose version is below 0
+    // takes them all. The rest of the file is kept. Does nothing before the
+    // first restore.
     TSaveOutcome SaveSettings(const TStoredControls& controls);
 
     bool Restored() const { return restored_; }
     bool SavedSinceRestore() const { return saved_; }
+    // Why the last restore did not read the file, or the last save did not
+    // write it, in the system's words where it gave some; empty when they
+    // did (or found no file to read).
+    const std::string& LastError() const { return lastError_; }
 
 private:
     // The settings file as read: the fallback while the file is missing.
-    TLoadResult load() const;
+    struct TFound {
+        TLoadResult File;
+        bool Missing = false; // the settings file is not there (a fallback may be read instead)
+    };
+    TFound load() const;
+    // The stored texts of the controls' values.
+    static std::array<std::string, StoredProperties.size()> texts(const TStoredControls& controls);
 
     std::string fileName_;
     std::string fallbackName_;
     std::string section_{SettingsSection};
     bool restored_ = false;
     bool saved_ = false;
+    std::string lastError_;
+    // The stored texts as the last restore left them or the last save wrote
+    // them: a save writes what differs from these.
+    std::array<std::string, StoredProperties.size()> held_;
 };
 
 } // namespace vantrel::settings

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <system_error>
 
 namespace vantrel::settings {
 
@@ -72,6 +74,25 @@ TParsedLine Parse(std::string_view line) {
 // A file's first line may start with a UTF-8 byte order mark; it is kept but
 // not read as part of a name.
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
+
+// The system's words for an error number.
+std::string SystemReason(int error) {
+    return std::generic_category().message(error);
+}
+
+// Why what `st` describes is not a settings file.
+std::string NotASettingsFileReason(const struct stat& st) {
+    if (S_ISDIR(st.st_mode))
+        return SystemReason(EISDIR);
+    if (!S_ISREG(st.st_mode))
+        return "Not a regular file";
+    return SystemReason(EFBIG);
+}
+
+bool IsSettingsFile(const struct stat& st) {
+    return S_ISREG(st.st_mode) &&
+           static_cast<unsigned long long>(st.st_size) <= MaxSettingsFileSize;
+}
 
 bool WriteAll(int fd, std::string_view text) {
     while (!text.empty()) {
@@ -215,24 +236,26 @@ TLoadResult LoadIniFile(const std::string& path) {
         struct stat st {};
         if (error == ENOENT || error == ENOTDIR) {
             result.Status = TLoadStatus::Missing;
-        } else if (::stat(path.c_str(), &st) == 0 &&
-                   (!S_ISREG(st.st_mode) ||
-                    static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize)) {
+        } else if (::stat(path.c_str(), &st) == 0 && !IsSettingsFile(st)) {
             result.Status = TLoadStatus::NotASettingsFile;
+            result.Reason = NotASettingsFileReason(st);
         } else {
             result.Status = TLoadStatus::Unreadable;
+            result.Reason = SystemReason(error);
         }
         return result;
     }
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
+        result.Reason = SystemReason(errno);
         ::close(fd);
         result.Status = TLoadStatus::Unreadable;
         return result;
     }
-    if (!S_ISREG(st.st_mode) || static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize) {
+    if (!IsSettingsFile(st)) {
         ::close(fd);
         result.Status = TLoadStatus::NotASettingsFile;
+        result.Reason = NotASettingsFileReason(st);
         return result;
     }
     std::string text;
@@ -242,6 +265,7 @@ TLoadResult LoadIniFile(const std::string& path) {
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            result.Reason = SystemReason(errno);
             ::close(fd);
             result.Status = TLoadStatus::Unreadable;
             return result;
@@ -253,6 +277,7 @@ TLoadResult LoadIniFile(const std::string& path) {
             // It grew while being read.
             ::close(fd);
             result.Status = TLoadStatus::NotASettingsFile;
+            result.Reason = SystemReason(EFBIG);
             return result;
         }
     }
@@ -273,13 +298,17 @@ std::optional<std::string> FollowLinks(const std::string& path) {
             return current;
         std::string named(PATH_MAX, '\0');
         const ssize_t n = ::readlink(current.c_str(), named.data(), named.size());
-        if (n <= 0 || static_cast<std::size_t>(n) >= named.size())
+        if (n <= 0 || static_cast<std::size_t>(n) >= named.size()) {
+            if (n >= 0)
+                errno = ENAMETOOLONG;
             return std::nullopt;
+        }
         named.resize(static_cast<std::size_t>(n));
         // A relative link names its file from the link's own folder.
         current = named.front() == '/' ? named : ParentFolder(current) + "/" + named;
     }
-    return std::nullopt; // a loop of links
+    errno = ELOOP; // a loop of links
+    return std::nullopt;
 }
 
 namespace {
@@ -338,26 +367,26 @@ void RemoveLeftovers(const std::string& folder, const std::string& name) {
 
 } // namespace
 
-bool SaveIniFile(const std::string& path, std::string_view text) {
+TWriteResult SaveIniFile(const std::string& path, std::string_view text) {
+    const auto failed = [](int error) { return TWriteResult{SystemReason(error)}; };
     // A link is never replaced: the file it names is, and created when it
     // does not exist yet.
     const std::optional<std::string> followed = FollowLinks(path);
     if (!followed)
-        return false;
+        return failed(errno);
     const std::string& target = *followed;
 
     std::optional<mode_t> keptMode;
     struct stat st {};
     if (::stat(target.c_str(), &st) == 0) {
-        if (!S_ISREG(st.st_mode) ||
-            static_cast<unsigned long long>(st.st_size) > MaxSettingsFileSize)
-            return false; // never replaces what is not a settings file
+        if (!IsSettingsFile(st))
+            return {NotASettingsFileReason(st)}; // never replaces what is not a settings file
         // A read-only file stays read-only, as it would for a write in place.
         if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
-            return false;
+            return failed(errno);
         keptMode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return false;
+        return failed(errno);
     }
 
     const std::string folder = ParentFolder(target);
@@ -368,22 +397,30 @@ bool SaveIniFile(const std::string& path, std::string_view text) {
         temp = TempName(folder, BaseName(target), ++counter);
         fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            return failed(errno);
     }
     if (fd < 0)
-        return false;
+        return failed(EEXIST);
 
-    bool ok = WriteAll(fd, text);
-    if (ok && keptMode)
-        ok = ::fchmod(fd, *keptMode) == 0;
+    // The first error met is the one reported.
+    int error = 0;
+    const auto step = [&error](bool ok) {
+        if (!ok && error == 0)
+            error = errno != 0 ? errno : EIO;
+    };
+    errno = 0;
+    step(WriteAll(fd, text));
+    if (error == 0 && keptMode)
+        step(::fchmod(fd, *keptMode) == 0);
     // On disk before the rename, so the new name never points at lost data.
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
+    if (error == 0)
+        step(::fsync(fd) == 0);
+    step(::close(fd) == 0);
+    if (error == 0)
+        step(::rename(temp.c_str(), target.c_str()) == 0);
+    if (error != 0) {
         ::unlink(temp.c_str());
-        return false;
+        return failed(error);
     }
     // The rename itself is made durable with the folder's entry.
     const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -392,7 +429,33 @@ bool SaveIniFile(const std::string& path, std::string_view text) {
         ::close(dir);
     }
     RemoveLeftovers(folder, BaseName(target));
-    return true;
+    return {};
+}
+
+TSaveLock::TSaveLock(const std::string& path) {
+    // The folder of the file a save replaces: a lock on the file itself
+    // would go with the file that the save renames away.
+    const std::optional<std::string> followed = FollowLinks(path);
+    if (!followed)
+        return;
+    fd_ = ::open(ParentFolder(*followed).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0)
+        return;
+    // A save takes a moment; one that holds the lock for seconds is stopped.
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        if (::flock(fd_, LOCK_EX | LOCK_NB) == 0)
+            return;
+        if (errno != EWOULDBLOCK && errno != EINTR)
+            break;
+        ::usleep(10000);
+    }
+    ::close(fd_);
+    fd_ = -1;
+}
+
+TSaveLock::~TSaveLock() {
+    if (fd_ >= 0)
+        ::close(fd_); // closing releases the lock
 }
 
 } // namespace vantrel::settings

@@ -62,6 +62,9 @@ enum class TLoadStatus {
 struct TLoadResult {
     TLoadStatus Status = TLoadStatus::Missing;
     TIniDocument Document;
+    // Why a file that is there was not read, in the system's words where it
+    // gave some ("Permission denied", "Is a directory").
+    std::string Reason;
 };
 
 // Reads the file at `path` whole. Never blocks on a pipe or device and never
@@ -73,13 +76,35 @@ TLoadResult LoadIniFile(const std::string& path);
 // a path that cannot be looked at.
 std::optional<std::string> FollowLinks(const std::string& path);
 
+// What a save did: true when the file was replaced; otherwise nothing was
+// changed on disk, and `Reason` says why, in the system's words where it
+// gave some ("No space left on device", "Read-only file system").
+struct TWriteResult {
+    std::string Reason;
+    explicit operator bool() const { return Reason.empty(); }
+};
+
 // Replaces the file at `path` by `text` atomically (see above). A symbolic
 // link is followed, so the file it points to is replaced (or created); the
 // link itself is never replaced. A successful save removes the temporary
 // files that saves stopped between writing and renaming left behind. An existing file
 // that the user may not write counts as read-only: it is left as it was and
-// the save fails, as an in-place write would. Returns false when nothing was
-// changed on disk.
-bool SaveIniFile(const std::string& path, std::string_view text);
+// the save fails, as an in-place write would.
+TWriteResult SaveIniFile(const std::string& path, std::string_view text);
+
+// While it lives, no other save through a lock of its own replaces the file
+// at `path`: a file read again and written under it loses no other
+// program's save made in between. A lock that cannot be had within a few
+// seconds (a stopped program holds it) or at all is done without.
+class TSaveLock {
+public:
+    explicit TSaveLock(const std::string& path);
+    ~TSaveLock();
+    TSaveLock(const TSaveLock&) = delete;
+    TSaveLock& operator=(const TSaveLock&) = delete;
+
+private:
+    int fd_ = -1;
+};
 
 } // namespace vantrel::settings

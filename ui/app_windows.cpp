@@ -27,14 +27,37 @@ std::string LocalPath(const QString& path) {
     return QFile::encodeName(path).toStdString();
 }
 
-// Says in a message box that the settings file could not be written.
-void ReportUnwritableSettings(const QString& fileName, QWidget* parent) {
+// The system's reason as a sentence of the message.
+QString ReasonSentence(const std::string& reason) {
+    return reason.empty() ? QString() : QString::fromStdString(reason) + QLatin1Char('.');
+}
+
+// Says in a message box that the settings file could not be written, and
+// why; waits for the answer.
+void ReportUnwritableSettings(const QString& fileName, const std::string& reason, QWidget* parent) {
     QMessageBox box(
         QMessageBox::Critical, QGuiApplication::applicationDisplayName(),
         QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(fileName)),
         QMessageBox::Ok, parent);
+    box.setInformativeText(ReasonSentence(reason));
     box.setObjectName(QStringLiteral("SettingsWriteError"));
     box.exec();
+}
+
+// Says that the settings file is there but could not be read, and why,
+// without waiting: the program goes on with the settings it has.
+void ReportUnreadableSettings(const QString& fileName, const std::string& reason, QWidget* parent) {
+    auto* box = new QMessageBox(
+        QMessageBox::Warning, QGuiApplication::applicationDisplayName(),
+        QStringLiteral("Unable to read %1.").arg(QDir::toNativeSeparators(fileName)),
+        QMessageBox::Ok, parent);
+    box->setInformativeText(
+        ReasonSentence(reason) +
+        QStringLiteral(" The default settings are in use, and the file is left as it is."));
+    box->setObjectName(QStringLiteral("SettingsReadError"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    box->show();
 }
 
 } // namespace
@@ -111,15 +134,23 @@ void TAppWindows::ToggleWordAlign() {
 
 void TAppWindows::RestoreSettings() {
     settings::TSettingsValues values(settings_, audioItemIndex_);
-    storage_.RestoreSettings(values, QLocale().decimalPoint().toStdString());
+    const settings::TLoadStatus status =
+        storage_.RestoreSettings(values, QLocale().decimalPoint().toStdString());
     audioItemIndex_ = values.AudioItemIndex();
+    // Said once, at the first restore; a later save says it again if the
+    // file is still in the way.
+    const bool first = !restoredOnce_;
+    restoredOnce_ = true;
+    if (first && status != settings::TLoadStatus::Loaded &&
+        status != settings::TLoadStatus::Missing)
+        ReportUnreadableSettings(SettingsFileName(), storage_.LastError(), main_.get());
 }
 
 bool TAppWindows::SaveSettings(QWidget* parent) {
     const settings::TSettingsValues values(settings_, audioItemIndex_);
     if (storage_.SaveSettings(values) != settings::TSaveOutcome::Failed)
         return true;
-    ReportUnwritableSettings(SettingsFileName(), parent);
+    ReportUnwritableSettings(SettingsFileName(), storage_.LastError(), parent);
     return false;
 }
 

@@ -55,12 +55,14 @@ public:
     void ToggleWordAlign();
 
     // Reads the settings file into the settings; runs at every showing of
-    // the main window and of the settings window.
+    // the main window and of the settings window. The first time, a file
+    // that is there but cannot be read is reported in a message box that
+    // does not wait for its answer.
     void RestoreSettings();
     // Writes the settings into the settings file; runs at every closing of
-    // the settings window. A file that cannot be written is reported in a
-    // message box over `parent`; the save then counts as not done. True when
-    // the file was written.
+    // the settings window. A file that cannot be written is reported, with
+    // the system's reason, in a message box over `parent`; the save then
+    // counts as not done. True when the file was written.
     bool SaveSettings(QWidget* parent = nullptr);
     // Program end: saves once more unless saved since the last restore.
     void SaveSettingsAtEnd();
@@ -74,6 +76,7 @@ private:
     TCalcSettings settings_;
     int audioItemIndex_ = 0;
     settings::TFormStorage storage_;
+    bool restoredOnce_ = false;
 
     std::unique_ptr<TForm1> main_;
     std::unique_ptr<TSettingsForm> settingsWindow_;

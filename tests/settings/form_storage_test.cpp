@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "default_file.h"
 #include "engine/calc_state.h"
@@ -60,8 +64,9 @@ TEST(FormStorage, SaveKeepsForeignContentAndReplacesKeysWhereTheyStand) {
     EXPECT_EQ(s.MultiplexOverhead, 2);
     s.AudioBitRate = "\"quoted\"";
     ASSERT_EQ(storage.SaveSettings(values), TSaveOutcome::Saved);
+    // The keys it has and this run did not change stay as they are written.
     EXPECT_EQ(ReadBytes(path), "; mine\r\n[Paths]\r\nLast=C:\\x\r\n\r\n[default]\r\n"
-                               "wordalign_checked=True\r\n"
+                               "wordalign_checked=\"True\"\r\n"
                                "MultiplexOverhead_Value=2\r\n"
                                "FormVersion=0\r\n"
                                "FirstVTSAllowance_Value=250\r\n"
@@ -83,6 +88,144 @@ TEST(FormStorage, SaveKeepsForeignContentAndReplacesKeysWhereTheyStand) {
     TSettingsValues backValues(back);
     storage.RestoreSettings(backValues, ".");
     EXPECT_EQ(back.AudioBitRate, "\"quoted\"");
+}
+
+// Two programs on one file: each writes only what it changed, into the file
+// as it is when it saves, so neither undoes the other's save nor an edit
+// made by hand in between; one that changed nothing leaves the file alone.
+TEST(FormStorage, SaveWritesOnlyTheChangedKeysIntoTheFileAsItIsNow) {
+    TTempFolder dir;
+    const std::string path = dir.File("Kestrum.Dat");
+    WriteBytes(path, DefaultSettingsFile);
+    TCalcSettings a;
+    TCalcSettings b;
+    TSettingsValues aValues(a);
+    TSettingsValues bValues(b);
+    TFormStorage aStorage(path, "Default");
+    TFormStorage bStorage(path, "Default");
+    aStorage.RestoreSettings(aValues, ".");
+    bStorage.RestoreSettings(bValues, ".");
+
+    a.WordAlign = true;
+    ASSERT_EQ(aStorage.SaveSettings(aValues), TSaveOutcome::Saved);
+    std::string expected = DefaultSettingsFile;
+    expected.replace(expected.find("WordAlign_Checked=False"), 23, "WordAlign_Checked=True");
+    EXPECT_EQ(ReadBytes(path), expected);
+    ASSERT_EQ(bStorage.SaveSettings(bValues), TSaveOutcome::Saved);
+    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_TRUE(bStorage.SavedSinceRestore());
+
+    // An edit by hand, then a change of another key by each.
+    std::string edited = expected + "; a note\r\n";
+    edited.replace(edited.find("QualityIndex_Value=6800"), 23, "QualityIndex_Value=7200");
+    WriteBytes(path, edited);
+    b.DefaultMenuCount = 3;
+    ASSERT_EQ(bStorage.SaveSettings(bValues), TSaveOutcome::Saved);
+    a.KilobitSize = 1;
+    ASSERT_EQ(aStorage.SaveSettings(aValues), TSaveOutcome::Saved);
+    edited.replace(edited.find("DefaultMenuCount_Value=1"), 24, "DefaultMenuCount_Value=3");
+    edited.replace(edited.find("KilobitSize_ItemIndex=0"), 23, "KilobitSize_ItemIndex=1");
+    EXPECT_EQ(ReadBytes(path), edited);
+
+    // A key the file lacks is written, with the version it lacks; a file
+    // whose version is below 0 is written whole.
+    WriteBytes(path, "[Default]\r\nWordAlign_Checked=False\r\n");
+    ASSERT_EQ(aStorage.SaveSettings(aValues), TSaveOutcome::Saved);
+    TCalcSettings read;
+    ASSERT_EQ(RestoreSettingsFile(path, read, "."), TLoadStatus::Loaded);
+    EXPECT_FALSE(read.WordAlign);
+    EXPECT_EQ(read.KilobitSize, 1);
+    EXPECT_EQ(read.QualityIndex, 6800);
+    WriteBytes(path, "[Default]\r\nFormVersion=-1\r\nWordAlign_Checked=False\r\n");
+    ASSERT_EQ(aStorage.SaveSettings(aValues), TSaveOutcome::Saved);
+    ASSERT_EQ(RestoreSettingsFile(path, read, "."), TLoadStatus::Loaded);
+    EXPECT_TRUE(read.WordAlign);
+}
+
+// Every failure keeps the file and says why, in the system's words where it
+// gave some.
+TEST(FormStorage, FailuresSayWhy) {
+    TTempFolder dir;
+    const std::string path = dir.File("Kestrum.Dat");
+    const auto save = [&](const std::string& file) {
+        TCalcSettings s;
+        TSettingsValues values(s);
+        TFormStorage storage(file, "Default");
+        storage.RestoreSettings(values, ".");
+        const std::string restoreError = storage.LastError();
+        s.DefaultMenuCount = 7;
+        EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::Failed) << file;
+        EXPECT_EQ(storage.LastError(), restoreError) << file;
+        return storage.LastError();
+    };
+    std::filesystem::create_directory(path);
+    EXPECT_EQ(save(path), "Is a directory");
+    std::filesystem::remove(path);
+    ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    EXPECT_EQ(save(path), "Not a regular file");
+    std::filesystem::remove(path);
+    std::filesystem::create_symlink("Kestrum.Dat", path);
+    EXPECT_EQ(save(path), "Too many levels of symbolic links");
+    std::filesystem::remove(path);
+    // Sparse: 2 GiB that take no room.
+    WriteBytes(path, "[Default]\n");
+    std::filesystem::resize_file(path, 2ull << 30);
+    EXPECT_EQ(save(path), "File too large");
+    EXPECT_EQ(std::filesystem::file_size(path), 2ull << 30);
+    std::filesystem::remove(path);
+
+    // A file it may read but not write: the restore is fine, the save not.
+    WriteBytes(path, DefaultSettingsFile);
+    ASSERT_EQ(::chmod(path.c_str(), 0444), 0);
+    EXPECT_TRUE(AsOrdinaryUser([&] {
+        TCalcSettings s;
+        TSettingsValues values(s);
+        TFormStorage storage(path, "Default");
+        if (storage.RestoreSettings(values, ".") != TLoadStatus::Loaded ||
+            !storage.LastError().empty())
+            return false;
+        s.DefaultMenuCount = 7;
+        return storage.SaveSettings(values) == TSaveOutcome::Failed &&
+               storage.LastError() == "Permission denied";
+    }));
+    EXPECT_EQ(ReadBytes(path), DefaultSettingsFile);
+}
+
+// A small file system of its own, mounted where the tests may mount (as
+// root), filled up and then made read-only.
+TEST(FormStorage, FullOrReadOnlyFileSystemSaysWhy) {
+    TTempFolder dir;
+    const std::string mounted = dir.File("fs");
+    std::filesystem::create_directory(mounted);
+    if (::mount("tmpfs", mounted.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "cannot mount a file system here";
+    struct TUnmount {
+        std::string Path;
+        ~TUnmount() { ::umount2(Path.c_str(), MNT_DETACH); }
+    } unmount{mounted};
+    const std::string path = mounted + "/Kestrum.Dat";
+    WriteBytes(path, DefaultSettingsFile);
+    const auto save = [&] {
+        TCalcSettings s;
+        TSettingsValues values(s);
+        TFormStorage storage(path, "Default");
+        storage.RestoreSettings(values, ".");
+        s.DefaultMenuCount = 7;
+        EXPECT_EQ(storage.SaveSettings(values), TSaveOutcome::Failed);
+        return storage.LastError();
+    };
+    {
+        std::ofstream filler(mounted + "/filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()))
+            filler.flush();
+    }
+    EXPECT_EQ(save(), "No space left on device");
+    EXPECT_EQ(ReadBytes(path), DefaultSettingsFile);
+    std::filesystem::remove(mounted + "/filler");
+    ASSERT_EQ(::mount("tmpfs", mounted.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k"), 0);
+    EXPECT_EQ(save(), "Read-only file system");
+    EXPECT_EQ(ReadBytes(path), DefaultSettingsFile);
 }
 
 TEST(FormStorage, RestoreTakesWhatReadsAndLeavesTheRest) {

@@ -203,7 +203,7 @@ TEST(IniFile, LinksAreFollowedAlsoToAFileNotMadeYet) {
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Link);
         std::filesystem::create_symlink(c.Points, dir.File(c.Link));
-        EXPECT_EQ(SaveIniFile(dir.File(c.Link), c.Link), !c.File.empty());
+        EXPECT_EQ(static_cast<bool>(SaveIniFile(dir.File(c.Link), c.Link)), !c.File.empty());
         EXPECT_TRUE(std::filesystem::is_symlink(dir.File(c.Link)));
         EXPECT_EQ(std::filesystem::read_symlink(dir.File(c.Link)), c.Points);
         if (!c.File.empty()) {

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include <functional>
+#include <system_error>
 
 #include "engine/calc_state.h"
 #include "engine/catalogues.h"
@@ -83,15 +84,32 @@ void ClickOk(QWidget*) {
 
 // Expects the message of a settings file that cannot be written and
 // answers it.
-std::function<void(QWidget*)> ExpectWriteError(QString* seen) {
-    return [seen](QWidget* modal) {
+std::function<void(QWidget*)> ExpectWriteError(QString* seen, QString* reason = nullptr) {
+    return [seen, reason](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
         QVERIFY(box);
         QCOMPARE(box->icon(), QMessageBox::Critical);
         QCOMPARE(box->windowTitle(), QGuiApplication::applicationDisplayName());
         *seen = box->text();
+        if (reason)
+            *reason = box->informativeText();
         QTest::keyClick(box, Qt::Key_Return);
     };
+}
+
+// The system's words for an error, as a sentence.
+QString Reason(int error) {
+    return QString::fromStdString(std::generic_category().message(error)) + QLatin1Char('.');
+}
+
+// The message boxes saying the settings file could not be read.
+QList<QMessageBox*> ReadErrors() {
+    QList<QMessageBox*> boxes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w);
+            box && box->objectName() == QStringLiteral("SettingsReadError") && box->isVisible())
+            boxes << box;
+    return boxes;
 }
 
 // Each setting alike, named where one is not.
@@ -134,6 +152,8 @@ private slots:
     void mainWindowWorksFromTheFileUntilTheWindowIsBuilt();
     void foreignContentKeptAndExitSavesOnlyWhenNeeded();
     void unwritableFileIsReportedAndRetriedAtExit();
+    void unreadableFileIsSaidOnceWithoutWaiting();
+    void anotherRunThatChangedNothingKeepsThisRunsSave();
     void commaLocaleWritesAPoint();
     void installedProgramNamesItsPlacesFile();
     void escapeDoesNotCloseAndEveryCloseSavesWithinTheLimits();
@@ -512,16 +532,18 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
     }
     start();
     QString message;
+    QString reason;
     // OK is clicked after the step returns, so the next step can answer the
     // message that the click brings.
     openSettings({[](QWidget*) {
                       SettingsWindow()->DefaultMenuCount->setValue(7);
                       QTimer::singleShot(0, [] { ClickOk(nullptr); });
                   },
-                  ExpectWriteError(&message)});
+                  ExpectWriteError(&message, &reason)});
     const QString expected =
         QStringLiteral("Unable to write to %1.").arg(QDir::toNativeSeparators(file()));
     QCOMPARE(message, expected);
+    QCOMPARE(reason, Reason(root ? EISDIR : EACCES));
     QCOMPARE(SettingsWindow()->DefaultMenuCount->text(), QStringLiteral("7"));
     QVERIFY(!Windows().App().SettingsSavedSinceRestore());
 
@@ -536,6 +558,52 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
         QVERIFY(QFileInfo(file()).isDir());
     else
         QCOMPARE(ReadAll(file()), QByteArray("[Default]\nDefaultMenuCount_Value=4\n"));
+}
+
+// A file that is there but cannot be read: the program starts with the
+// defaults and says so once, in a message that does not wait for an answer.
+void SettingsFormTest::unreadableFileIsSaidOnceWithoutWaiting() {
+    QVERIFY(QDir().mkdir(file()));
+    start();
+    QCOMPARE(ReadErrors().size(), 1);
+    QMessageBox* box = ReadErrors().front();
+    QVERIFY(!box->isModal());
+    QCOMPARE(box->icon(), QMessageBox::Warning);
+    QCOMPARE(box->text(),
+             QStringLiteral("Unable to read %1.").arg(QDir::toNativeSeparators(file())));
+    QVERIFY2(box->informativeText().startsWith(Reason(EISDIR)), qPrintable(box->informativeText()));
+    QVERIFY(Windows().App().Settings() == TCalcSettings{});
+    Pick(Main()->DiscType, 1);
+    QCOMPARE(Main()->MenuCount->text(), QStringLiteral("1"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(ReadErrors().isEmpty());
+
+    // Opening the settings window reads the file again without a word; its
+    // closing says the file cannot be written.
+    QString message;
+    openSettings({[](QWidget*) { QTimer::singleShot(0, [] { ClickOk(nullptr); }); },
+                  ExpectWriteError(&message)});
+    QVERIFY(!message.isEmpty());
+    QVERIFY(ReadErrors().isEmpty());
+    QVERIFY(QFileInfo(file()).isDir());
+}
+
+// Another run on the same file that changed nothing ends after this one has
+// saved a change: the file keeps the change.
+void SettingsFormTest::anotherRunThatChangedNothingKeepsThisRunsSave() {
+    start(DesignSection);
+    TAppWindows other(file());
+    other.RestoreSettings(); // as its main window's showing does
+    openSettings({[](QWidget* modal) {
+        QCheckBox* box = SettingsWindow()->WordAlign;
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        QVERIFY(box->isChecked());
+        ClickOk(modal);
+    }});
+    QVERIFY(ReadAll(file()).contains("WordAlign_Checked=True\r\n"));
+    other.SaveSettingsAtEnd();
+    QVERIFY(ReadAll(file()).contains("WordAlign_Checked=True\r\n"));
+    QVERIFY(!other.Settings().WordAlign);
 }
 
 void SettingsFormTest::commaLocaleWritesAPoint() {
