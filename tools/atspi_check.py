@@ -18,52 +18,15 @@ and session bus:
         /usr/bin/python3 tools/atspi_check.py build/app/vantrel
 """
 
-import os
 import subprocess
 import sys
-import time
 
 import pyatspi
-from gi.repository import GLib
+
+from atspi_common import main_window, pump, report, value_of, walk
 
 XK_DOWN, XK_RETURN, XK_ESCAPE = 0xFF54, 0xFF0D, 0xFF1B
 FIGURE_ROLES = {pyatspi.ROLE_PROGRESS_BAR, pyatspi.ROLE_LABEL, pyatspi.ROLE_STATIC}
-
-
-def pump(seconds):
-    """Runs the main loop for a while so events arrive."""
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def find_app(name, timeout=20):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        desktop = pyatspi.Registry.getDesktop(0)
-        for app in desktop:
-            if app is not None and app.name.lower() == name.lower():
-                return app
-        pump(0.25)
-    return None
-
-
-def walk(acc):
-    yield acc
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child)
-
-
-def value_of(acc):
-    try:
-        return acc.queryValue().currentValue
-    except NotImplementedError:
-        return None
 
 
 def describe(acc):
@@ -75,7 +38,7 @@ def describe(acc):
 
 
 def by_name(frame, start):
-    for acc in walk(frame):
+    for acc, _ in walk(frame):
         if acc.name.startswith(start):
             return acc
     raise SystemExit(f"no control named {start!r}")
@@ -115,7 +78,7 @@ def open_help_and_exit(app, frame):
     if help_window is None:
         failures.append("the help window did not open")
     else:
-        texts = [a.name for a in walk(help_window) if a.name]
+        texts = [a.name for a, _ in walk(help_window) if a.name]
         print(f"help window: {help_window.name!r}, {len(texts)} named parts")
         press(XK_ESCAPE)
     if any(n == "Help" for n in names):
@@ -131,15 +94,8 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     help_only = "--open-help-and-exit" in sys.argv[1:]
     program = args[0] if args else "build/app/vantrel"
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
-    proc = subprocess.Popen([program], env=env)
     failures = []
-    try:
-        app = find_app("vantrel")
-        if app is None:
-            raise SystemExit("atspi_check: the program did not appear on the accessibility bus")
-        pump(1.5)
-        frame = next(w for w in app if w is not None and w.name.startswith("Vantrel"))
+    with main_window("atspi_check", program) as (app, frame, proc):
         print(f"window: {frame.name!r}")
         if help_only:
             failures += open_help_and_exit(app, frame)
@@ -148,10 +104,10 @@ def main():
                 print(f"program ended, status {proc.returncode}")
             except subprocess.TimeoutExpired:
                 failures.append("the program did not end on Exit")
-            return report(failures)
+            return report("atspi_check", failures)
 
         print("\n== Focusable controls ==")
-        for acc in walk(frame):
+        for acc, _ in walk(frame):
             states = acc.getState()
             if (states.contains(pyatspi.STATE_FOCUSABLE) and states.contains(pyatspi.STATE_SHOWING)
                     and acc.getRole() != pyatspi.ROLE_LIST_ITEM):
@@ -160,7 +116,7 @@ def main():
                     failures.append(f"unnamed focusable {acc.getRoleName()}")
 
         print("\n== Figures before a project ==")
-        for acc in walk(frame):
+        for acc, _ in walk(frame):
             if acc.getRole() in FIGURE_ROLES and acc.getState().contains(pyatspi.STATE_SHOWING):
                 if "bitrate" in acc.name or acc.getRole() == pyatspi.ROLE_PROGRESS_BAR:
                     print("  " + describe(acc))
@@ -179,7 +135,7 @@ def main():
         # DVD-5 is the entry after the first of the target list; the video
         # hours take "2". Clicks and keys go through the X server, as a
         # user's do.
-        click(next(a for a in walk(frame) if a.getRole() == pyatspi.ROLE_COMBO_BOX))
+        click(next(a for a, _ in walk(frame) if a.getRole() == pyatspi.ROLE_COMBO_BOX))
         press(XK_DOWN)
         press(XK_RETURN)
         click(by_name(frame, "Total Video Time: hours"))
@@ -192,8 +148,8 @@ def main():
 
         print("\n== Figures after DVD-5, two hours ==")
         led = by_name(frame, "Recommended bitrate")
-        gauge = next(a for a in walk(frame) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR)
-        capacity = next(a for a in walk(frame) if a.name.startswith("Capacity: "))
+        gauge = next(a for a, _ in walk(frame) if a.getRole() == pyatspi.ROLE_PROGRESS_BAR)
+        capacity = next(a for a, _ in walk(frame) if a.name.startswith("Capacity: "))
         for acc in (led, gauge, capacity):
             print("  " + describe(acc))
         print(f"  gauge description: {gauge.description!r}")
@@ -205,18 +161,7 @@ def main():
             failures.append("the gauge does not name its band")
         if not any("Recommended bitrate" in h for h in heard):
             failures.append("the new rate was not announced")
-    finally:
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait(timeout=10)
-    return report(failures)
-
-
-def report(failures):
-    for f in failures:
-        print("FAIL: " + f)
-    print("atspi_check: " + ("failed" if failures else "ok"))
-    return 1 if failures else 0
+    return report("atspi_check", failures)
 
 
 if __name__ == "__main__":

@@ -19,10 +19,11 @@ import os
 import subprocess
 import sys
 import tempfile
-import time
 
 import pyatspi
 from gi.repository import GLib
+
+from atspi_common import centre, main_window, pump, report, text_of, value_of, walk
 
 # Roles of the nodes a person acts on: each must say what it is for.
 ACTIONABLE = {
@@ -31,48 +32,6 @@ ACTIONABLE = {
     pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY, pyatspi.ROLE_PASSWORD_TEXT, pyatspi.ROLE_SLIDER,
     pyatspi.ROLE_MENU_ITEM, pyatspi.ROLE_LINK, pyatspi.ROLE_PAGE_TAB,
 }
-
-
-def pump(seconds):
-    """Runs the main loop for a while so that events arrive."""
-    end = time.monotonic() + seconds
-    ctx = GLib.MainContext.default()
-    while time.monotonic() < end:
-        while ctx.iteration(False):
-            pass
-        time.sleep(0.02)
-
-
-def find_app(name, timeout=60):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        for app in pyatspi.Registry.getDesktop(0):
-            if app is not None and app.name.lower() == name.lower():
-                return app
-        pump(0.25)
-    return None
-
-
-def walk(acc, depth=0):
-    yield acc, depth
-    for i in range(acc.childCount):
-        child = acc.getChildAtIndex(i)
-        if child is not None:
-            yield from walk(child, depth + 1)
-
-
-def value_of(acc):
-    try:
-        return acc.queryValue().currentValue
-    except NotImplementedError:
-        return None
-
-
-def text_of(acc):
-    try:
-        return acc.queryText().getText(0, -1)
-    except NotImplementedError:
-        return None
 
 
 def line(acc, depth=0):
@@ -91,11 +50,6 @@ def labelled(acc):
             if target is not None and target.name.strip():
                 return target.name
     return ""
-
-
-def centre(acc):
-    box = acc.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    return box.x + box.width // 2, box.y + box.height // 2
 
 
 def xdotool(*args):
@@ -142,16 +96,9 @@ def main():
     args = [a for a in sys.argv[1:] if not a.startswith("--")]
     program = os.path.abspath(args[0] if args else "build/app/vantrel")
     home = tempfile.mkdtemp(prefix="atspi-dump-")
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1",
-               HOME=home, XDG_CONFIG_HOME=home)
-    proc = subprocess.Popen([program], env=env, cwd=home)
+    env = dict(os.environ, HOME=home, XDG_CONFIG_HOME=home)
     failures = []
-    try:
-        app = find_app("vantrel")
-        if app is None:
-            raise SystemExit("atspi_dump: the program did not appear on the accessibility bus")
-        pump(1.5)
-        frame = next(w for w in app if w is not None and w.name.startswith("Vantrel"))
+    with main_window("atspi_dump", program, env=env, cwd=home) as (_, frame, _proc):
         print(f"window: {frame.name!r}\n")
         dump_tree(frame, failures)
 
@@ -208,14 +155,7 @@ def main():
         if not notes or not notes[-1][3].strip():
             failures.append("no tool tip with its text was announced")
         xdotool("key", "Escape")
-    finally:
-        if proc.poll() is None:
-            proc.terminate()
-            proc.wait(timeout=10)
-    for f in failures:
-        print("FAIL: " + f)
-    print("atspi_dump: " + ("failed" if failures else "ok"))
-    return 1 if failures else 0
+    return report("atspi_dump", failures)
 
 
 if __name__ == "__main__":
