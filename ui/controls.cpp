@@ -102,6 +102,29 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+QColor ReadableOn(const QColor& wanted, const QColor& ground) {
+    if (ContrastRatio(wanted, ground) >= MinimumContrast)
+        return wanted;
+    const auto mix = [&](const QColor& end, int step) {
+        const auto channel = [&](int from, int to) { return from + (to - from) * step / 20; };
+        return QColor(channel(wanted.red(), end.red()), channel(wanted.green(), end.green()),
+                      channel(wanted.blue(), end.blue()));
+    };
+    // Away from the ground: towards white on a dark one, black on a light
+    // one; the other way only where that one cannot reach the contrast.
+    const bool darkGround = ContrastRatio(Qt::white, ground) >= ContrastRatio(Qt::black, ground);
+    const QColor first = darkGround ? QColor(Qt::white) : QColor(Qt::black);
+    const QColor second = darkGround ? QColor(Qt::black) : QColor(Qt::white);
+    for (const QColor& end : {first, second}) {
+        for (int step = 1; step <= 20; ++step) {
+            const QColor mixed = mix(end, step);
+            if (ContrastRatio(mixed, ground) >= MinimumContrast)
+                return mixed;
+        }
+    }
+    return first;
+}
+
 const TControlRow& LayoutRow(std::span<const TControlRow> rows, std::string_view name) {
     for (const TControlRow& row : rows) {
         if (row.Name == name)
@@ -127,8 +150,9 @@ QLabel* PlaceLabel(QLabel* l, const TControlRow& row) {
     if (row.Look & TLook::Bold)
         l->setFont(WindowFont(true));
     if (row.Look & TLook::Navy) {
+        // Navy on a light face, a light navy on a dark one.
         QPalette pal = l->palette();
-        pal.setColor(QPalette::WindowText, NavyText);
+        pal.setColor(QPalette::WindowText, ReadableOn(NavyText, pal.color(QPalette::Window)));
         l->setPalette(pal);
     }
     l->setWordWrap((row.Look & TLook::Wrapped) != 0);

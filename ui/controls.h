@@ -34,6 +34,7 @@ struct TLook {
     static constexpr unsigned Right = 2;
     static constexpr unsigned Centred = 4;
     static constexpr unsigned Wrapped = 8;
+    // Navy where it reads on the face behind it, else lightened until it does.
     static constexpr unsigned Navy = 16;
     // From the top of its box rather than centred in it (a paragraph).
     static constexpr unsigned TopAligned = 32;
@@ -119,8 +120,16 @@ struct TSpinFormat {
 };
 
 // The contrast of two colours, from 1 (none) to 21 (black on white), as the
-// web accessibility guidelines measure it.
+// Web Content Accessibility Guidelines measure it.
 double ContrastRatio(const QColor& a, const QColor& b);
+
+// The contrast every text of the windows keeps with what is behind it.
+inline constexpr double MinimumContrast = 4.5;
+
+// `wanted` where it reads on `ground` (MinimumContrast or more); otherwise
+// the least mix of it with white or with black that does, so that a colour
+// keeps its hue and its meaning on a light and on a dark theme.
+QColor ReadableOn(const QColor& wanted, const QColor& ground);
 
 // The colours of a box whose figure the engine gives a state (black; yellow
 // for using the reserve; red for over or too low). A coloured state fills the

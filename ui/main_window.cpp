@@ -390,8 +390,10 @@ void TForm1::buildScaleLabels() {
         QLabel* l = Label(this, name);
         if (l->objectName().startsWith(QLatin1String("Label26"))) {
             l->setAutoFillBackground(true);
+            // The strip is light in every theme, and its text black on it.
             QPalette pal = l->palette();
             pal.setColor(QPalette::Window, ScaleBandBackground);
+            pal.setColor(QPalette::WindowText, Qt::black);
             l->setPalette(pal);
         }
     }

@@ -120,6 +120,15 @@ void TResultDisplay::showUsageState(TColour state) {
     sEdit4_->setAutoFillBackground(state != TColour::Black);
 }
 
+void TResultDisplay::showGaugeColour(TColour band) {
+    // The percentage keeps the gauge's inverted colours where they read,
+    // else the least change of them that does (teal and blue, say).
+    const QColor bar = ToQColor(band);
+    const QColor back = gauge1_->backColor();
+    gauge1_->setForeColor(bar);
+    gauge1_->setTextColors(ReadableOn(back, bar), ReadableOn(bar, back));
+}
+
 void TResultDisplay::ShowHeader(const TResultTexts& t) {
     if (t.CapacityHint)
         setHint(sEdit1_, *t.CapacityHint);
@@ -212,7 +221,7 @@ void TResultDisplay::ShowUnguarded(const TResultTexts& t) {
         pumping = false;
     }
     if (const auto colour = QualityBandColour(state_.RecommendedBitrate))
-        gauge1_->setForeColor(ToQColor(*colour));
+        showGaugeColour(*colour);
 
     window_.EnableCapacityCalculator(window_.UserDefinedTarget());
 }
@@ -236,7 +245,7 @@ void TResultDisplay::ShowNoResults() {
     window_.EnableFineTune(false);
     gauge1_->setMaxValue(GaugeFullScale);
     gauge1_->setProgress(0);
-    gauge1_->setForeColor(ToQColor(TColour::Red));
+    showGaugeColour(TColour::Red);
     gauge1_->setShowText(false);
     window_.EnableCapacityCalculator(false);
 }

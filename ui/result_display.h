@@ -80,6 +80,8 @@ private:
     // The usage box in the colours of its state: at rest, yellow while the
     // structure's warning stands, red over the capacity.
     void showUsageState(TColour state);
+    // The gauge's bar in a quality band's colour, its percentage legible.
+    void showGaugeColour(TColour band);
     // While a mouse button is held on a range LED the gauge shows its rate.
     void ledMouseDown(const LedNumber* led);
     void ledMouseUp();

@@ -819,11 +819,11 @@ void TunerFormTest::sizeStatesAndDisplaysRead() {
             for (auto [text, base] : {std::pair(QPalette::Text, QPalette::Base),
                                       std::pair(QPalette::HighlightedText, QPalette::Highlight)}) {
                 const double ratio = ContrastRatio(pal.color(group, text), pal.color(group, base));
-                QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1 at %2 (%3): %4:1")
-                                                      .arg(box->objectName())
-                                                      .arg(QString::fromLatin1(rate))
-                                                      .arg(int(text))
-                                                      .arg(ratio)));
+                QVERIFY2(ratio >= MinimumContrast, qPrintable(QStringLiteral("%1 at %2 (%3): %4:1")
+                                                                  .arg(box->objectName())
+                                                                  .arg(QString::fromLatin1(rate))
+                                                                  .arg(int(text))
+                                                                  .arg(ratio)));
             }
         }
     };

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "ui/controls.h"
+
 namespace vantrel::ui {
 
 namespace {
@@ -232,6 +234,10 @@ HelpPopup::HelpPopup(QWidget* parent) : QFrame(parent, Qt::Popup) {
     pal.setColor(QPalette::Base, PopupBackground);
     pal.setColor(QPalette::WindowText, Qt::black);
     pal.setColor(QPalette::Text, Qt::black);
+    // The note is light in every theme: a dark theme's light link colour
+    // is darkened until it reads on it.
+    for (QPalette::ColorRole link : {QPalette::Link, QPalette::LinkVisited})
+        pal.setColor(link, ReadableOn(pal.color(link), PopupBackground));
     setPalette(pal);
 
     browser_ = new QTextBrowser(this);

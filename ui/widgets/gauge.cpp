@@ -98,6 +98,20 @@ QColor Gauge::backColor() const {
     return back_;
 }
 
+void Gauge::setTextColors(const QColor& overBar, const QColor& overRest) {
+    textOverBar_ = overBar;
+    textOverRest_ = overRest;
+    update();
+}
+
+QColor Gauge::textColorOverBar() const {
+    return textOverBar_.isValid() ? textOverBar_ : back_;
+}
+
+QColor Gauge::textColorOverRest() const {
+    return textOverRest_.isValid() ? textOverRest_ : fore_;
+}
+
 void Gauge::setShowText(bool on) {
     showText_ = on;
     update();
@@ -132,17 +146,17 @@ void Gauge::paintEvent(QPaintEvent*) {
     if (!showText_)
         return;
 
-    // The text swaps colours where the bar passes under it, so it reads on
+    // The text changes colour where the bar passes under it, so it reads on
     // both parts of the gauge.
     QFont f = font();
     f.setBold(true);
     p.setFont(f);
     const QString text = percentText();
     p.setClipRect(bar);
-    p.setPen(back_);
+    p.setPen(textColorOverBar());
     p.drawText(all, Qt::AlignCenter, text);
     p.setClipRect(rest);
-    p.setPen(fore_);
+    p.setPen(textColorOverRest());
     p.drawText(all, Qt::AlignCenter, text);
 }
 

@@ -26,6 +26,12 @@ public:
     QColor foreColor() const;
     void setBackColor(const QColor& c);
     QColor backColor() const;
+    // The percentage's colours over the bar and over the rest; unset, it is
+    // drawn inverted (the background's colour over the bar and the bar's over
+    // the rest).
+    void setTextColors(const QColor& overBar, const QColor& overRest);
+    QColor textColorOverBar() const;
+    QColor textColorOverRest() const;
     void setShowText(bool on);
     bool showText() const;
     QString percentText() const; // "49%": progress * 100 / maxValue, truncated
@@ -42,6 +48,8 @@ private:
     int progress_ = 0;
     QColor fore_{255, 0, 0};
     QColor back_{0, 0, 255};
+    QColor textOverBar_;
+    QColor textOverRest_;
     bool showText_ = false;
     Describer describer_;
 };

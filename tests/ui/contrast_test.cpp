@@ -1,0 +1,402 @@
+// Every text of the windows reads against what is behind it, on a light and
+// on a dark desktop palette: the main window through the projects that put
+// each of its colours on screen (the usage box's states, every quality band
+// of the gauge, the rate displays), the fine-tune window in each state of
+// its sizes, the settings window, the capacity calculator and a What's-this
+// note. The colours are read from the real widgets as they would paint.
+//
+// VANTREL_CONTRAST_TABLE=1 prints every text with its colours and contrast.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include "engine/catalogues.h"
+#include "engine/quality_scale.h"
+#include "tests/ui/ui_driver.h"
+#include "ui/controls.h"
+#include "ui/help/file_help_engine.h"
+#include "ui/main_window.h"
+#include "ui/result_display.h"
+#include "ui/settings_form.h"
+#include "ui/tuner_form.h"
+#include "ui/widgets/calculator_dialog.h"
+#include "ui/widgets/gauge.h"
+#include "ui/widgets/led_number.h"
+#include "ui/widgets/spin_edit.h"
+
+using namespace vantrel;
+using namespace vantrel::ui;
+using namespace vantrel::ui::test_fixture;
+using vantrel::ui::test_driver::Pick;
+using vantrel::ui::test_driver::Type;
+
+namespace {
+
+// A text as drawn: where, in what, over what.
+struct TShownText {
+    QString Where;
+    QColor Ink;
+    QColor Ground;
+};
+using TTexts = std::vector<TShownText>;
+
+// The control's name, or its class within the nearest named one.
+QString NameOf(const QWidget* w) {
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    const QWidget* named = w->parentWidget();
+    while (named && named->objectName().isEmpty())
+        named = named->parentWidget();
+    return (named ? named->objectName() + u'/' : QString()) +
+           QString::fromLatin1(w->metaObject()->className());
+}
+
+// What shows behind a widget that paints no background of its own: the
+// nearest one below it that does.
+QColor GroundBehind(const QWidget* w) {
+    for (; w; w = w->parentWidget()) {
+        if (w->autoFillBackground() || w->isWindow())
+            return w->palette().color(w->backgroundRole());
+    }
+    return Qt::white;
+}
+
+// Each kind of control and the texts it draws. A button picture, once its
+// ink and ground can be told, is one more reader here.
+struct TReader {
+    const char* Kind;
+    std::function<void(const QWidget*, TTexts&)> Read;
+};
+
+const TReader Readers[] = {
+    {"label",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* l = qobject_cast<const QLabel*>(w); l && !l->text().trimmed().isEmpty())
+             out.push_back({NameOf(l) + QStringLiteral(" \"") + l->text().trimmed() + u'"',
+                            l->palette().color(l->foregroundRole()), GroundBehind(l)});
+     }},
+    {"push button",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* b = qobject_cast<const QPushButton*>(w); b && !b->text().isEmpty())
+             out.push_back({NameOf(b), b->palette().color(QPalette::ButtonText),
+                            b->palette().color(QPalette::Button)});
+     }},
+    {"tool button with a caption",
+     [](const QWidget* w, TTexts& out) {
+         const auto* b = qobject_cast<const QToolButton*>(w);
+         if (!b || b->text().trimmed().isEmpty() || b->toolButtonStyle() == Qt::ToolButtonIconOnly)
+             return;
+         const QColor ink = b->palette().color(QPalette::ButtonText);
+         out.push_back({NameOf(b), ink, b->palette().color(QPalette::Button)});
+         // A flat button shows what is behind it until the mouse is over it.
+         if (b->autoRaise())
+             out.push_back(
+                 {NameOf(b) + QStringLiteral(" at rest"), ink, GroundBehind(b->parentWidget())});
+     }},
+    {"radio button and check box",
+     [](const QWidget* w, TTexts& out) {
+         if ((qobject_cast<const QRadioButton*>(w) || qobject_cast<const QCheckBox*>(w)) &&
+             !static_cast<const QAbstractButton*>(w)->text().isEmpty())
+             out.push_back({NameOf(w) + QStringLiteral(" \"") +
+                                static_cast<const QAbstractButton*>(w)->text() + u'"',
+                            w->palette().color(w->foregroundRole()), GroundBehind(w)});
+     }},
+    {"group box title",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* g = qobject_cast<const QGroupBox*>(w); g && !g->title().isEmpty())
+             out.push_back({NameOf(g) + QStringLiteral(" title"),
+                            g->palette().color(QPalette::WindowText), GroundBehind(g)});
+     }},
+    {"text field",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* e = qobject_cast<const QLineEdit*>(w))
+             out.push_back({NameOf(e), e->palette().color(QPalette::Text),
+                            e->palette().color(QPalette::Base)});
+     }},
+    {"list without a text field",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* c = qobject_cast<const QComboBox*>(w); c && !c->isEditable())
+             out.push_back({NameOf(c), c->palette().color(QPalette::ButtonText),
+                            c->palette().color(QPalette::Button)});
+     }},
+    {"text and its links",
+     [](const QWidget* w, TTexts& out) {
+         const auto* t = qobject_cast<const QTextBrowser*>(w);
+         if (!t)
+             return;
+         const QColor base = t->viewport()->palette().color(QPalette::Base);
+         out.push_back({NameOf(t), t->palette().color(QPalette::Text), base});
+         if (t->toHtml().contains(QStringLiteral("<a href")))
+             out.push_back(
+                 {NameOf(t) + QStringLiteral(" link"), t->palette().color(QPalette::Link), base});
+     }},
+    {"gauge percentage",
+     [](const QWidget* w, TTexts& out) {
+         if (const auto* g = qobject_cast<const Gauge*>(w); g && g->showText()) {
+             const QString band = g->foreColor().name();
+             out.push_back({NameOf(g) + QStringLiteral(" over the bar ") + band,
+                            g->textColorOverBar(), g->foreColor()});
+             out.push_back({NameOf(g) + QStringLiteral(" beside the bar ") + band,
+                            g->textColorOverRest(), g->backColor()});
+         }
+     }},
+    {"rate display",
+     [](const QWidget* w, TTexts& out) {
+         // Lit segments on the display's black face.
+         if (const auto* l = qobject_cast<const LedNumber*>(w))
+             out.push_back(
+                 {NameOf(l) + u' ' + l->activeColor().name(), l->activeColor(), Qt::black});
+     }},
+};
+
+// The texts a window shows now. Controls that are switched off are left
+// out: a greyed text says that it cannot be used, and need not be read.
+TTexts TextsOf(const QWidget* window) {
+    TTexts out;
+    std::vector<const QWidget*> shown{window};
+    for (const QWidget* w : window->findChildren<QWidget*>()) {
+        if (w->isVisibleTo(window) && w->isEnabled())
+            shown.push_back(w);
+    }
+    for (const QWidget* w : shown) {
+        for (const TReader& reader : Readers)
+            reader.Read(w, out);
+    }
+    return out;
+}
+
+// The palettes of a desktop's light and dark theme, as Qt takes them from
+// GNOME's Adwaita and Adwaita dark with the Fusion style: text, faces and
+// selection, for the active window and for switched-off controls.
+struct TRoleColours {
+    QPalette::ColorRole Role;
+    const char* Active;
+    const char* Disabled;
+};
+
+QPalette MakePalette(std::initializer_list<TRoleColours> roles) {
+    QPalette p;
+    for (const TRoleColours& r : roles) {
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+            p.setColor(g, r.Role, QColor(QLatin1String(r.Active)));
+        p.setColor(QPalette::Disabled, r.Role, QColor(QLatin1String(r.Disabled)));
+    }
+    return p;
+}
+
+QPalette LightPalette() {
+    return MakePalette({{QPalette::WindowText, "#000000", "#bebebe"},
+                        {QPalette::Button, "#efefef", "#efefef"},
+                        {QPalette::Light, "#ffffff", "#ffffff"},
+                        {QPalette::Midlight, "#cacaca", "#cacaca"},
+                        {QPalette::Dark, "#9f9f9f", "#bebebe"},
+                        {QPalette::Mid, "#b8b8b8", "#b8b8b8"},
+                        {QPalette::Text, "#000000", "#bebebe"},
+                        {QPalette::BrightText, "#ffffff", "#ffffff"},
+                        {QPalette::ButtonText, "#000000", "#bebebe"},
+                        {QPalette::Base, "#ffffff", "#efefef"},
+                        {QPalette::Window, "#efefef", "#efefef"},
+                        {QPalette::Shadow, "#767676", "#b1b1b1"},
+                        {QPalette::Highlight, "#308cc6", "#919191"},
+                        {QPalette::HighlightedText, "#ffffff", "#ffffff"},
+                        {QPalette::Link, "#0000ff", "#0000ff"},
+                        {QPalette::LinkVisited, "#ff00ff", "#ff00ff"},
+                        {QPalette::AlternateBase, "#f7f7f7", "#f7f7f7"},
+                        {QPalette::ToolTipBase, "#ffffdc", "#ffffdc"},
+                        {QPalette::ToolTipText, "#000000", "#000000"},
+                        {QPalette::PlaceholderText, "#000000", "#000000"}});
+}
+
+QPalette DarkPalette() {
+    return MakePalette({{QPalette::WindowText, "#f0f0f0", "#828282"},
+                        {QPalette::Button, "#323232", "#323232"},
+                        {QPalette::Light, "#4b4b4b", "#4b4b4b"},
+                        {QPalette::Midlight, "#2a2a2a", "#2a2a2a"},
+                        {QPalette::Dark, "#212121", "#bebebe"},
+                        {QPalette::Mid, "#262626", "#262626"},
+                        {QPalette::Text, "#f0f0f0", "#828282"},
+                        {QPalette::BrightText, "#4b4b4b", "#4b4b4b"},
+                        {QPalette::ButtonText, "#f0f0f0", "#828282"},
+                        {QPalette::Base, "#242424", "#323232"},
+                        {QPalette::Window, "#323232", "#323232"},
+                        {QPalette::Shadow, "#191919", "#252525"},
+                        {QPalette::Highlight, "#308cc6", "#919191"},
+                        {QPalette::HighlightedText, "#f0f0f0", "#f0f0f0"},
+                        {QPalette::Link, "#308cc6", "#308cc6"},
+                        {QPalette::LinkVisited, "#ff00ff", "#ff00ff"},
+                        {QPalette::AlternateBase, "#2b2b2b", "#2b2b2b"},
+                        {QPalette::ToolTipBase, "#ffffdc", "#ffffdc"},
+                        {QPalette::ToolTipText, "#000000", "#000000"},
+                        {QPalette::PlaceholderText, "#f0f0f0", "#f0f0f0"}});
+}
+
+// The texts seen so far under one palette, by scene.
+class TSeen {
+public:
+    void Look(const QString& scene, const QWidget* window) {
+        for (TShownText& t : TextsOf(window))
+            texts_.push_back({scene + QStringLiteral(": ") + t.Where, t.Ink, t.Ground});
+    }
+    const TTexts& Texts() const { return texts_; }
+
+private:
+    TTexts texts_;
+};
+
+// Runs `body` while the fine-tune window is open: the Tweak button waits in
+// a loop of its own until the window closes.
+bool WithTunerOpen(const std::function<void()>& body) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        if (Tuner()->isVisible()) {
+            ran = true;
+            body();
+        }
+        Tuner()->close();
+    });
+    QTest::mouseClick(Main()->TunerBtn, Qt::LeftButton);
+    return ran;
+}
+
+void EnterBaseCase() {
+    Pick(Main()->DiscType, Dvd5);
+    Pick(Main()->AudioBitRate, Dolby10);
+    Type(Main()->VideoTimeHours, QStringLiteral("2"));
+}
+
+// Puts each state of the three windows on screen and looks at it.
+void LookAtEverything(TSeen& seen) {
+    seen.Look(QStringLiteral("empty project"), Main());
+
+    EnterBaseCase();
+    seen.Look(QStringLiteral("base case, structure short"), Main());
+    QRadioButton* vbr = Main()->EncodeType->button(1);
+    QTest::mouseClick(vbr, Qt::LeftButton, {}, QPoint(6, vbr->height() / 2));
+    seen.Look(QStringLiteral("variable bitrate"), Main());
+
+    // The fine-tune window at rest, in the reserve and beyond it.
+    QVERIFY(WithTunerOpen([&] {
+        seen.Look(QStringLiteral("fine-tune"), Tuner());
+        SpinEdit* bytes = Tuner()->VideoBytes;
+        for (const char* state : {"fine-tune in the reserve", "fine-tune over"}) {
+            const QColor before = bytes->baseColor();
+            for (int step = 0; step < 1000 && bytes->baseColor() == before; ++step)
+                Tuner()->VideoBitRate->stepUp();
+            QVERIFY(bytes->baseColor() != before);
+            seen.Look(QString::fromLatin1(state), Tuner());
+        }
+        Type(Tuner()->VideoBitRate, QStringLiteral("1000"));
+        seen.Look(QStringLiteral("fine-tune, too low a rate"), Tuner());
+    }));
+
+    // Every quality band of the gauge, and the rate displays' colours.
+    std::set<QRgb> bands;
+    for (const char* hours : {"1", "2", "3", "4", "5", "9"}) {
+        for (const char* minutes : {"0", "15", "30", "45"}) {
+            Type(Main()->VideoTimeHours, QString::fromLatin1(hours));
+            Type(Main()->VideoTimeMinutes, QString::fromLatin1(minutes));
+            const QColor band = Main()->Results().Gauge1()->foreColor();
+            if (bands.insert(band.rgb()).second)
+                seen.Look(QStringLiteral("band ") + band.name(), Main());
+        }
+    }
+    QCOMPARE(bands.size(), std::size(QualityColourBands));
+
+    // Over the capacity.
+    Pick(Main()->DiscType, CdR650);
+    Pick(Main()->AudioBitRate, PcmAudio);
+    seen.Look(QStringLiteral("over the capacity"), Main());
+
+    SettingsWindow()->show();
+    QVERIFY(QTest::qWaitForWindowExposed(SettingsWindow()));
+    seen.Look(QStringLiteral("settings"), SettingsWindow());
+    SettingsWindow()->hide();
+
+    CalculatorDialog* calculator = Main()->Calculator();
+    calculator->show();
+    QVERIFY(QTest::qWaitForWindowExposed(calculator));
+    seen.Look(QStringLiteral("capacity calculator"), calculator);
+    calculator->hide();
+
+    auto* note = new HelpPopup(Main());
+    note->ShowAt(QStringLiteral("**Capacity**\n\nThe capacity of the target; see "
+                                "[Disk Type](topic:100)."),
+                 Main()->mapToGlobal(QPoint(20, 20)));
+    QVERIFY(QTest::qWaitForWindowExposed(note));
+    seen.Look(QStringLiteral("What's-this note"), note);
+    note->close();
+}
+
+} // namespace
+
+class ContrastTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() {
+        vantrel::ui::test_driver::QuietOffscreenOpacityNotices();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+    void cleanup() { Windows().Destroy(); }
+
+    void everyTextReads_data() {
+        QTest::addColumn<QPalette>("palette");
+        QTest::newRow("light") << LightPalette();
+        QTest::newRow("dark") << DarkPalette();
+    }
+
+    void everyTextReads() {
+        QFETCH(QPalette, palette);
+        QApplication::setPalette(palette);
+        Windows().CreateAndShow();
+        TSeen seen;
+        LookAtEverything(seen);
+        if (QTest::currentTestFailed())
+            return;
+        // The readers found the texts this is about.
+        for (const char* name : {"SEdit4", "Label29", "Label40", "Label26", "Gauge1 over",
+                                 "Gauge1 beside", "ConstantBitrate", "VideoBytes", "OKBtn",
+                                 "TunerBtn at rest", "capacity calculator", "link"}) {
+            QVERIFY2(std::any_of(seen.Texts().begin(), seen.Texts().end(),
+                                 [&](const TShownText& t) {
+                                     return t.Where.contains(QLatin1String(name));
+                                 }),
+                     name);
+        }
+
+        const bool table = qEnvironmentVariableIsSet("VANTREL_CONTRAST_TABLE");
+        QStringList unreadable;
+        for (const TShownText& t : seen.Texts()) {
+            const double ratio = ContrastRatio(t.Ink, t.Ground);
+            const QString line = QStringLiteral("%1: %2 on %3, %4:1")
+                                     .arg(t.Where, t.Ink.name(), t.Ground.name())
+                                     .arg(ratio, 0, 'f', 2);
+            if (table)
+                std::printf("%s %s\n", QTest::currentDataTag(), qPrintable(line));
+            if (ratio < MinimumContrast)
+                unreadable << line;
+        }
+        unreadable.removeDuplicates();
+        QVERIFY2(unreadable.isEmpty(), qPrintable(u'\n' + unreadable.join(u'\n')));
+    }
+};
+
+QTEST_MAIN(ContrastTest)
+#include "contrast_test.moc"
