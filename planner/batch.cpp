@@ -23,9 +23,18 @@ namespace {
 
 using Json = nlohmann::json;
 
-// Options that are about the program, not a project.
-bool ProjectOption(std::string_view name) {
-    return name != "help" && name != "version" && name != "batch";
+// The option a line's key stands for; throws for a key that is none, or an
+// option about the program, not a project.
+const CLI::Option& KeyOption(const std::string& key, const TOptionIndex& options) {
+    const CLI::Option* option = nullptr;
+    if (key != "help" && key != "version" && key != "batch" &&
+        key.find_first_of(" =") == std::string::npos) {
+        option = options.Find("--" + key);
+    }
+    if (option == nullptr) {
+        throw TBatchError(key, "\"" + key + "\" is not a project option");
+    }
+    return *option;
 }
 
 std::string NumberText(const Json& value) {
@@ -62,15 +71,17 @@ std::vector<std::string> BatchArguments(std::string_view line, const TOptionInde
     // deeper is refused as the parser meets it, before the tree is built,
     // so that no message or check walks a deep value.
     std::string lastKey;
-    const auto shallow = [&lastKey](int depth, Json::parse_event_t event, const Json& parsed) {
+    const auto shallow = [&](int depth, Json::parse_event_t event, const Json& parsed) {
         if (event == Json::parse_event_t::key && depth == 1) {
             lastKey = parsed.get<std::string>();
         } else if ((event == Json::parse_event_t::object_start ||
                     event == Json::parse_event_t::array_start) &&
                    depth >= BatchLineDepth) {
-            throw TBatchError(lastKey, lastKey.empty() ? "not a JSON object but lists in lists"
-                                                       : "--" + lastKey +
-                                                             ": a value nested deeper than a list");
+            if (lastKey.empty()) {
+                throw TBatchError("", "not a JSON object but lists in lists");
+            }
+            KeyOption(lastKey, options);
+            throw TBatchError(lastKey, "--" + lastKey + ": a value nested deeper than a list");
         }
         return true;
     };
@@ -92,18 +103,12 @@ std::vector<std::string> BatchArguments(std::string_view line, const TOptionInde
 
     std::vector<std::string> args{"--json"};
     for (const auto& [key, value] : project.items()) {
-        const CLI::Option* option = nullptr;
-        if (ProjectOption(key) && key.find_first_of(" =") == std::string::npos) {
-            option = options.Find("--" + key);
-        }
-        if (option == nullptr) {
-            throw TBatchError(key, "\"" + key + "\" is not a project option");
-        }
+        const CLI::Option& option = KeyOption(key, options);
         if (value.is_null()) {
             continue;
         }
         const std::string dashed = "--" + key;
-        if (option->get_expected_max() == 0) {
+        if (option.get_expected_max() == 0) {
             if (!value.is_boolean()) {
                 throw TBatchError(key, dashed + ": " + value.dump() + " is neither true nor false");
             }
@@ -112,7 +117,7 @@ std::vector<std::string> BatchArguments(std::string_view line, const TOptionInde
             }
             continue;
         }
-        const bool many = option->get_expected_max() > 1;
+        const bool many = option.get_expected_max() > 1;
         std::vector<const Json*> items;
         if (value.is_array() && many) {
             for (const Json& item : value) {

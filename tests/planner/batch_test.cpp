@@ -163,6 +163,7 @@ TEST(Batch, ABadLineIsAnsweredWithItsLineAndFieldAndTheNextLinesArePlanned) {
         {R"({"media": [[1]]})", "media", "--media: a value nested deeper than a list"},
         {R"({"target": 1, "video": )" + Nested(deep) + "}", "video", "nested deeper than a list"},
         {R"({"word-align": )" + Nested(deep) + "}", "word-align", "nested deeper than a list"},
+        {R"({"colour": )" + Nested(deep) + "}", "colour", "\"colour\" is not a project option"},
         {Nested(deep), nullptr, "not a JSON object but lists in lists"},
         {GoodLine(vantrel::plan::BatchLineBytes + 1), nullptr, "the line is longer than 1048576"},
     };
