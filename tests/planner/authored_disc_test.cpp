@@ -308,6 +308,33 @@ TEST(AuthoredDisc, PlanTakesTheDiscsTimeAndChecksItsSize) {
     EXPECT_NE(two.err.find("is an authored disc, checked alone"), std::string::npos) << two.err;
 }
 
+// A disc's folder whose name is not UTF-8 or holds control characters: the
+// table shows it escaped on one line, JSON holds it as UTF-8, the plan is printed.
+TEST(AuthoredDisc, FolderNamesAreShownEscapedAndJsonPrinted) {
+    const TTempFolder tmp;
+    const struct {
+        std::string name, shown, json;
+    } cases[] = {
+        {"disc\xff", "disc\\xff", "disc\\xff"},
+        {"d\x1b]0;x\x07\n", "d\\x1b]0;x\\x07\\x0a", "d\x1b]0;x\x07\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        const fs::path root = fs::path(tmp.Path()) / c.name;
+        fs::rename(WriteFolder(tmp, WholeDisc()), root);
+        const testing::TPlannerRun r = testing::RunPlanner(
+            {"--capacity", "2000000", "--encoded", root.string()}, {"LC_ALL=C"});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_NE(r.out.find("\nAuthored folder      " + tmp.Path() + "/" + c.shown + "\n  Size"),
+                  std::string::npos)
+            << r.out;
+        const testing::TPlannerRun j = testing::RunPlanner(
+            {"--capacity", "2000000", "--encoded", root.string(), "--json"}, {"LC_ALL=C"});
+        ASSERT_EQ(j.status, 0) << j.err;
+        EXPECT_EQ(json::parse(j.out)["Encoded"]["Authored"]["Path"], tmp.Path() + "/" + c.json);
+    }
+}
+
 // What a disc's IFO files say, damaged; each the same in a folder and in an image.
 TEST(AuthoredDisc, DamagedIfoFilesAreNamedWithWhatIsWrong) {
     const auto vts = [](TDisc& d) -> std::string& {
