@@ -4,7 +4,9 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -39,10 +41,39 @@ int Interrupt(void* opaque) {
     return Clock::now() > static_cast<TDeadline*>(opaque)->End ? 1 : 0;
 }
 
+// Set when the library refused a stream beyond the limit: it then fails as
+// if out of memory, and says why only in a message.
+thread_local bool StreamLimitReached = false;
+
+void LibraryMessage(void*, int, const char* format, va_list) {
+    if (format != nullptr && std::strstr(format, "max_streams") != nullptr) {
+        StreamLimitReached = true;
+    }
+}
+
 void QuietLibrary() {
     // The library's own messages would go to the user's terminal.
     static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
+    std::call_once(once, [] {
+        av_log_set_level(AV_LOG_QUIET);
+        av_log_set_callback(&LibraryMessage);
+    });
+}
+
+// Whether the whole file reads without an error, for a file of at most
+// `most` bytes: a demuxer that met the end of such a file where its header
+// goes on found a file cut short, not a failing disc.
+bool ReadsToItsEnd(const std::string& path, std::int64_t size, std::int64_t most) {
+    if (size > most) {
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    std::array<char, 65536> buf{};
+    std::int64_t read = 0;
+    while (in.read(buf.data(), buf.size()) || in.gcount() > 0) {
+        read += in.gcount();
+    }
+    return read == size;
 }
 
 TMediaInfo Failed(TMediaInfo info, TProbeStatus status, std::string why) {
@@ -122,7 +153,13 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     }
     raw->interrupt_callback.callback = &Interrupt;
     raw->interrupt_callback.opaque = &deadline;
-    raw->max_streams = 100;
+    raw->max_streams = limits.MaxStreams;
+    StreamLimitReached = false;
+    const auto tooManyStreams = [&] {
+        return Failed(info, TProbeStatus::NotMedia,
+                      "more than " + std::to_string(limits.MaxStreams) +
+                          " streams, the most this reader takes");
+    };
 
     AVDictionary* options = nullptr;
     // Local files only: a playlist must not make the library open network
@@ -141,6 +178,14 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
         if (Clock::now() > deadline.End || rc == AVERROR_EXIT) {
             return Failed(info, TProbeStatus::TimedOut, "reading took too long");
         }
+        if (StreamLimitReached) {
+            return tooManyStreams();
+        }
+        if ((rc == AVERROR(EIO) || rc == AVERROR_EOF) &&
+            ReadsToItsEnd(path, info.Size, limits.ProbeBytes)) {
+            return Failed(info, TProbeStatus::NotMedia,
+                          "ends before its header does (cut short, or a copy not finished)");
+        }
         if (rc == AVERROR(EACCES) || rc == AVERROR(EIO)) {
             return Failed(info, TProbeStatus::Unreadable, LibraryError(rc));
         }
@@ -156,6 +201,9 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     rc = avformat_find_stream_info(ctx.get(), nullptr);
     if (Clock::now() > deadline.End) {
         return Failed(info, TProbeStatus::TimedOut, "reading took too long");
+    }
+    if (StreamLimitReached) {
+        return tooManyStreams();
     }
     if (rc < 0) {
         return Failed(info, TProbeStatus::NotMedia, "not a media file, or damaged");

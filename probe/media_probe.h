@@ -62,6 +62,7 @@ struct TProbeLimits {
     std::int64_t ProbeBytes = 8 * 1024 * 1024; // bytes read to find the streams
     std::int64_t AnalyzeMicros = 10'000'000;   // media time read to find the streams
     std::int64_t TimeoutMillis = 5000;         // wall-clock time per file
+    int MaxStreams = 100;                      // streams in one file (a DVD title has at most 41)
 };
 
 TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits = {});

@@ -28,6 +28,7 @@ protected:
         fs::create_directories(dir_);
         CopyHead(Media / "long.mp4", dir_ / "truncated.mp4", 3000);
         CopyHead(Media / "program.mpg", dir_ / "truncated.mpg", 20000);
+        CopyHead(Media / "three.mkv", dir_ / "truncated.mkv", 500);
         std::mt19937 random(19);
         std::ofstream noise(dir_ / "noise.mpg", std::ios::binary);
         for (int i = 0; i < 65536; ++i)
@@ -121,6 +122,12 @@ TEST_F(ProbeFiles, DamagedMissingAndForeignFilesGiveAClearError) {
     };
     const Case cases[] = {
         {dir_ / "truncated.mp4", TProbeStatus::NotMedia, "not a media file, or damaged"},
+        // Cut inside its header: the file ends, no disc failed.
+        {dir_ / "truncated.mkv", TProbeStatus::NotMedia,
+         "ends before its header does (cut short, or a copy not finished)"},
+        // A valid file, refused for its number of streams alone.
+        {Media / "streams150.mkv", TProbeStatus::NotMedia,
+         "more than 100 streams, the most this reader takes"},
         {dir_ / "noise.mpg", TProbeStatus::NotMedia, "not a media file, or damaged"},
         {dir_ / "notes.txt", TProbeStatus::NotMedia, "not a media file, or damaged"},
         {dir_ / "empty.mpg", TProbeStatus::NotMedia, "empty file"},
