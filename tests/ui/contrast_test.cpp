@@ -19,6 +19,7 @@
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <algorithm>
@@ -254,6 +255,7 @@ public:
         for (TShownText& t : TextsOf(window))
             texts_.push_back({scene + QStringLiteral(": ") + t.Where, t.Ink, t.Ground});
     }
+    void Add(const TShownText& text) { texts_.push_back(text); }
     const TTexts& Texts() const { return texts_; }
 
 private:
@@ -323,6 +325,10 @@ void LookAtEverything(TSeen& seen) {
     Pick(Main()->DiscType, CdR650);
     Pick(Main()->AudioBitRate, PcmAudio);
     seen.Look(QStringLiteral("over the capacity"), Main());
+    // Within it, on a disc with no DVD-Video structure to warn of.
+    Pick(Main()->AudioBitRate, 0);
+    QVERIFY(!Main()->Results().SEdit4()->autoFillBackground());
+    seen.Look(QStringLiteral("within the capacity"), Main());
 
     SettingsWindow()->show();
     QVERIFY(QTest::qWaitForWindowExposed(SettingsWindow()));
@@ -334,6 +340,10 @@ void LookAtEverything(TSeen& seen) {
     QVERIFY(QTest::qWaitForWindowExposed(calculator));
     seen.Look(QStringLiteral("capacity calculator"), calculator);
     calculator->hide();
+
+    // The hints every control shows on hover.
+    seen.Add({QStringLiteral("hints"), QToolTip::palette().color(QPalette::ToolTipText),
+              QToolTip::palette().color(QPalette::ToolTipBase)});
 
     auto* note = new HelpPopup(Main());
     note->ShowAt(QStringLiteral("**Capacity**\n\nThe capacity of the target; see "
@@ -371,9 +381,10 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The readers found the texts this is about.
-        for (const char* name : {"SEdit4", "Label29", "Label40", "Label26", "Gauge1 over",
-                                 "Gauge1 beside", "ConstantBitrate", "VideoBytes", "OKBtn",
-                                 "TunerBtn at rest", "capacity calculator", "link"}) {
+        for (const char* name :
+             {"within the capacity: SEdit4", "over the capacity: SEdit4", "Label29", "Label40",
+              "Label26", "Gauge1 over", "Gauge1 beside", "ConstantBitrate", "VideoBytes", "OKBtn",
+              "TunerBtn at rest", "capacity calculator", "link", "hints"}) {
             QVERIFY2(std::any_of(seen.Texts().begin(), seen.Texts().end(),
                                  [&](const TShownText& t) {
                                      return t.Where.contains(QLatin1String(name));
