@@ -6,11 +6,13 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include "settings/settings_place.h"
 #include "settings/settings_values.h"
 #include "ui/accessibility.h"
+#include "ui/controls.h"
 #include "ui/help/help_context_map.h"
 #include "ui/help/help_router.h"
 #include "ui/help/help_setup.h"
@@ -57,7 +59,11 @@ void ReportUnreadableSettings(const QString& fileName, const std::string& reason
     box->setObjectName(QStringLiteral("SettingsReadError"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::NonModal);
-    box->show();
+    // Once the main window is on screen, so that it opens over it.
+    FadeInAfterFirstFrame(parent, [box = QPointer<QMessageBox>(box)] {
+        if (box)
+            box->show();
+    });
 }
 
 } // namespace

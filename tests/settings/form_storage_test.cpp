@@ -5,6 +5,8 @@
 
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -140,6 +142,46 @@ TEST(FormStorage, SaveWritesOnlyTheChangedKeysIntoTheFileAsItIsNow) {
     ASSERT_EQ(aStorage.SaveSettings(aValues), TSaveOutcome::Saved);
     ASSERT_EQ(RestoreSettingsFile(path, read, "."), TLoadStatus::Loaded);
     EXPECT_TRUE(read.WordAlign);
+}
+
+// Programs that each changed their own setting and save at the same moment
+// (as when they exit together) lose none of the changes.
+TEST(FormStorage, SavesAtOnceLoseNoChange) {
+    TTempFolder dir;
+    const std::string path = dir.File("Kestrum.Dat");
+    const std::string_view changed[] = {"FirstVTSAllowance",   "SecondVTSAllowance",
+                                        "MotionMenuAllowance", "StaticMenuAllowance",
+                                        "SlideAllowance",      "MenuTransitionStorage"};
+    for (int round = 0; round < 5; ++round) {
+        WriteBytes(path, "");
+        int go[2];
+        ASSERT_EQ(::pipe(go), 0);
+        for (std::size_t k = 0; k < std::size(changed); ++k) {
+            if (::fork() != 0)
+                continue;
+            ::close(go[1]);
+            TCalcSettings s;
+            TSettingsValues values(s);
+            TFormStorage storage(path, "Default");
+            storage.RestoreSettings(values, ".");
+            char c = 0;
+            // Every program waits until all are ready, then saves.
+            const bool released = ::read(go[0], &c, 1) == 0;
+            SetNumberValue(s, SettingNamed(changed[k]), static_cast<double>(k + 1));
+            ::_exit(released && storage.SaveSettings(values) == TSaveOutcome::Saved ? 0 : 1);
+        }
+        ::close(go[0]);
+        ::close(go[1]);
+        int saved = 0;
+        for (int status = 0; ::wait(&status) > 0;)
+            saved += WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        EXPECT_EQ(saved, static_cast<int>(std::size(changed)));
+        TCalcSettings read;
+        ASSERT_EQ(RestoreSettingsFile(path, read, "."), TLoadStatus::Loaded);
+        for (std::size_t k = 0; k < std::size(changed); ++k)
+            EXPECT_EQ(NumberValue(read, SettingNamed(changed[k])), static_cast<double>(k + 1))
+                << changed[k] << " in round " << round;
+    }
 }
 
 // Every failure keeps the file and says why, in the system's words where it

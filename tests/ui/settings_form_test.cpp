@@ -565,7 +565,7 @@ void SettingsFormTest::unwritableFileIsReportedAndRetriedAtExit() {
 void SettingsFormTest::unreadableFileIsSaidOnceWithoutWaiting() {
     QVERIFY(QDir().mkdir(file()));
     start();
-    QCOMPARE(ReadErrors().size(), 1);
+    QTRY_COMPARE(ReadErrors().size(), 1);
     QMessageBox* box = ReadErrors().front();
     QVERIFY(!box->isModal());
     QCOMPARE(box->icon(), QMessageBox::Warning);
