@@ -16,6 +16,7 @@
 #include "engine/disc_plans.h"
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
+#include "engine/shown_name.h"
 #include "planner/media.h"
 #include "planner/parse.h"
 
@@ -215,7 +216,7 @@ void CheckIfoHeader(const TByteBlock& ifo, std::uint64_t fileSize, const char* i
     }
 }
 
-// The number of title sets VIDEO_TS.IFO lists.
+// The number of title sets VIDEO_TS.IFO lists, from its first sector.
 int TitleSetCount(const TByteBlock& ifo, std::uint64_t fileSize) {
     CheckIfoHeader(ifo, fileSize, "DVDVIDEO-VMG", "a disc's VIDEO_TS.IFO");
     const auto sets = static_cast<int>(Be16(ifo, 0x3E));
@@ -303,10 +304,10 @@ void ReadTitleSets(const std::string& prefix, const TDiscFiles& files, TAuthored
         const std::string upper = UpperCase(e.Name);
         const auto [known, added] = byName.emplace(upper, &e);
         if (!added) {
-            throw TUsageError(prefix + e.Name +
+            throw TUsageError(prefix + ShownName(e.Name) +
                               (known->second->Name == e.Name
                                    ? ": two files have this name"
-                                   : ": so is " + known->second->Name +
+                                   : ": so is " + ShownName(known->second->Name) +
                                          " named on a disc, where names are in capitals"));
         }
         const TDiscName n = DiscName(upper);
@@ -331,16 +332,18 @@ void ReadTitleSets(const std::string& prefix, const TDiscFiles& files, TAuthored
     }
     int count = 0;
     try {
-        count = TitleSetCount(read(*manager), manager->Size);
+        count = TitleSetCount(files.Read(*manager, static_cast<std::size_t>(std::min<std::uint64_t>(
+                                                       manager->Size, Sector))),
+                              manager->Size);
     } catch (const TDiscDamage& d) {
-        throw TUsageError(prefix + manager->Name + " " + d.What);
+        throw TUsageError(prefix + ShownName(manager->Name) + " " + d.What);
     }
     const std::string listed =
         "VIDEO_TS.IFO lists " +
         GroupedCountOf(static_cast<std::uint64_t>(count), "title set", "title sets");
     for (const auto& [number, set] : sets) {
         if (number > count) {
-            throw TUsageError(prefix + set.First->Name + " is of title set " +
+            throw TUsageError(prefix + ShownName(set.First->Name) + " is of title set " +
                               std::to_string(number) + ", but " + listed);
         }
     }
@@ -354,10 +357,10 @@ void ReadTitleSets(const std::string& prefix, const TDiscFiles& files, TAuthored
         try {
             s = TitleSetSeconds(read(*set.Ifo), set.Ifo->Size);
         } catch (const TDiscDamage& d) {
-            throw TUsageError(prefix + set.Ifo->Name + " " + d.What);
+            throw TUsageError(prefix + ShownName(set.Ifo->Name) + " " + d.What);
         }
         if (s > static_cast<double>(set.VobBytes) / MinVobBytesPerSecond) {
-            throw TUsageError(prefix + set.Ifo->Name + " says its titles play " +
+            throw TUsageError(prefix + ShownName(set.Ifo->Name) + " says its titles play " +
                               RunningTimeText(s) + ", longer than its VOB files of " +
                               GroupedCountOf(set.VobBytes, "byte", "bytes") +
                               " can hold (a second takes at least one sector, 2,048 bytes)");
@@ -386,7 +389,7 @@ std::optional<fs::path> EntryNamed(const fs::path& dir, const std::string& name,
 // A VIDEO_TS folder, given as itself (it holds VIDEO_TS.IFO or has that
 // name) or as the folder that holds it; empty for any other folder.
 std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path& given) {
-    const std::string head = std::string(option) + ": " + given.string();
+    const std::string head = std::string(option) + ": " + ShownName(given.string());
     const fs::path named = given.has_filename() ? given : given.parent_path();
     std::error_code ec;
     fs::path dir = given;
@@ -405,7 +408,7 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
             return std::nullopt;
         }
         dir = *videoTs;
-        const std::string name = videoTs->filename().string();
+        const std::string name = ShownName(videoTs->filename().string());
         folder = head + ": " + name;
         prefix = head + ": " + name + "/";
         const fs::file_status st = fs::status(dir, ec);
@@ -421,7 +424,7 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
     TDiscFiles files;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path path = it->path();
-        const std::string name = path.filename().string();
+        const std::string name = ShownName(path.filename().string());
         const fs::file_status st = fs::status(path, ec);
         if (ec) {
             std::error_code link;
@@ -439,7 +442,7 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         if (ec) {
             throw TUsageError(prefix + name + " cannot be read: " + ec.message());
         }
-        files.Entries.push_back({name, size, 0});
+        files.Entries.push_back({path.filename().string(), size, 0});
         disc.FolderBytes += WholeSectors(size);
     }
     if (ec) {
@@ -450,7 +453,7 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         try {
             return TReadOnlyFile((dir / e.Name).string()).Read(0, size);
         } catch (const TDiscDamage& d) {
-            throw TUsageError(prefix + e.Name + " " + d.What);
+            throw TUsageError(prefix + ShownName(e.Name) + " " + d.What);
         }
     };
     ReadTitleSets(prefix, files, disc);
@@ -510,7 +513,7 @@ std::vector<TIsoRecord> IsoDirectory(const TReadOnlyFile& image, const std::stri
 }
 
 std::optional<TAuthoredDisc> ReadImage(std::string_view option, const std::string& path) {
-    const std::string head = std::string(option) + ": " + path + ": ";
+    const std::string head = std::string(option) + ": " + ShownName(path) + ": ";
     std::optional<TReadOnlyFile> image;
     TByteBlock pvd;
     try {
@@ -564,11 +567,11 @@ std::optional<TAuthoredDisc> ReadImage(std::string_view option, const std::strin
                 continue;
             }
             if (e.Directory) {
-                throw TDiscDamage{"VIDEO_TS/" + e.Name +
+                throw TDiscDamage{"VIDEO_TS/" + ShownName(e.Name) +
                                   " is a folder, not a file: a disc's VIDEO_TS holds files only"};
             }
             if (e.Size > 0 && e.Extent * Sector + e.Size > image->Size()) {
-                throw TDiscDamage{"VIDEO_TS/" + e.Name +
+                throw TDiscDamage{"VIDEO_TS/" + ShownName(e.Name) +
                                   " lies past the end of the image: it ends at byte " +
                                   GroupedCount(e.Extent * Sector + e.Size) + ", the image holds " +
                                   GroupedCount(image->Size()) + " (cut short or damaged)"};
@@ -580,7 +583,7 @@ std::optional<TAuthoredDisc> ReadImage(std::string_view option, const std::strin
             try {
                 return image->Read(e.Extent * Sector, size);
             } catch (const TDiscDamage& d) {
-                throw TUsageError(prefix + e.Name + " " + d.What);
+                throw TUsageError(prefix + ShownName(e.Name) + " " + d.What);
             }
         };
         ReadTitleSets(prefix, files, disc);

@@ -413,6 +413,8 @@ TEST(AuthoredDisc, ImageSmallerThanWhatItListsIsDamaged) {
     bigVob.back().ListedSize = 0xFFFFF800; // 4 GiB less a sector
     std::vector<TIsoFile> twice = whole;   // the same IFO listed again and again
     twice.insert(twice.end(), 3, whole[2]);
+    std::vector<TIsoFile> control = whole; // a name that is a terminal command
+    control.insert(control.end(), 2, {"\x1b[2J", "", std::nullopt});
     std::string blocks = IsoImage(whole);
     blocks[16 * DiscSector + 129] = 0x02; // 512-byte sectors
     const struct {
@@ -429,6 +431,8 @@ TEST(AuthoredDisc, ImageSmallerThanWhatItListsIsDamaged) {
          "the image holds 88,064"},
         {"one name listed four times", IsoImage(twice),
          "VIDEO_TS/VTS_01_0.IFO: two files have this name"},
+        {"a control character twice", IsoImage(control),
+         "VIDEO_TS/\\x1b[2J: two files have this name"},
         {"other sectors", blocks, "its sectors are 512 bytes, not 2,048"},
     };
     for (const auto& c : cases) {
@@ -477,6 +481,9 @@ TEST(AuthoredDisc, EntriesThatAreNotFilesAreNamed) {
              fs::create_symlink("loop-a", dir / "loop-b");
          },
          "cannot be read: Too many levels of symbolic links"},
+        {"a FIFO named with terminal commands",
+         [](const fs::path& dir) { ::mkfifo((dir / "VTS\x1b]0;t\x07.VOB").c_str(), 0644); },
+         "VIDEO_TS/VTS\\x1b]0;t\\x07.VOB is a FIFO, not a file"},
         {"one name in two spellings",
          [](const fs::path& dir) { fs::copy_file(dir / "VTS_01_0.IFO", dir / "vts_01_0.ifo"); },
          "are in capitals"},
