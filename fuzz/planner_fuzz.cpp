@@ -1,4 +1,4 @@
-// The planner's command line: any arguments end in status 0, 1 or 2, with
+// The planner's command line: any arguments end in status 0, 1, 2 or 3, with
 // nothing on stdout for a bad command line and no NaN or infinity in a plan
 // (JSON cannot hold them: a null there is an absent value);
 // the option and time readers either throw a usage error or give values in
@@ -76,8 +76,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    FUZZ_CHECK(status == 0 || status == 1 || status == 2, "status %d", status);
-    if (status != 0) {
+    const bool shown = status == 0 || status == NoFitStatus; // a plan, fitted or not
+    FUZZ_CHECK(shown || status == 1 || status == 2, "status %d", status);
+    if (!shown) {
         FUZZ_CHECK(out.str().empty(), "status %d with output", status);
         FUZZ_CHECK(!err.str().empty(), "status %d without a message", status);
     } else {

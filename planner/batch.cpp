@@ -179,6 +179,7 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
     std::vector<char> buffer(BatchLineBytes + 1);
     long number = 0;
     bool failed = false;
+    bool anyNoFit = false;
     // Plans are written in large pieces, and before waiting for more input,
     // so a script can write a project and read its plan.
     std::string pending;
@@ -220,7 +221,9 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
             }
             args = BatchArguments(line, *cmd.Given);
             cmd.ParseAgain(args);
-            output = PlanOutput(cmd, locale, notices, true);
+            bool noFit = false;
+            output = PlanOutput(cmd, locale, notices, true, &noFit);
+            anyNoFit = anyNoFit || noFit;
         } catch (const TBatchError& e) {
             field = e.Field;
             why = e.what();
@@ -249,7 +252,7 @@ int RunBatch(TCommandLine& cmd, std::istream& in, std::ostream& out, std::ostrea
     }
     writePending();
     out.flush();
-    return failed ? 1 : 0;
+    return failed ? 1 : anyNoFit ? NoFitStatus : 0;
 }
 
 } // namespace vantrel::plan

@@ -15,6 +15,7 @@
 #include "planner/disc_options.h"
 #include "planner/media.h"
 #include "planner/options.h"
+#include "planner/parse.h"
 #include "planner/plan.h"
 #include "planner/report.h"
 #include "planner/request.h"
@@ -79,18 +80,63 @@ std::string OneLine(std::string text) {
     return out;
 }
 
+namespace {
+
+// CLI11's message, with the nearest option for each one it did not know:
+// "--targt" is most likely --target.
+std::string WithSuggestions(const CLI::App& app, const CLI::ParseError& e) {
+    std::string message = e.what();
+    if (dynamic_cast<const CLI::ExtrasError*>(&e) == nullptr) {
+        return message;
+    }
+    std::vector<std::string> names;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+        }
+    }
+    std::istringstream words(message);
+    std::string suggestions;
+    for (std::string word; words >> word;) {
+        if (!word.starts_with("--")) {
+            continue;
+        }
+        const std::string given = word.substr(0, word.find('='));
+        std::string best;
+        std::size_t bestDistance = given.size() < 8 ? 2 : 3; // a slip or two
+        for (const std::string& name : names) {
+            const std::size_t d = EditDistance(given, name);
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = name;
+            }
+        }
+        if (!best.empty()) {
+            suggestions +=
+                (suggestions.empty() ? "; did you mean " : ", ") + best + " for " + given;
+        }
+    }
+    return message + (suggestions.empty() ? "" : suggestions + "?");
+}
+
+} // namespace
+
 std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& locale,
-                       TNotices& notices, bool oneLine) {
+                       TNotices& notices, bool oneLine, bool* noFit) {
     const CLI::App& app = cmd.App;
     const TOptionTexts& o = cmd.Options;
     TPlanRequest request = BuildRequest(*cmd.Given, o, notices, locale);
     // Files are read last, so a bad option is reported before any file is read.
     TMediaFiles files;
     ReadMediaOptions(*cmd.Given, o, request, files, notices);
-    if (auto disc = RunDiscOption(app, cmd.Disc, request, o.Json, notices)) {
+    if (auto disc = RunDiscOption(app, cmd.Disc, request, o.Json, notices, noFit)) {
         return Printed(std::move(*disc), oneLine);
     }
     const TPlan plan = RunPlan(request, notices);
+    // Encoded files are checked against the plan: the verdict is the answer.
+    if (noFit && files.Encoded.empty() && !files.Authored) {
+        *noFit = plan.Calc.Result.Outcome != TBudgetOutcome::Fitted;
+    }
     if (!files.Media.empty() || !files.Encoded.empty() || files.Authored) {
         return Printed(MediaPlanOutput(plan, request, files, o.Json), oneLine);
     }
@@ -114,7 +160,7 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
         if (e.get_exit_code() == 0) {
             return cmd.App.exit(e, out, err); // --help, --version
         }
-        err << Program << ": " << OneLine(e.what()) << '\n';
+        err << Program << ": " << OneLine(WithSuggestions(cmd.App, e)) << '\n';
         return 2;
     }
     if (cmd.Batch) {
@@ -132,9 +178,10 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
 
     TNotices notices;
     std::string output;
+    bool noFit = false;
     try {
         std::optional<TSeparators> locale;
-        output = PlanOutput(cmd, locale, notices, false);
+        output = PlanOutput(cmd, locale, notices, false, &noFit);
     } catch (const TUsageError& e) {
         err << Program << ": " << OneLine(e.what()) << '\n';
         return 2;
@@ -146,7 +193,7 @@ int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream
         err << Program << ": " << OneLine(notice) << '\n';
     }
     out << output;
-    return 0;
+    return noFit ? NoFitStatus : 0;
 }
 
 } // namespace vantrel::plan

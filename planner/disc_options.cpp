@@ -63,8 +63,11 @@ TOutput Compare(const CLI::App& app, const TDiscOptionTexts& o, const TPlanReque
     return CompareText(rows, atLeast, Separators(req));
 }
 
-TOutput Budget(const TPlanRequest& req, bool json, TNotices& notices) {
+TOutput Budget(const TPlanRequest& req, bool json, TNotices& notices, bool* noFit) {
     const TPlan p = RunPlan(req, notices);
+    if (noFit) {
+        *noFit = p.Calc.Result.Outcome != TBudgetOutcome::Fitted;
+    }
     if (!json) {
         return ItemisedPlanText(p.Inputs, req.Settings, p.State, req.DecimalSeparator,
                                 req.GroupSeparator);
@@ -209,12 +212,13 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
 }
 
 std::optional<TOutput> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& o,
-                                     const TPlanRequest& req, bool json, TNotices& notices) {
+                                     const TPlanRequest& req, bool json, TNotices& notices,
+                                     bool* noFit) {
     if (o.Compare) {
         return Compare(app, o, req, json);
     }
     if (o.Budget) {
-        return Budget(req, json, notices);
+        return Budget(req, json, notices, noFit);
     }
     if (Given(app, "--split")) {
         return Split(o, req, json);

@@ -31,8 +31,11 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& options);
 
 // The output of the disc option given, as text or JSON; empty when none was
 // given. Throws TUsageError for a bad value, std::runtime_error when the plan
-// gives no answer to show (no fitted rate for an encoder).
+// gives no answer to show (no fitted rate for an encoder). `noFit`, when
+// given, tells whether an answer of one plan (--budget) is of a plan that
+// does not fit.
 std::optional<TOutput> RunDiscOption(const CLI::App& app, const TDiscOptionTexts& options,
-                                     const TPlanRequest& request, bool json, TNotices& notices);
+                                     const TPlanRequest& request, bool json, TNotices& notices,
+                                     bool* noFit = nullptr);
 
 } // namespace vantrel::plan

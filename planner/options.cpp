@@ -4,11 +4,26 @@
 #include "engine/constants.h"
 #include "engine/version.h"
 #include "planner/parse.h"
+#include "settings/inputs_table.h"
 #include "settings/settings_values.h"
 
 namespace vantrel::plan {
 
 namespace {
+
+using settings::InputLimits;
+
+// "0 to 99": the limits of a main window's input.
+std::string Range(std::string_view input) {
+    const settings::TSpinLimits& l = InputLimits(input);
+    return ShortNumber(l.Minimum) + " to " + ShortNumber(l.Maximum);
+}
+
+std::string Decimals(std::string_view input) {
+    const int n = InputLimits(input).Decimals;
+    const char* const words[] = {"no decimals", "one decimal", "two decimals", "three decimals"};
+    return n >= 0 && n < 4 ? words[n] : std::to_string(n) + " decimals";
+}
 
 std::string HelpFooter() {
     std::string text = R"(Examples:
@@ -20,9 +35,11 @@ The project is planned as the main window would: the target is selected
 first (its defaults come from the settings), then the other inputs are
 applied, then the project is recalculated. Values beyond an input's limits
 are brought into them, with a note on stderr. A repeated option takes its
-last value. Exit status: 0 planned,
-2 bad command line (nothing is printed on stdout), 1 the plan could not be
-shown.
+last value. Exit status: 0 planned, 3 planned but nothing fits (the
+outcome is NoTarget, TimeFault or NoFit: the plan is printed all the same;
+with --batch, a line's plan), 2 bad command line (nothing is printed on
+stdout), 1 the plan could not be shown (with --batch, a line was not
+planned).
 
 Targets (--target):
 )";
@@ -57,8 +74,9 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
                        "e.g. --capacity 700000000")
         ->type_name("BYTES");
     app.add_option("--video", o.Video,
-                   "Total video time, 0 to 24 hours, e.g. --video 2:00:00, --video 95:00 "
-                   "or --video 5700 (seconds); minutes and seconds beyond 59 carry over")
+                   "Total video time, " + Range("VideoTimeHours") +
+                       " hours, e.g. --video 2:00:00, --video 95:00 "
+                       "or --video 5700 (seconds); minutes and seconds beyond 59 carry over")
         ->type_name("H:MM:SS");
     app.add_option("--audio-time", o.AudioTime,
                    "Total audio time, as --video; defaults to the video time, "
@@ -66,34 +84,45 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
         ->type_name("H:MM:SS");
     app.add_option(
            "--audio", o.Audio,
-           "Audio: a rate in kbit/s, 0 to 1536, as typed into the rate box "
-           "(e.g. --audio 192), or a piece of one preset's text (e.g. --audio \"Dolby 5.1\")")
+           "Audio: a rate in kbit/s, " + Range("AudioKBR") +
+               ", as typed into the rate box "
+               "(e.g. --audio 192), or a piece of one preset's text (e.g. --audio \"Dolby 5.1\")")
         ->type_name("KBPS|TEXT");
-    app.add_option("--vts", o.VTS, "Title sets (VTS), 0 to 99, e.g. --vts 2")->type_name("N");
-    app.add_option("--menus", o.Menus, "Fixed menus, 0 to 255, e.g. --menus 3")->type_name("N");
+    app.add_option("--vts", o.VTS, "Title sets (VTS), " + Range("VTSCount") + ", e.g. --vts 2")
+        ->type_name("N");
+    app.add_option("--menus", o.Menus, "Fixed menus, " + Range("MenuCount") + ", e.g. --menus 3")
+        ->type_name("N");
     app.add_option("--transitions", o.Transitions,
-                   "Static menu transitions, 0 to 255, e.g. --transitions 4")
+                   "Static menu transitions, " + Range("MenuTransitionCount") +
+                       ", e.g. --transitions 4")
         ->type_name("N");
     app.add_option("--motion", o.Motion,
-                   "Motion-menu running time, up to 60:59, e.g. --motion 1:30 or --motion 90")
+                   "Motion-menu running time, up to " +
+                       ShortNumber(InputLimits("MotionMenuMinutes").Maximum) + ":" +
+                       ShortNumber(InputLimits("MotionMenuSeconds").Maximum) +
+                       ", e.g. --motion 1:30 or --motion 90")
         ->type_name("M:SS");
     app.add_option("--subtitles", o.Subtitles,
-                   "Number of subtitles, 0 to 9999, e.g. --subtitles 800")
+                   "Number of subtitles, " + Range("SubtitleCount") + ", e.g. --subtitles 800")
         ->type_name("N");
     app.add_option("--streams", o.Streams,
-                   "Subtitle streams per VTS, 0 to 32, e.g. --streams 2 (raised to 1 when "
-                   "there are subtitles)")
+                   "Subtitle streams per VTS, " + Range("SubtitleStreamCount") +
+                       ", e.g. --streams 2 (raised to 1 when "
+                       "there are subtitles)")
         ->type_name("N");
-    app.add_option("--slides", o.Slides, "Slideshow slides, 0 to 9999, e.g. --slides 40")
+    app.add_option("--slides", o.Slides,
+                   "Slideshow slides, " + Range("SlideCount") + ", e.g. --slides 40")
         ->type_name("N");
     app.add_option("--slide-duration", o.SlideDuration,
-                   "Seconds per slide, 0 to 255, e.g. --slide-duration 5")
+                   "Seconds per slide, " + Range("SlideDuration") + ", e.g. --slide-duration 5")
         ->type_name("S");
     app.add_option("--dvdrom", o.DVDRom, "Extra DVD-ROM data in megabytes, e.g. --dvdrom 500")
         ->type_name("MB");
     app.add_option("--safety", o.Safety,
-                   "Safety margin in percent, 0 to 15, two decimals (overrides the target's "
-                   "default), e.g. --safety 2.5")
+                   "Safety margin in percent, " + Range("SafetyFactor") + ", " +
+                       Decimals("SafetyFactor") +
+                       " (overrides the target's "
+                       "default), e.g. --safety 2.5")
         ->type_name("PCT");
     app.add_option("--settings", o.Settings,
                    "Read the settings (section \"Default\") from a settings file, e.g. "
@@ -104,9 +133,12 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_flag("--word-align", o.WordAlign,
                  "Align rates to 16 kbit/s instead of 8, e.g. --word-align");
     app.add_option("--multiplex", o.Multiplex,
-                   "Multiplex overhead in percent, 0 to 15, for disc targets and kept by the "
-                   "capacity and size targets (as when a disc target was picked first), "
-                   "e.g. --multiplex 2")
+                   "Multiplex overhead in percent, " +
+                       ShortNumber(settings::MultiplexOverheadLimits.Minimum) + " to " +
+                       ShortNumber(settings::MultiplexOverheadLimits.Maximum) +
+                       ", for disc targets and kept by the "
+                       "capacity and size targets (as when a disc target was picked first), "
+                       "e.g. --multiplex 2")
         ->type_name("PCT");
     app.add_option("--quality-index", o.QualityIndex,
                    "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +

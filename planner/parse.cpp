@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "settings/inputs_table.h"
+
 namespace vantrel::plan {
 
 namespace {
@@ -100,8 +102,14 @@ std::string ShortNumber(double value) {
     return std::string(buf.data(), res.ptr);
 }
 
-double ParseNumber(std::string_view option, std::string_view text) {
-    std::string_view digits = text;
+double ParseNumber(std::string_view option, std::string_view text, std::string_view decimal) {
+    std::string pointed;
+    if (decimal != "." && !decimal.empty() && text.find(decimal) != std::string_view::npos &&
+        text.find('.') == std::string_view::npos) {
+        pointed = text;
+        pointed.replace(pointed.find(decimal), decimal.size(), ".");
+    }
+    std::string_view digits = pointed.empty() ? text : std::string_view(pointed);
     if (!digits.empty() && digits.front() == '+') {
         digits.remove_prefix(1);
     }
@@ -112,7 +120,14 @@ double ParseNumber(std::string_view option, std::string_view text) {
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (!looksNumeric || res.ec != std::errc() || res.ptr != digits.data() + digits.size() ||
         !std::isfinite(value)) {
-        Fail(option, Quoted(text) + " is not a number");
+        std::string why = Quoted(text) + " is not a number";
+        if (const std::size_t comma = text.find(',');
+            comma != std::string_view::npos && decimal != ",") {
+            std::string pointedText(text);
+            pointedText[comma] = '.';
+            why += "; decimals are written with \".\", as in " + pointedText;
+        }
+        Fail(option, why);
     }
     return value;
 }
@@ -163,9 +178,13 @@ THms ParseTime(std::string_view option, std::string_view text, TNotices& notices
     THms t;
     t.Minutes = static_cast<int>(total % 3600 / 60);
     t.Seconds = static_cast<int>(total % 60);
-    t.Hours = static_cast<int>(std::min<long long>(hours, 24));
-    if (hours > 24) {
-        Notice(option, text, "has more than 24 hours", TimeText(t), notices);
+    // The hours boxes' limit; the video's and the audio's are one.
+    constexpr auto most = static_cast<long long>(settings::InputLimits("VideoTimeHours").Maximum);
+    static_assert(settings::InputLimits("AudioTimeHours").Maximum == most);
+    t.Hours = static_cast<int>(std::min<long long>(hours, most));
+    if (hours > most) {
+        Notice(option, text, "has more than " + std::to_string(most) + " hours", TimeText(t),
+               notices);
     }
     return t;
 }
@@ -175,18 +194,25 @@ THms ParseMinutesSeconds(std::string_view option, std::string_view text, TNotice
     const long long minutes = total / 60;
     THms t;
     t.Seconds = static_cast<int>(total % 60);
-    t.Minutes = static_cast<int>(std::min<long long>(minutes, 60));
-    if (minutes > 60) {
+    constexpr auto most =
+        static_cast<long long>(settings::InputLimits("MotionMenuMinutes").Maximum);
+    t.Minutes = static_cast<int>(std::min<long long>(minutes, most));
+    if (minutes > most) {
         std::array<char, 32> buf{};
         std::snprintf(buf.data(), buf.size(), "%d:%02d", t.Minutes, t.Seconds);
-        Notice(option, text, "has more than 60 minutes", buf.data(), notices);
+        Notice(option, text, "has more than " + std::to_string(most) + " minutes", buf.data(),
+               notices);
     }
     return t;
 }
 
 int PickEntry(std::string_view option, std::string_view piece,
-              const std::vector<std::string_view>& entries, std::string_view what) {
+              const std::vector<std::string_view>& entries, std::string_view what,
+              std::string_view typed) {
     const std::string wanted = Normalised(piece);
+    if (typed.empty()) {
+        typed = piece;
+    }
     if (wanted.empty()) {
         Fail(option, "an empty text names no " + std::string(what));
     }
@@ -207,15 +233,77 @@ int PickEntry(std::string_view option, std::string_view piece,
     if (partial.size() == 1) {
         return partial.front();
     }
+    const auto listed = [&](const std::vector<int>& indices, std::string_view last) {
+        std::string list;
+        for (std::size_t k = 0; k < indices.size(); ++k) {
+            list += k == 0 ? "" : k + 1 == indices.size() ? std::string(last) : ", ";
+            list += std::to_string(indices[k]) + " " +
+                    Quoted(entries[static_cast<std::size_t>(indices[k])]);
+        }
+        return list;
+    };
     if (partial.empty()) {
-        Fail(option, Quoted(piece) + " matches no " + std::string(what));
+        std::string why = Quoted(typed) + " matches no " + std::string(what);
+        if (const std::vector<int> near = NearestEntries(wanted, entries); !near.empty()) {
+            why += "; did you mean " + listed(near, " or ") + "?";
+        }
+        Fail(option, why);
     }
-    std::string list;
-    for (const int i : partial) {
-        list += list.empty() ? "" : ", ";
-        list += std::to_string(i) + " " + Quoted(entries[static_cast<std::size_t>(i)]);
+    Fail(option,
+         Quoted(typed) + " matches several " + std::string(what) + "s: " + listed(partial, ", "));
+}
+
+std::size_t EditDistance(std::string_view a, std::string_view b, bool within) {
+    // One row of the table of distances between a's first i characters and
+    // b's first j; `within` lets the match start anywhere in b for free.
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) {
+        row[j] = within ? 0 : j;
     }
-    Fail(option, Quoted(piece) + " matches several " + std::string(what) + "s: " + list);
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return within ? *std::min_element(row.begin(), row.end()) : row.back();
+}
+
+std::vector<int> NearestEntries(std::string_view piece,
+                                const std::vector<std::string_view>& entries) {
+    // Letters and digits alone, so that "dvd5" is near "DVD-5  (4.700 Gb)".
+    const auto loose = [](std::string_view text) {
+        std::string out;
+        for (const char c : text) {
+            if (std::isalnum(static_cast<unsigned char>(c))) {
+                out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            }
+        }
+        return out;
+    };
+    const std::string wanted = loose(piece);
+    if (wanted.size() < 3) {
+        return {};
+    }
+    // A slip or two, not another word.
+    const std::size_t allowed = wanted.size() < 8 ? 1 : 2;
+    std::size_t best = allowed + 1;
+    std::vector<int> near;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const std::size_t d = EditDistance(wanted, loose(entries[i]), true);
+        if (d < best) {
+            best = d;
+            near.clear();
+        }
+        if (d == best) {
+            near.push_back(static_cast<int>(i));
+        }
+    }
+    constexpr std::size_t Few = 4;
+    return near.size() <= Few ? near : std::vector<int>{};
 }
 
 } // namespace vantrel::plan

@@ -21,8 +21,10 @@ struct TUsageError : std::runtime_error {
 // Lines for stderr telling which values were brought into their limits.
 using TNotices = std::vector<std::string>;
 
-// A finite decimal number ("192", "-5", "1.35", "4.7e9"), or throws.
-double ParseNumber(std::string_view option, std::string_view text);
+// A finite decimal number ("192", "-5", "1.35", "4.7e9"), or throws. The
+// decimal character of the output (`decimal`, "," in de_DE) is read as the
+// point as well, so that a figure the planner printed can be given back.
+double ParseNumber(std::string_view option, std::string_view text, std::string_view decimal = ".");
 
 // A whole number, or throws.
 double ParseWhole(std::string_view option, std::string_view text);
@@ -50,9 +52,21 @@ std::string TimeText(const THms& t); // "2:00:00"
 
 // Index of the one catalogue entry an option value names: the whole entry
 // text (letter case and runs of blanks ignored) or else a piece of exactly
-// one entry. `what` names the catalogue in messages ("target").
+// one entry. `what` names the catalogue in messages ("target"), which quote
+// `typed` (the piece itself when empty) as the user gave it.
 int PickEntry(std::string_view option, std::string_view piece,
-              const std::vector<std::string_view>& entries, std::string_view what);
+              const std::vector<std::string_view>& entries, std::string_view what,
+              std::string_view typed = {});
+
+// The entries nearest a piece that names none, for a suggestion: those
+// holding it with the fewest slips (a missing, extra or wrong letter or
+// digit; one in a short piece, two in a long one), if they are a few.
+std::vector<int> NearestEntries(std::string_view piece,
+                                const std::vector<std::string_view>& entries);
+
+// Slips (characters inserted, deleted or replaced) from `a` to `b`, or with
+// `within` to the nearest piece of `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b, bool within = false);
 
 // Shortest text that reads back as the same double: 4896, 1.35, 4700000000.
 std::string ShortNumber(double value);

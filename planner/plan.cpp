@@ -1,5 +1,6 @@
 #include "planner/plan.h"
 
+#include "engine/catalogues.h"
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 
@@ -51,17 +52,26 @@ TPlan RunPlan(const TPlanRequest& req, TNotices& notices) {
                               ": the plan has no fitted rate to fine-tune; no fine-tune figures");
         }
     }
-    // A capacity or size target keeps the fraction of a disc target picked
-    // before; in a fresh run that is none at all.
+    // Say where the missing allowance comes from: a --multiplex of 0, the
+    // settings' overhead of 0 for a disc target, or a capacity or size
+    // target, which keeps the fraction of a disc target picked before (in a
+    // fresh run none at all).
     const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
     if (structure && p.State.MultiplexFraction == 0) {
-        notices.push_back(
-            "the plan carries no multiplexing allowance (this target keeps the Multiplex "
-            "Overhead of a disc target picked before, and there was none); a DVD-Video disc "
-            "needs about " +
-            FormatNumber(structure->NeededPercent, "##0.00", req.DecimalSeparator,
-                         req.GroupSeparator) +
-            " %: give --multiplex");
+        std::string why;
+        if (req.KeptMultiplexFraction) {
+            why = "--multiplex 0 leaves the plan no multiplexing allowance";
+        } else if (TargetGroup(p.Inputs.DiscType) == TTargetGroup::D) {
+            why = "the settings' Multiplex Overhead of 0 % leaves the plan no multiplexing "
+                  "allowance";
+        } else {
+            why = "the plan carries no multiplexing allowance (this target keeps the Multiplex "
+                  "Overhead of a disc target picked before, and there was none)";
+        }
+        notices.push_back(why + "; a DVD-Video disc needs about " +
+                          FormatNumber(structure->NeededPercent, "##0.00", req.DecimalSeparator,
+                                       req.GroupSeparator) +
+                          " %: give --multiplex");
     }
     return p;
 }

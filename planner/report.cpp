@@ -10,6 +10,7 @@
 #include "engine/dvd_structure.h"
 #include "engine/number_text.h"
 #include "engine/result_texts.h"
+#include "settings/inputs_table.h"
 #include "settings/settings_table.h"
 
 namespace vantrel::plan {
@@ -116,29 +117,15 @@ Json StorageJson(const TPlan& p) {
         .Take();
 }
 
+// Under the keys of the inputs table, in its order.
 Json InputsJson(const TProjectInputs& in) {
-    return TObject(20)
-        .Add("AudioPreset", in.AudioBitRate)
-        .Add("AudioText", in.AudioBitRateText)
-        .Add("AudioKbps", in.AudioKBR)
-        .Add("TitleSets", in.VTSCount)
-        .Add("MotionMenuMinutes", in.MotionMenuMinutes)
-        .Add("MotionMenuSeconds", in.MotionMenuSeconds)
-        .Add("Menus", in.MenuCount)
-        .Add("MenuTransitions", in.MenuTransitionCount)
-        .Add("VideoTimeHours", in.VideoTimeHours)
-        .Add("VideoTimeMinutes", in.VideoTimeMinutes)
-        .Add("VideoTimeSeconds", in.VideoTimeSeconds)
-        .Add("AudioTimeHours", in.AudioTimeHours)
-        .Add("AudioTimeMinutes", in.AudioTimeMinutes)
-        .Add("AudioTimeSeconds", in.AudioTimeSeconds)
-        .Add("Subtitles", in.SubtitleCount)
-        .Add("SubtitleStreams", in.SubtitleStreamCount)
-        .Add("Slides", in.SlideCount)
-        .Add("SlideSeconds", in.SlideDuration)
-        .Add("DvdRomMiB", in.DVDRomData)
-        .Add("SafetyPercent", in.SafetyFactor)
-        .Take();
+    TObject out(settings::InputsTable.size());
+    for (const settings::TInput& input : settings::InputsTable) {
+        if (!input.JsonKey.empty()) {
+            std::visit([&](auto member) { out.Add(input.JsonKey, in.*member); }, input.Member);
+        }
+    }
+    return out.Take();
 }
 
 // Under the names of the settings window's controls, which name the

@@ -1,5 +1,6 @@
 #include "planner/request.h"
 
+#include <algorithm>
 #include <cctype>
 #include <clocale>
 #include <cmath>
@@ -10,9 +11,11 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/dvd_structure.h"
 #include "engine/media_budget.h"
 #include "engine/shown_name.h"
 #include "planner/disc_options.h"
+#include "settings/inputs_table.h"
 #include "settings/settings_values.h"
 
 namespace vantrel::plan {
@@ -33,7 +36,7 @@ std::vector<std::string_view> Texts(bool targets) {
     return out;
 }
 
-bool IsNumber(std::string_view text) {
+bool IsNumber(std::string_view text, std::string_view decimal = ".") {
     // Names ("DVD-5", "Dolby 5.1") are turned away before ParseNumber's
     // exception, which costs a batch more than the plan's arithmetic.
     const std::string_view digits = text.substr(!text.empty() && text.front() == '+' ? 1 : 0);
@@ -42,7 +45,7 @@ bool IsNumber(std::string_view text) {
         return false;
     }
     try {
-        ParseNumber("", text);
+        ParseNumber("", text, decimal);
         return true;
     } catch (const TUsageError&) {
         return false;
@@ -88,6 +91,27 @@ TSeparators LocaleSeparators() {
         group = decimal == "," ? "." : ",";
     }
     return {decimal, group};
+}
+
+// How many parts a time has: "2:00" two, "2:00:00" three.
+std::size_t TimeParts(std::string_view text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), ':')) + 1;
+}
+
+// "AC-3" and "ac3" (any letter case) name the Dolby presets.
+std::string AudioWords(std::string_view text) {
+    std::string out(text);
+    std::string lower(text);
+    for (char& c : lower) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    for (const std::string_view word : {"ac-3", "ac3"}) {
+        for (std::size_t at = lower.find(word); at != std::string::npos; at = lower.find(word)) {
+            out.replace(at, word.size(), "Dolby");
+            lower.replace(at, word.size(), "dolby");
+        }
+    }
+    return out;
 }
 
 int WholeIn(const std::string& option, const std::string& text, double low, double high,
@@ -181,9 +205,9 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
     }
     if (given("--multiplex")) {
         const settings::TSpinLimits& limits = settings::MultiplexOverheadLimits;
-        set.MultiplexOverhead =
-            Limit("--multiplex", o.Multiplex, ParseNumber("--multiplex", o.Multiplex),
-                  limits.Minimum, limits.Maximum, limits.Decimals, notices);
+        set.MultiplexOverhead = Limit("--multiplex", o.Multiplex,
+                                      ParseNumber("--multiplex", o.Multiplex, req.DecimalSeparator),
+                                      limits.Minimum, limits.Maximum, limits.Decimals, notices);
         // As a disc target picked first leaves it: capacity and size targets
         // keep that fraction rather than setting one.
         req.KeptMultiplexFraction = TargetDefaults(1, set).MultiplexFraction;
@@ -222,16 +246,34 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
                           "capacity with --capacity BYTES");
     }
 
+    const auto limits = [](std::string_view input) -> const settings::TInput& {
+        return settings::InputNamed(input);
+    };
     if (given("--audio")) {
-        if (IsNumber(o.Audio)) {
+        if (IsNumber(o.Audio, req.DecimalSeparator)) {
+            const settings::TSpinLimits& l = limits("AudioKBR").Limits;
             req.AudioRate =
-                Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio), 0, 1536, -1, notices);
+                Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio, req.DecimalSeparator),
+                      l.Minimum, l.Maximum, -1, notices);
+            // A preset's rate is that preset: "448" reads "448 Kb/s - Dolby 5.1", as the
+            // user means it, not the rate over whatever text the target left.
+            for (int i = 0; i < AudioPresetCount; ++i) {
+                if (AudioPresetRate(i) == *req.AudioRate) {
+                    req.AudioPreset = i;
+                }
+            }
         } else {
-            req.AudioPreset = PickEntry("--audio", o.Audio, Texts(false), "audio preset");
+            req.AudioPreset =
+                PickEntry("--audio", AudioWords(o.Audio), Texts(false), "audio preset", o.Audio);
         }
     }
     if (given("--video")) {
         req.VideoTime = ParseTime("--video", o.Video, notices);
+        if (req.Target && DvdVideoTarget(*req.Target) && TimeParts(o.Video) == 2 &&
+            req.VideoTime->Hours == 0 && req.VideoTime->Minutes < 10) {
+            notices.push_back("--video " + o.Video + " is read as minutes and seconds (" +
+                              TimeText(*req.VideoTime) + "); two hours are --video 2:00:00");
+        }
     }
     if (given("--audio-time")) {
         req.AudioTime = ParseTime("--audio-time", o.AudioTime, notices);
@@ -240,34 +282,38 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
         req.MotionMenu = ParseMinutesSeconds("--motion", o.Motion, notices);
     }
     const struct {
-        const char* name;
+        const char* input;
         const std::string& text;
-        double high;
         std::optional<int> TPlanRequest::*field;
     } counts[] = {
-        {"--vts", o.VTS, 99, &TPlanRequest::VTSCount},
-        {"--menus", o.Menus, 255, &TPlanRequest::MenuCount},
-        {"--transitions", o.Transitions, 255, &TPlanRequest::MenuTransitionCount},
-        {"--subtitles", o.Subtitles, 9999, &TPlanRequest::SubtitleCount},
-        {"--streams", o.Streams, 32, &TPlanRequest::SubtitleStreamCount},
-        {"--slides", o.Slides, 9999, &TPlanRequest::SlideCount},
-        {"--slide-duration", o.SlideDuration, 255, &TPlanRequest::SlideDuration},
+        {"VTSCount", o.VTS, &TPlanRequest::VTSCount},
+        {"MenuCount", o.Menus, &TPlanRequest::MenuCount},
+        {"MenuTransitionCount", o.Transitions, &TPlanRequest::MenuTransitionCount},
+        {"SubtitleCount", o.Subtitles, &TPlanRequest::SubtitleCount},
+        {"SubtitleStreamCount", o.Streams, &TPlanRequest::SubtitleStreamCount},
+        {"SlideCount", o.Slides, &TPlanRequest::SlideCount},
+        {"SlideDuration", o.SlideDuration, &TPlanRequest::SlideDuration},
     };
     for (const auto& c : counts) {
-        if (given(c.name)) {
-            req.*c.field = WholeIn(c.name, c.text, 0, c.high, notices);
+        const settings::TInput& input = limits(c.input);
+        const std::string option(input.Option);
+        if (given(option)) {
+            req.*c.field =
+                WholeIn(option, c.text, input.Limits.Minimum, input.Limits.Maximum, notices);
         }
     }
     if (given("--dvdrom")) {
-        req.DVDRomData =
-            LimitBelow("--dvdrom", o.DVDRom, ParseWhole("--dvdrom", o.DVDRom), 0, notices);
+        req.DVDRomData = LimitBelow("--dvdrom", o.DVDRom, ParseWhole("--dvdrom", o.DVDRom),
+                                    limits("DVDRomData").Limits.Minimum, notices);
     }
     if (given("--safety")) {
+        const settings::TSpinLimits& l = limits("SafetyFactor").Limits;
         req.SafetyFactor =
-            Limit("--safety", o.Safety, ParseNumber("--safety", o.Safety), 0, 15, 2, notices);
+            Limit("--safety", o.Safety, ParseNumber("--safety", o.Safety, req.DecimalSeparator),
+                  l.Minimum, l.Maximum, l.Decimals, notices);
     }
     if (given("--tune-rate")) {
-        req.TuneRate = ParseNumber("--tune-rate", o.TuneRate);
+        req.TuneRate = ParseNumber("--tune-rate", o.TuneRate, req.DecimalSeparator);
         req.TuneRateText = o.TuneRate;
     }
     if (given("--tune-bytes")) {

@@ -24,6 +24,7 @@ namespace {
 
 using nlohmann::json;
 using nlohmann::ordered_json;
+using vantrel::plan::NoFitStatus;
 using vantrel::plan::Program;
 using vantrel::plan::RunCommand;
 
@@ -116,17 +117,18 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
         input += c.line + "\n";
     }
     const TResult batch = Plan({"--batch"}, input);
-    EXPECT_EQ(batch.Status, 0) << batch.Err;
     const std::vector<std::string> plans = Lines(batch.Out);
     ASSERT_EQ(plans.size(), cases.size());
 
     std::string notices;
+    int status = 0; // a plan that fits nothing makes the run's status
     for (std::size_t i = 0; i < cases.size(); ++i) {
         SCOPED_TRACE(cases[i].line);
         std::vector<std::string> args = cases[i].args;
         args.push_back("--json");
         const TResult single = Plan(args);
-        ASSERT_EQ(single.Status, 0) << single.Err;
+        ASSERT_TRUE(single.Status == 0 || single.Status == NoFitStatus) << single.Err;
+        status = std::max(status, single.Status);
         // The same object, and on one line exactly as the library writes it.
         EXPECT_EQ(plans[i], ordered_json::parse(single.Out).dump());
         // Notices as the single run gives them, with the line number.
@@ -138,6 +140,7 @@ TEST(Batch, EveryProjectIsPlannedAsItsSingleRunPlansIt) {
     }
     EXPECT_NE(notices, "");
     EXPECT_EQ(batch.Err, notices);
+    EXPECT_EQ(batch.Status, status) << batch.Err;
 }
 
 TEST(Batch, ABadLineIsAnsweredWithItsLineAndFieldAndTheNextLinesArePlanned) {
@@ -193,16 +196,26 @@ TEST(Batch, ExitStatusAndOtherOptions) {
         {{"--batch"}, "", 0, 0},
         {{"--batch"}, "\n  \n\t\n", 0, 0},
         {{"--batch"},
-         R"({"target": 1})"
+         R"({"target": 1, "video": "1:00:00"})"
          "\n"
-         R"({"target": 2})",
+         R"({"target": 2, "video": "1:00:00"})",
          0,
          2},
+        // Planned, but without a video time nothing fits.
+        {{"--batch"},
+         R"({"target": 1, "video": "1:00:00"})"
+         "\n"
+         R"({"target": 2})",
+         NoFitStatus,
+         2},
+        // A line that was not planned weighs more.
         {{"--batch"},
          R"({"target": 99})"
+         "\n"
+         R"({"target": 2})"
          "\n",
          1,
-         1},
+         2},
         // Everything of a project comes from its line.
         {{"--batch", "--target", "1"}, R"({"target": 1})", 2, 0},
         {{"--batch", "--json"}, R"({"target": 1})", 2, 0},
@@ -226,7 +239,7 @@ TEST(Batch, ALineOfTheLongestLengthIsPlannedAndEachParseForgetsTheLineBefore) {
                           R"({"target": 1})");
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(vantrel::plan::RunBatch(cmd, in, out, err), 0) << out.str() << err.str();
+    EXPECT_EQ(vantrel::plan::RunBatch(cmd, in, out, err), NoFitStatus) << out.str() << err.str();
     EXPECT_EQ(Lines(out.str()).size(), 3u);
     // --json and --target of the last line only: the parses of the lines
     // before are not kept.

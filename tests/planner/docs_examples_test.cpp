@@ -194,7 +194,8 @@ json PlanJson(std::vector<std::string> args) {
     }
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunCommand(static_cast<int>(argv.size()), argv.data(), out, err), 0) << err.str();
+    const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    EXPECT_TRUE(status == 0 || status == NoFitStatus) << err.str();
     return json::parse(out.str());
 }
 

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "planner/command.h"
 #include "tests/planner/run_planner.h"
 #include "tests/settings/temp_folder.h"
 
@@ -70,10 +71,10 @@ void ExpectOrderlyEnd(const std::vector<std::string>& args, const std::string& w
     SCOPED_TRACE(what);
     const TRun run = RunWithWatchdog(args);
     ASSERT_TRUE(run.finished) << "no end within the deadline";
-    ASSERT_TRUE(run.status == 0 || run.status == 1 || run.status == 2)
-        << "status " << run.status << "\n"
-        << run.err.substr(0, 2000);
-    if (run.status == 0) {
+    const bool shown = run.status == 0 || run.status == vantrel::plan::NoFitStatus;
+    ASSERT_TRUE(shown || run.status == 1 || run.status == 2) << "status " << run.status << "\n"
+                                                             << run.err.substr(0, 2000);
+    if (shown) {
         EXPECT_FALSE(run.out.empty());
         EXPECT_FALSE(HoldsNotANumber(run.out)) << run.out;
     } else {

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/disc_plans.h"
+#include "planner/command.h"
 #include "planner/media.h"
 #include "tests/planner/run_planner.h"
 #include "tests/probe/hostile_media.h"
@@ -87,7 +88,8 @@ TEST(MediaOption, HumanOutputListsTheFilesBeforeTheTable) {
 
 TEST(MediaOption, AudioTimeStillOverridesTheCopiedTime) {
     const TRun r = Plan({"--media", M("long.mp4"), "--audio-time", "0:30", "--json"});
-    ASSERT_EQ(r.status, 0) << r.err;
+    // No target: planned, but nothing fits.
+    ASSERT_EQ(r.status, vantrel::plan::NoFitStatus) << r.err;
     const json j = json::parse(r.out);
     EXPECT_EQ(j["Inputs"]["VideoTimeSeconds"], 2);
     EXPECT_EQ(j["Inputs"]["AudioTimeSeconds"], 30);

@@ -149,8 +149,14 @@ json PlanJson(std::vector<std::string> args) {
     std::ostringstream out;
     std::ostringstream err;
     const int status = RunCommand(static_cast<int>(argv.size()), argv.data(), out, err);
-    EXPECT_EQ(status, 0) << err.str();
-    return status == 0 ? json::parse(out.str()) : json();
+    if (status != 0 && status != NoFitStatus) {
+        ADD_FAILURE() << "status " << status << ": " << err.str();
+        return json();
+    }
+    // A plan that fits nothing is printed all the same, under its own status.
+    json plan = json::parse(out.str());
+    EXPECT_EQ(status, plan["Outcome"] == "Fitted" ? 0 : NoFitStatus) << plan["Outcome"];
+    return plan;
 }
 
 const std::vector<std::string> MainExample = {"--target", "DVD-5",   "--video",
@@ -248,7 +254,8 @@ TEST(PlannerJson, MainExampleHoldsEveryFigureAndText) {
            {"/Controls/MaximumBitrate/Colour", nullptr},
            {"/Controls/Gauge1/Text", "49%"},
            {"/Controls/Gauge1/Colour", "MoneyGreen"},
-           {"/Inputs/AudioText", "192 Kb/s - No audio"}}}});
+           {"/Inputs/AudioText", "192 Kb/s - Dolby 1.0"},
+           {"/Inputs/AudioPreset", 6}}}});
 }
 
 TEST(PlannerJson, EveryOutcome) {
@@ -307,6 +314,24 @@ TEST(PlannerJson, InputsGoThroughTheWindowsRules) {
          {{"/Inputs/AudioKbps", 448},
           {"/Inputs/AudioText", "448 Kb/s - Dolby 5.1"},
           {"/Inputs/AudioPreset", 10}}},
+        // A typed rate that is a preset's rate is that preset; another
+        // rate is typed over the text the target left, as in the window.
+        {"a preset's rate is the preset",
+         {"--target", "DVD-5", "--audio", "448"},
+         {{"/Inputs/AudioKbps", 448},
+          {"/Inputs/AudioText", "448 Kb/s - Dolby 5.1"},
+          {"/Inputs/AudioPreset", 10}}},
+        {"a rate no preset has",
+         {"--target", "DVD-5", "--audio", "256"},
+         {{"/Inputs/AudioKbps", 256},
+          {"/Inputs/AudioText", "256 Kb/s - No audio"},
+          {"/Inputs/AudioPreset", -1}}},
+        {"AC-3 names the Dolby presets",
+         {"--target", "DVD-5", "--audio", "AC-3 2.0"},
+         {{"/Inputs/AudioText", "224 Kb/s - Dolby 2.0"}, {"/Inputs/AudioPreset", 7}}},
+        {"ac3 likewise",
+         {"--target", "DVD-5", "--audio", "ac3 5.1"},
+         {{"/Inputs/AudioText", "448 Kb/s - Dolby 5.1"}}},
         {"the audio time given apart",
          {"--target", "DVD-5", "--video", "95:30", "--audio-time", "3600"},
          {{"/Time/VideoSeconds", 5730}, {"/Time/AudioSeconds", 3600}}},

@@ -67,6 +67,18 @@ TEST(PlannerTest, BadCommandLinesFailWithOneLine) {
         {{"--safety"}, "--safety"},
         {{"--settings", "/nonexistent/Kestrum.Dat"}, "--settings"},
         {{"--settings", "/dev/zero"}, "\"/dev/zero\" is not a settings file"},
+        // The nearest name, where a slip is likely.
+        {{"--target", "dvd5"},
+         "--target: \"dvd5\" matches no target; did you mean 1 \"DVD-5  (4.700 Gb) (SS/SL)\"?"},
+        {{"--target", "cd-r 790"},
+         "\"cd-r 790\" matches no target; did you mean 16 \"CD-R (790 Mb) - 90 Mins\"?"},
+        {{"--audio", "dolbi 5.1"}, "did you mean 10 \"448 Kb/s - Dolby 5.1\"?"},
+        {{"--audio", "ac3"}, "--audio: \"ac3\" matches several audio presets: 6 "},
+        {{"--targt", "DVD-5"}, "did you mean --target for --targt?"},
+        {{"--multiplx=2"}, "did you mean --multiplex for --multiplx?"},
+        // A decimal comma where the output's decimal character is ".".
+        {{"--multiplex", "2,08"},
+         "--multiplex: \"2,08\" is not a number; decimals are written with \".\", as in 2.08"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.front() + (c.args.size() > 1 ? " " + c.args[1] : ""));
@@ -96,10 +108,81 @@ TEST(PlannerTest, ValuesBeyondTheLimitsAreBroughtIntoThemWithANote) {
     EXPECT_EQ(j["Inputs"]["DvdRomMiB"].get<double>(), 0);
 }
 
+// A plan that fits nothing is printed with its own exit status, so that a
+// script can tell; an answer about many plans, or a bad command line, has its
+// own.
+TEST(PlannerTest, ExitStatusOfEachOutcome) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {MainExample, 0},
+        {With(MainExample, {"--json"}), 0},
+        {{"--video", "2:00:00"}, vantrel::plan::NoFitStatus},                  // NoTarget
+        {{"--target", "DVD-5", "--audio", "192"}, vantrel::plan::NoFitStatus}, // TimeFault
+        {{"--target", "12", "--video", "2:00:00", "--audio", "1536"}, vantrel::plan::NoFitStatus},
+        {{"--target", "12", "--video", "2:00:00", "--audio", "1536", "--json"},
+         vantrel::plan::NoFitStatus},
+        {{"--target", "12", "--video", "2:00:00", "--audio", "1536", "--budget"},
+         vantrel::plan::NoFitStatus},
+        {{"--target", "12", "--video", "2:00:00", "--audio", "1536", "--compare"}, 0},
+        {{"--target", "12", "--video", "2:00:00", "--audio", "1536", "--encoder", "ffmpeg"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult r = RunPlanner(c.args);
+        EXPECT_EQ(r.status, c.status) << r.err;
+        EXPECT_EQ(r.out.empty(), c.status == 1 || c.status == 2) << r.out;
+    }
+}
+
+TEST(PlannerTest, NotesSayWhatIsSo) {
+    const struct {
+        std::vector<std::string> args;
+        const char* note; // empty: no notice at all
+    } cases[] = {
+        {{"--target", "DVD-5", "--video", "2:00"},
+         "vantrel-plan: --video 2:00 is read as minutes and seconds (0:02:00); two hours are "
+         "--video 2:00:00\n"},
+        {{"--target", "DVD-5", "--video", "9:59"}, "--video 9:59 is read as minutes and seconds"},
+        {{"--target", "DVD-5", "--video", "10:00"}, ""},
+        {{"--target", "DVD-5", "--video", "2:00:00"}, ""},
+        {{"--target", "DVD-5", "--video", "120"}, ""},
+        {{"--target", "CD-R (700", "--video", "2:00"}, ""},
+        {{"--target", "DVD-5", "--video", "2:00:00", "--multiplex", "0"},
+         "vantrel-plan: --multiplex 0 leaves the plan no multiplexing allowance; a DVD-Video disc "
+         "needs about 2.03 %: give --multiplex\n"},
+        {{"--target", "4 VOBs", "--video", "2:00:00"},
+         "the plan carries no multiplexing allowance (this target keeps the Multiplex Overhead of "
+         "a disc target picked before, and there was none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const RunResult r = RunPlanner(c.args, {"LC_ALL=C"});
+        EXPECT_EQ(r.status, 0);
+        if (*c.note == '\0') {
+            EXPECT_EQ(r.err, "");
+        } else {
+            EXPECT_NE(r.err.find(c.note), std::string::npos) << r.err;
+        }
+    }
+}
+
+// The decimal character the output uses is read back in numbers.
+TEST(PlannerTest, NumbersInTheOutputsDecimalCharacter) {
+    const RunResult r = RunPlanner(With(
+        MainExample, {"--separators", ",.", "--multiplex", "2,08", "--safety", "1,5", "--json"}));
+    ASSERT_EQ(r.status, 0) << r.err;
+    const json j = json::parse(r.out);
+    EXPECT_EQ(j["Settings"]["MultiplexOverhead"].get<double>(), 2.08);
+    EXPECT_EQ(j["Inputs"]["SafetyPercent"].get<double>(), 1.5);
+    EXPECT_NE(r.out.find("\"Text\": \"Predicted Usage (98,"), std::string::npos);
+}
+
 TEST(PlannerTest, NoFittedRateToFineTuneIsANoteOnStderr) {
     const RunResult r = RunPlanner({"--target", "12", "--video", "2:00:00", "--audio", "1536",
                                     "--tune-rate", "500", "--json"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, vantrel::plan::NoFitStatus);
     EXPECT_NE(r.err.find("--tune-rate: the plan has no fitted rate"), std::string::npos);
     EXPECT_EQ(json::parse(r.out)["FineTune"], nullptr);
 }
