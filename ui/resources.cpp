@@ -1,6 +1,7 @@
 #include "ui/resources.h"
 
 #include "ui/controls.h"
+#include "ui/widgets/picture_files.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -8,7 +9,7 @@
 #include <QStandardPaths>
 #include <QToolButton>
 
-#include <initializer_list>
+#include <QList>
 
 // Outside any namespace, as Qt's resource initialisation asks.
 static void initialisePictures() {
@@ -20,15 +21,11 @@ namespace vantrel::ui {
 namespace {
 
 // The picture's files at each of its sides, from the resources.
-QIcon pictureFiles(const char* name, std::initializer_list<int> sides) {
+QIcon pictureFiles(const char* name, const QList<int>& sides) {
     static const bool initialised = (initialisePictures(), true);
     (void)initialised;
-    QIcon icon;
-    for (int side : sides) {
-        icon.addFile(QStringLiteral(":/pictures/%1-%2.png").arg(QLatin1String(name)).arg(side),
-                     QSize(side, side));
-    }
-    return icon;
+    return PictureFiles(
+        QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral("-%1.png"), sides);
 }
 
 // Where white reads better than black, the background is a dark one.

@@ -1,6 +1,7 @@
 #include "ui/widgets/calc_edit.h"
 
 #include "ui/widgets/calculator_dialog.h"
+#include "ui/widgets/picture_files.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -38,10 +39,7 @@ QLocale groupingLocale() {
 // resources (drawn by tools/draw_pictures).
 QIcon calculatorIcon() {
     initialiseWidgetPictures();
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/widgets/small-calculator-12.png"), QSize(12, 12));
-    icon.addFile(QStringLiteral(":/widgets/small-calculator-24.png"), QSize(24, 24));
-    return icon;
+    return PictureFiles(QStringLiteral(":/widgets/small-calculator-%1.png"), {12, 24});
 }
 
 class WholeNumberValidator : public QValidator {
