@@ -1,5 +1,8 @@
 #include "engine/catalogues.h"
 
+#include <algorithm>
+#include <cctype>
+
 #include <string>
 
 #include "engine/fine_tune.h"
@@ -57,8 +60,8 @@ const std::array<TTargetEntry, TargetCount> TargetCatalogue = {{
     {"3.5 GB", 3.5 * 1073741824.0, O},
     {"4.0 GB", 4.0 * 1073741824.0, O},
     {"One Thousand Million Bytes", 1000000000.0, O},
-    {"One Thousannd Five Hundred Million Bytes", 1500000000.0, O},
-    {"Two Thosand Million Bytes", 2000000000.0, O},
+    {"One Thousand Five Hundred Million Bytes", 1500000000.0, O},
+    {"Two Thousand Million Bytes", 2000000000.0, O},
     {"Two Thousand Five Hundred Million Bytes", 2500000000.0, O},
     {"Three Thousand Million Bytes", 3000000000.0, O},
     {"Three Thousand Five Hundred Million Bytes", 3500000000.0, O},
@@ -95,6 +98,44 @@ double TargetCapacity(int index, double calculatorValue) {
         return 0.0;
     }
     return TargetCatalogue[static_cast<std::size_t>(index)].Capacity;
+}
+
+namespace {
+
+// Two entries were spelt so once; scripts and batch files may still name them so.
+struct TFormerTargetText {
+    int Index;
+    std::string_view Text;
+    std::string_view Misspelling; // in lower case
+};
+constexpr TFormerTargetText FormerTargetTexts[] = {
+    {34, "One Thousannd Five Hundred Million Bytes", "thousannd"},
+    {35, "Two Thosand Million Bytes", "thosand"},
+};
+
+bool ContainsFolded(std::string_view text, std::string_view lowerWord) {
+    const auto hit = std::search(
+        text.begin(), text.end(), lowerWord.begin(), lowerWord.end(),
+        [](char t, char w) { return std::tolower(static_cast<unsigned char>(t)) == w; });
+    return hit != text.end();
+}
+
+} // namespace
+
+std::vector<std::string_view> TargetTextsToMatch(std::string_view given) {
+    std::vector<std::string_view> texts;
+    for (const TTargetEntry& e : TargetCatalogue) {
+        texts.push_back(e.Text);
+    }
+    const bool former = std::any_of(
+        std::begin(FormerTargetTexts), std::end(FormerTargetTexts),
+        [&](const TFormerTargetText& f) { return ContainsFolded(given, f.Misspelling); });
+    if (former) {
+        for (const TFormerTargetText& f : FormerTargetTexts) {
+            texts[static_cast<std::size_t>(f.Index)] = f.Text;
+        }
+    }
+    return texts;
 }
 
 TTargetGroup TargetGroup(int index) {

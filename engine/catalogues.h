@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/calc_state.h"
 #include "engine/constants.h"
@@ -42,6 +43,12 @@ extern const std::array<TAudioEntry, AudioPresetCount> AudioCatalogue;
 // Capacity of a target index: -1 and 0 give 0; 44 gives calculatorValue.
 // An index outside the list also gives 0.
 double TargetCapacity(int index, double calculatorValue);
+
+// The target texts to read a target named by text against: the list's
+// texts, or, for a text that holds the former misspelling of an entry
+// ("Thousannd", "Thosand", any letter case), the list as it was spelt then,
+// so a text or piece of one that named an entry then names it still.
+std::vector<std::string_view> TargetTextsToMatch(std::string_view given);
 
 // Group of a target index: 14 and below (so also -1 and 0) D, 15 and above O.
 TTargetGroup TargetGroup(int index);

@@ -229,7 +229,7 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
             }
             req.Target = static_cast<int>(index);
         } else {
-            req.Target = PickEntry("--target", t, Texts(true), "target");
+            req.Target = PickEntry("--target", t, TargetTextsToMatch(t), "target");
         }
     }
     if (given("--capacity")) {

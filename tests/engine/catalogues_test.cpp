@@ -56,8 +56,8 @@ const ExpectedTarget ExpectedTargets[TargetCount] = {
     {"3.5 GB", 3758096384, O},
     {"4.0 GB", 4294967296, O},
     {"One Thousand Million Bytes", 1000000000, O},
-    {"One Thousannd Five Hundred Million Bytes", 1500000000, O},
-    {"Two Thosand Million Bytes", 2000000000, O},
+    {"One Thousand Five Hundred Million Bytes", 1500000000, O},
+    {"Two Thousand Million Bytes", 2000000000, O},
     {"Two Thousand Five Hundred Million Bytes", 2500000000, O},
     {"Three Thousand Million Bytes", 3000000000, O},
     {"Three Thousand Five Hundred Million Bytes", 3500000000, O},
@@ -99,6 +99,32 @@ TEST(TargetCatalogueTest, NamedEntriesAreTheOnesTheirNamesSay) {
         EXPECT_EQ(TargetCatalogue[static_cast<std::size_t>(t.Index)].Text, t.Text);
     for (const auto& a : audio)
         EXPECT_EQ(AudioCatalogue[static_cast<std::size_t>(a.Index)].Text, a.Text);
+}
+
+TEST(TargetCatalogueTest, TextsWithTheFormerSpellingsMatchTheListAsItWasSpelt) {
+    const struct {
+        const char* Given;
+        bool Former;
+    } cases[] = {
+        {"One Thousannd Five Hundred Million Bytes", true},
+        {"two THOSAND", true},
+        {"Two Thousand Million Bytes", false},
+        {"DVD-5", false},
+        {"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Given);
+        const std::vector<std::string_view> texts = TargetTextsToMatch(c.Given);
+        ASSERT_EQ(texts.size(), TargetCatalogue.size());
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (c.Former && i == 34)
+                EXPECT_EQ(texts[i], "One Thousannd Five Hundred Million Bytes");
+            else if (c.Former && i == 35)
+                EXPECT_EQ(texts[i], "Two Thosand Million Bytes");
+            else
+                EXPECT_EQ(texts[i], TargetCatalogue[i].Text);
+        }
+    }
 }
 
 TEST(TargetCatalogueTest, NothingSelectedReadsAsSelectEntry) {

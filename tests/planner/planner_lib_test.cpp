@@ -345,6 +345,22 @@ TEST(PlannerJson, InputsGoThroughTheWindowsRules) {
     });
 }
 
+// Two target texts were once misspelt; a script or batch line that names
+// them so still picks them, by the whole text or a piece of it.
+TEST(PlannerJson, FormerTargetSpellingsStillPick) {
+    CheckJson({
+        {"the whole former text",
+         {"--target", "One Thousannd Five Hundred Million Bytes", "--video", "1:00:00"},
+         {{"/Target/Index", 34}, {"/Target/Name", "One Thousand Five Hundred Million Bytes"}}},
+        {"a piece of it",
+         {"--target", "two thosand", "--video", "1:00:00"},
+         {{"/Target/Index", 35}, {"/Target/Name", "Two Thousand Million Bytes"}}},
+        {"the current text",
+         {"--target", "Two Thousand Million", "--video", "1:00:00"},
+         {{"/Target/Index", 35}}},
+    });
+}
+
 TEST(PlannerJson, FineTuneFigures) {
     CheckJson({
         {"a rate",
