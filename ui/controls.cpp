@@ -30,10 +30,6 @@ namespace {
 
 const QColor NavyText(0x00, 0x00, 0x80);
 
-QString NameOf(const TControlRow& row) {
-    return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
-}
-
 // The row's hint and help topic.
 void Describe(QWidget* control, const TControlRow& row) {
     QString hint = QString::fromUtf8(row.About.Hint);
@@ -88,6 +84,10 @@ private:
 };
 
 } // namespace
+
+QString NameOf(const TControlRow& row) {
+    return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
+}
 
 double ContrastRatio(const QColor& a, const QColor& b) {
     const auto luminance = [](const QColor& c) {
@@ -359,8 +359,8 @@ QSize DropDownList::minimumSizeHint() const {
 void DropDownList::changeEvent(QEvent* event) {
     // A new font makes the list forget its size hint, move its line edit
     // and hand the font to its pop-up, which it builds to do so: a list
-    // view with its scroll bars and item delegate, half a megabyte of memory
-    // for the two lists of a window that is only looked at. Before any of
+    // view with its scroll bars and item delegate, memory spent on a list
+    // that may never be opened. Before any of
     // them exists there is nothing to tell; the pop-up, built when the list
     // first opens, takes the list's font as every child does.
     if (event->type() == QEvent::FontChange && !hintAsked_ && !lineEdit() &&

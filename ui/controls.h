@@ -94,6 +94,9 @@ inline constexpr int LabelHeight = 13;
 // throws std::out_of_range.
 const TControlRow& LayoutRow(std::span<const TControlRow> rows, std::string_view name);
 
+// The row's name as the control's object name.
+QString NameOf(const TControlRow& row);
+
 // Names the control after its row, puts it where the row says and gives it
 // the row's hint and help topic.
 void Place(QWidget* control, const TControlRow& row);

@@ -36,6 +36,7 @@
 #include "ui/controls.h"
 #include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
+#include "ui/qt_convert.h"
 #include "ui/resources.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -223,10 +224,6 @@ SpinEdit* Spin(QWidget* parent, std::string_view name) {
 template <typename T> T* Placed(T* control, std::string_view name) {
     Place(control, Row(name));
     return control;
-}
-
-QString FromStd(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
 // A flat button shows its picture on the window's face, a raised one on its

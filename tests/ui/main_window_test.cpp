@@ -54,15 +54,6 @@ using vantrel::ui::test_driver::Pick;
 
 using vantrel::ui::test_driver::Type;
 
-// Stands for a window manager that never activates the window it watches
-// (focus-stealing prevention): the window never hears of an activation.
-class NeverActivated : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::WindowActivate;
-    }
-};
-
 // Moves the mouse over an empty part of the input frame.
 void MoveOverEmptyFrame() {
     QTest::mouseMove(Main()->GroupBox1, QPoint(300, 70));
@@ -70,6 +61,7 @@ void MoveOverEmptyFrame() {
 }
 
 using vantrel::ui::test_driver::ModalActor;
+using vantrel::ui::test_driver::NeverActivated;
 
 // A step for the capacity calculator: types a number (if any) and presses
 // Enter for OK, or Escape for Cancel.

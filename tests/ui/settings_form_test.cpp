@@ -31,6 +31,7 @@
 #include "engine/catalogues.h"
 #include "settings/settings_place.h"
 #include "settings/settings_values.h"
+#include "tests/settings/default_file.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
@@ -45,38 +46,16 @@ using namespace vantrel::ui::test_fixture;
 
 namespace {
 
-const QByteArray DesignSection = "[Default]\r\n"
-                                 "FormVersion=0\r\n"
-                                 "FirstVTSAllowance_Value=250\r\n"
-                                 "SecondVTSAllowance_Value=125\r\n"
-                                 "MotionMenuAllowance_Value=40000000\r\n"
-                                 "StaticMenuAllowance_Value=100000\r\n"
-                                 "MenuTransitionStorage_Value=614400\r\n"
-                                 "SlideAllowance_Value=100000\r\n"
-                                 "DefaultMenuCount_Value=1\r\n"
-                                 "DefaultSafetyFactor_Value=1\r\n"
-                                 "AudioBitRate_ItemIndex=0\r\n"
-                                 "AudioBitRate_Text=0 Kb/s - No audio\r\n"
-                                 "AudioKBR_Value=0\r\n"
-                                 "QualityReference_ItemIndex=0\r\n"
-                                 "QualityIndex_Value=6800\r\n"
-                                 "KilobitSize_ItemIndex=0\r\n"
-                                 "WordAlign_Checked=False\r\n"
-                                 "MultiplexOverhead_Value=1.5\r\n";
+// The file a settings window that was never changed writes, with the line
+// ends the settings file is written with.
+const QByteArray DesignSection =
+    QByteArray::fromStdString(settings::testing::DefaultSettingsFile).replace("\n", "\r\n");
 
 using vantrel::ui::test_driver::ModalActor;
+using vantrel::ui::test_driver::NeverActivated;
 
 using vantrel::ui::test_driver::Pick;
 using vantrel::ui::test_driver::Type;
-
-// Stands for a window manager that never activates the window it watches
-// (focus-stealing prevention): the window never hears of an activation.
-class NeverActivated : public QObject {
-public:
-    bool eventFilter(QObject*, QEvent* event) override {
-        return event->type() == QEvent::WindowActivate;
-    }
-};
 
 void ClickOk(QWidget*) {
     QTest::mouseClick(SettingsWindow()->OKBtn, Qt::LeftButton);

@@ -35,6 +35,15 @@ inline void QuietOffscreenOpacityNotices() {
         });
 }
 
+// Stands for a window manager that never activates the window it watches
+// (focus-stealing prevention): the window never hears of an activation.
+class NeverActivated : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override {
+        return event->type() == QEvent::WindowActivate;
+    }
+};
+
 // Opens the list, walks down to the entry and takes it with Enter.
 inline void Pick(QComboBox* list, int index) {
     list->setFocus(Qt::OtherFocusReason);

@@ -25,10 +25,6 @@ using namespace vantrel::ui::test_fixture;
 
 namespace {
 
-QString NameOf(const TControlRow& row) {
-    return QString::fromLatin1(row.Name.data(), static_cast<qsizetype>(row.Name.size()));
-}
-
 QWidget* Control(QWidget* window, const TControlRow& row) {
     const QList<QWidget*> found = window->findChildren<QWidget*>(NameOf(row));
     return found.size() == 1 ? found.front() : nullptr;
