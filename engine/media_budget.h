@@ -49,6 +49,10 @@ struct TVideoTime {
 };
 TVideoTime VideoTimeFields(std::int64_t seconds);
 
+// The most bytes encoded files may hold together: every byte counted exactly
+// in a double (2^53, 9 PB), far beyond any disc; only sparse files claim more.
+inline constexpr std::int64_t MaxEncodedBytes = std::int64_t{1} << 53;
+
 // One encoded file: its real size and, when known, its running time.
 struct TEncodedFile {
     double Bytes = 0;

@@ -133,7 +133,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     project.AudioRate = static_cast<double>(static_cast<std::uint64_t>(audio) % 1537);
     project.VideoTime = time;
     const TProjectPlan p = PlanProject(project);
-    const std::vector<TEncodedFile> encoded = plan::EncodedFiles(accepted);
+    std::vector<TEncodedFile> encoded;
+    try {
+        encoded = plan::EncodedFiles(accepted);
+    } catch (const plan::TUsageError&) {
+        long double total = 0;
+        for (const probe::TMediaInfo& f : accepted)
+            total += static_cast<long double>(f.Size);
+        FUZZ_CHECK(total > MaxEncodedBytes, "%Lg bytes refused", total);
+        return 0;
+    }
     std::optional<TDvdContext> dvd;
     if (DvdVideoTarget(p.Inputs.DiscType))
         dvd = TDvdContext{TAudioCodec::Ac3, std::max(p.Inputs.VTSCount, 1)};

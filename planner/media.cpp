@@ -149,7 +149,14 @@ THms MediaVideoTime(std::string_view option, const std::vector<TMediaInfo>& file
 
 std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files) {
     std::vector<TEncodedFile> out;
+    std::int64_t total = 0;
     for (const TMediaInfo& f : files) {
+        if (f.Size > MaxEncodedBytes - total) {
+            throw TUsageError("--encoded: the files hold more than " +
+                              std::to_string(MaxEncodedBytes) +
+                              " bytes together, more than a plan counts");
+        }
+        total += std::max<std::int64_t>(f.Size, 0);
         TEncodedFile e;
         e.Bytes = static_cast<double>(f.Size);
         e.Seconds = f.Duration;

@@ -41,7 +41,8 @@ std::vector<probe::TMediaInfo> ReadMedia(std::string_view option,
 THms MediaVideoTime(std::string_view option, const std::vector<probe::TMediaInfo>& files,
                     TNotices& notices);
 
-// The encoded files as the engine's check takes them.
+// The encoded files as the engine's check takes them; a TUsageError when
+// together they hold more than MaxEncodedBytes.
 std::vector<TEncodedFile> EncodedFiles(const std::vector<probe::TMediaInfo>& files);
 
 // "0:01:01.500"

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -44,6 +45,43 @@ TEST(MediaOption, VideoTimeBeyondTheHoursFieldIsLimitedWithANotice) {
     EXPECT_EQ(t.Seconds, 1);
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_EQ(notices[0], "--media 25:01:01 has more than 24 hours; using 24:01:01");
+}
+
+// Sizes that together pass what a plan counts exactly (sparse files can
+// claim exbibytes) are refused rather than overflowing the check.
+TEST(EncodedOption, FilesBeyondWhatAPlanCountsAreRefused) {
+    using vantrel::probe::TMediaInfo;
+    const std::int64_t half = vantrel::MaxEncodedBytes / 2;
+    const std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    const struct {
+        std::vector<std::int64_t> sizes;
+        bool refused;
+    } cases[] = {
+        {{half, half}, false},
+        {{half, half, 1}, true},
+        {{most}, true},
+        {{most, most}, true},
+        {{1, vantrel::MaxEncodedBytes}, true},
+    };
+    for (const auto& c : cases) {
+        std::vector<TMediaInfo> files;
+        for (const std::int64_t size : c.sizes) {
+            TMediaInfo f;
+            f.Size = size;
+            files.push_back(f);
+        }
+        if (!c.refused) {
+            EXPECT_EQ(vantrel::plan::EncodedFiles(files).size(), c.sizes.size());
+            continue;
+        }
+        try {
+            vantrel::plan::EncodedFiles(files);
+            ADD_FAILURE() << c.sizes.size() << " files not refused";
+        } catch (const vantrel::plan::TUsageError& e) {
+            EXPECT_STREQ(e.what(), "--encoded: the files hold more than 9007199254740992 bytes "
+                                   "together, more than a plan counts");
+        }
+    }
 }
 
 #ifdef VANTREL_TEST_MEDIA
