@@ -233,7 +233,7 @@ double TitleSetSeconds(const TByteBlock& ifo, std::uint64_t fileSize) {
     CheckIfoHeader(ifo, fileSize, "DVDVIDEO-VTS", "a title set's IFO file");
     const std::uint64_t table = std::uint64_t{Be32(ifo, 0xCC)} * Sector;
     const std::string where =
-        "its program chain table (sector " + GroupedCount(table / Sector) + ")";
+        "is damaged: its program chain table (sector " + GroupedCount(table / Sector) + ")";
     if (table == 0) {
         throw TDiscDamage{where + " overlaps its header"};
     }
@@ -259,8 +259,8 @@ double TitleSetSeconds(const TByteBlock& ifo, std::uint64_t fileSize) {
     for (std::uint32_t i = 0; i < chains; ++i) {
         const std::uint64_t at = Be32(ifo, table + 8 + 8 * i + 4);
         const auto chain = [&] {
-            return "program chain " + std::to_string(i + 1) + " (at byte " + GroupedCount(at) +
-                   " of the table)";
+            return "is damaged: program chain " + std::to_string(i + 1) + " (at byte " +
+                   GroupedCount(at) + " of the table)";
         };
         if (at < pointersEnd) {
             throw TDiscDamage{chain() + " lies inside the table's own list of chains"};
@@ -307,8 +307,8 @@ void ReadTitleSets(const std::string& prefix, const TDiscFiles& files, TAuthored
             throw TUsageError(prefix + ShownName(e.Name) +
                               (known->second->Name == e.Name
                                    ? ": two files have this name"
-                                   : ": so is " + ShownName(known->second->Name) +
-                                         " named on a disc, where names are in capitals"));
+                                   : " and " + ShownName(known->second->Name) +
+                                         " are one name on a disc, whose names are in capitals"));
         }
         const TDiscName n = DiscName(upper);
         if (n.TitleSet < 0) {
@@ -422,9 +422,18 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
     TAuthoredDisc disc;
     disc.Path = given.string();
     TDiscFiles files;
+    std::vector<std::string> names;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const fs::path path = it->path();
-        const std::string name = ShownName(path.filename().string());
+        names.push_back(it->path().filename().string());
+    }
+    if (ec) {
+        throw TUsageError(folder + (folder == head ? ": " : " ") +
+                          "cannot be read: " + ec.message());
+    }
+    std::sort(names.begin(), names.end()); // the same message, whatever the file system's order
+    for (const std::string& raw : names) {
+        const fs::path path = dir / raw;
+        const std::string name = ShownName(raw);
         const fs::file_status st = fs::status(path, ec);
         if (ec) {
             std::error_code link;
@@ -442,12 +451,8 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         if (ec) {
             throw TUsageError(prefix + name + " cannot be read: " + ec.message());
         }
-        files.Entries.push_back({path.filename().string(), size, 0});
+        files.Entries.push_back({raw, size, 0});
         disc.FolderBytes += WholeSectors(size);
-    }
-    if (ec) {
-        throw TUsageError(folder + (folder == head ? ": " : " ") +
-                          "cannot be read: " + ec.message());
     }
     files.Read = [&](const TDiscEntry& e, std::size_t size) {
         try {
@@ -493,9 +498,10 @@ std::vector<TIsoRecord> IsoDirectory(const TReadOnlyFile& image, const std::stri
             continue;
         }
         const std::size_t sectorEnd = std::min((at / Sector + 1) * Sector, d.size());
-        if (length < 34 || at + length > sectorEnd || 33 + std::size_t{d[at + 32]} > length) {
+        if (length < 34 || at + length > sectorEnd || d[at + 32] == 0 ||
+            33 + std::size_t{d[at + 32]} > length) {
             throw TDiscDamage{what + " is damaged: its record at byte " + GroupedCount(at) +
-                              " does not fit its sector"};
+                              " does not fit its sector or names nothing"};
         }
         TIsoRecord e;
         e.Extent = Le32(d, at + 2);

@@ -486,7 +486,8 @@ TEST(AuthoredDisc, EntriesThatAreNotFilesAreNamed) {
          "VIDEO_TS/VTS\\x1b]0;t\\x07.VOB is a FIFO, not a file"},
         {"one name in two spellings",
          [](const fs::path& dir) { fs::copy_file(dir / "VTS_01_0.IFO", dir / "vts_01_0.ifo"); },
-         "are in capitals"},
+         "VIDEO_TS/vts_01_0.ifo and VTS_01_0.IFO are one name on a disc, whose names are in "
+         "capitals"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
