@@ -1,7 +1,7 @@
 // vantrel-plan --batch with any standard input: every line that is not blank
 // is answered by one JSON object on one line, in order, either a plan or an
 // error object naming that line; the exit status is 1 exactly when a line
-// was not planned.
+// was not planned, and otherwise 3 when a plan fits nothing.
 
 #include <cstdint>
 #include <sstream>
@@ -58,13 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ostringstream err;
     const char* argv[] = {Program, "--batch"};
     const int status = RunCommand(2, argv, in, out, err);
-    FUZZ_CHECK(status == 0 || status == 1, "status %d", status);
+    FUZZ_CHECK(status == 0 || status == 1 || status == NoFitStatus, "status %d", status);
 
     const std::string printed = out.str();
     const std::vector<std::string_view> answers = InputLines(printed);
     FUZZ_CHECK(printed.empty() || printed.back() == '\n', "the last answer has no newline");
     std::size_t next = 0;
     bool failed = false;
+    bool unfitted = false; // a plan of one project (not a check of encoded files) fits nothing
     for (std::size_t number = 1; number <= lines.size(); ++number) {
         if (lines[number - 1].size() <= BatchLineBytes && BlankLine(lines[number - 1])) {
             continue;
@@ -78,9 +79,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FUZZ_CHECK(answer.value("line", 0u) == number && answer["error"].is_string() &&
                            (answer["field"].is_null() || answer["field"].is_string()),
                        "line %zu: error object %s", number, answer.dump().c_str());
+        } else if (answer.contains("Format") && !answer.contains("Encoded") &&
+                   answer.value("Outcome", "") != "Fitted") {
+            unfitted = true;
         }
     }
     FUZZ_CHECK(next == answers.size(), "%zu answers for %zu projects", answers.size(), next);
     FUZZ_CHECK(failed == (status == 1), "status %d, a line failed: %d", status, failed);
+    FUZZ_CHECK(failed || !unfitted || status == NoFitStatus,
+               "status %d with a plan that fits "
+               "nothing",
+               status);
     return 0;
 }

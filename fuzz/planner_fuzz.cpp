@@ -9,37 +9,46 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "planner/command.h"
 #include "planner/parse.h"
+#include "settings/inputs_table.h"
 
 using namespace vantrel::plan;
 
 namespace {
 
+// The main window's limits of an input.
+int Most(std::string_view input) {
+    return static_cast<int>(vantrel::settings::InputLimits(input).Maximum);
+}
+
 void Readers(const std::string& text) {
     TNotices notices;
     try {
         const vantrel::THms t = ParseTime("--video", text, notices);
-        FUZZ_CHECK(t.Hours >= 0 && t.Hours <= 24 && t.Minutes >= 0 && t.Minutes < 60 &&
-                       t.Seconds >= 0 && t.Seconds < 60,
+        FUZZ_CHECK(t.Hours >= 0 && t.Hours <= Most("VideoTimeHours") && t.Minutes >= 0 &&
+                       t.Minutes < 60 && t.Seconds >= 0 && t.Seconds < 60,
                    "\"%s\" read as %d:%d:%d", text.c_str(), t.Hours, t.Minutes, t.Seconds);
     } catch (const TUsageError&) {
     }
     try {
         const vantrel::THms t = ParseMinutesSeconds("--motion", text, notices);
-        FUZZ_CHECK(t.Hours == 0 && t.Minutes >= 0 && t.Minutes <= 60 && t.Seconds >= 0 &&
-                       t.Seconds < 60,
+        FUZZ_CHECK(t.Hours == 0 && t.Minutes >= 0 && t.Minutes <= Most("MotionMenuMinutes") &&
+                       t.Seconds >= 0 && t.Seconds < 60,
                    "\"%s\" read as %d:%d", text.c_str(), t.Minutes, t.Seconds);
     } catch (const TUsageError&) {
     }
     try {
         const double v = ParseNumber("--safety", text);
         FUZZ_CHECK(std::isfinite(v), "\"%s\" read as %g", text.c_str(), v);
-        const double used = Limit("--safety", text, v, 0, 15, 2, notices);
-        FUZZ_CHECK(used >= 0 && used <= 15, "\"%s\" limited to %g", text.c_str(), used);
+        const vantrel::settings::TSpinLimits& l = vantrel::settings::InputLimits("SafetyFactor");
+        const double used = Limit("--safety", text, v, l.Minimum, l.Maximum, l.Decimals, notices);
+        FUZZ_CHECK(used >= l.Minimum && used <= l.Maximum, "\"%s\" limited to %g", text.c_str(),
+                   used);
         const double whole = ParseWhole("--vts", text);
         FUZZ_CHECK(whole == std::trunc(whole), "\"%s\" read as whole %g", text.c_str(), whole);
     } catch (const TUsageError&) {

@@ -189,7 +189,8 @@ TCommandLine::TCommandLine() {
                  "the long options without the dashes, e.g. {\"target\": \"DVD-5\", "
                  "\"video\": \"2:00:00\", \"audio\": 192}; one JSON plan a line on "
                  "standard output, or an error object naming the line and the key; exit "
-                 "status 1 when a line was not planned. No other option goes with it");
+                 "status 1 when a line was not planned, else 3 when a plan fits nothing. No "
+                 "other option goes with it");
     Given.emplace(App);
 }
 
