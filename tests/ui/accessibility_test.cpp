@@ -163,6 +163,7 @@ private slots:
 
     void everyFocusableControlHasAName();
     void everyNodeAPersonActsOnInTheMainWindowsTreeHasAName();
+    void settingsNumberBoxesAreSpinButtons();
     void inputsAndButtonsSayWhatTheyAreFor();
     void everyRowIsSpokenAsItSays();
     void ledsGaugeAndResultBoxesFollowARecalculation();
@@ -371,6 +372,52 @@ void AccessibilityTest::everyNodeAPersonActsOnInTheMainWindowsTreeHasAName() {
         QCOMPARE(button->childCount(), 0);
         QCOMPARE(button->text(QAccessible::Value), spin->text());
     }
+}
+
+// The settings window's number boxes are spin buttons as the main window's
+// are: the allowances (no limits, no arrows, a calculator button) as much as
+// the spin edits, each one node with its name and value, its text field the
+// same node, its field and button no nodes of their own.
+void AccessibilityTest::settingsNumberBoxesAreSpinButtons() {
+    SettingsForm->FirstVTSAllowance->setValue(1234567);
+    QList<QAccessibleInterface*> nodes;
+    Walk(Iface(SettingsForm), nodes);
+    QList<QObject*> spinButtons;
+    for (QAccessibleInterface* node : nodes) {
+        if (node->role() == QAccessible::SpinBox)
+            spinButtons << node->object();
+    }
+    const QList<CalcEdit*> allowances = SettingsForm->findChildren<CalcEdit*>();
+    QCOMPARE(allowances.size(), 7);
+    QCOMPARE(spinButtons.size(),
+             allowances.size() + SettingsForm->findChildren<SpinEdit*>().size());
+    for (CalcEdit* box : allowances) {
+        const QString where = box->objectName();
+        QVERIFY2(spinButtons.contains(box), qPrintable(where));
+        QAccessibleInterface* button = Iface(box);
+        QCOMPARE(button->childCount(), 0);
+        QCOMPARE(button->text(QAccessible::Name), Name(box->lineEdit()));
+        QVERIFY2(!button->text(QAccessible::Name).isEmpty(), qPrintable(where));
+        QCOMPARE(button->text(QAccessible::Value), box->text());
+        QCOMPARE(Iface(box->lineEdit())->role(), QAccessible::SpinBox);
+        QVERIFY(
+            button->actionInterface()->actionNames().contains(QStringLiteral("Open Calculator")));
+        QAccessibleValueInterface* value = button->valueInterface();
+        QVERIFY2(value, qPrintable(where));
+        QCOMPARE(value->currentValue().toDouble(), box->value());
+        QCOMPARE(value->minimumStepSize().toDouble(), 1.0);
+    }
+    QAccessibleInterface* first = Iface(SettingsForm->FirstVTSAllowance);
+    QCOMPARE(first->text(QAccessible::Value), QLocale().toString(1234567.0, 'f', 0));
+    first->valueInterface()->setCurrentValue(250.4);
+    QCOMPARE(SettingsForm->FirstVTSAllowance->value(), 250.0);
+
+    // A new value is announced as the spin button's.
+    SwitchOnPlatformAccessibility();
+    QAccessible::installUpdateHandler(Record);
+    SettingsForm->SubtitleAllowance->setValue(8000);
+    Settle();
+    QVERIFY(CountFor(SettingsForm->SubtitleAllowance, QAccessible::ValueChanged) >= 1);
 }
 
 void AccessibilityTest::oneActionAnnouncesEachChangedFigureOnce() {

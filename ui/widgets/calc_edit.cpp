@@ -2,7 +2,9 @@
 
 #include "ui/widgets/calculator_dialog.h"
 #include "ui/widgets/picture_files.h"
+#include "ui/widgets/spin_edit_accessible.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -83,6 +85,7 @@ struct CalcEdit::Private {
 };
 
 CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
+    InstallSpinButtonAccessibility();
     d->edit = new QLineEdit(this);
     d->edit->setValidator(new WholeNumberValidator(d->edit));
     d->edit->setText(Private::format(0));
@@ -98,6 +101,13 @@ CalcEdit::CalcEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Privat
     d->button->setCursor(Qt::ArrowCursor);
     d->edit->setTextMargins(0, 0, ButtonWidth, 0);
 
+    // A screen reader hears the spin button's value change, typed or put in.
+    connect(d->edit, &QLineEdit::textChanged, this, [this] {
+        if (QAccessible::isActive()) {
+            QAccessibleValueChangeEvent valueChanged(this, Private::parse(d->edit->text()));
+            QAccessible::updateAccessibility(&valueChanged);
+        }
+    });
     connect(d->edit, &QLineEdit::textEdited, this, [this](const QString& text) {
         const double v = Private::parse(text);
         if (v != d->value) {

@@ -165,9 +165,7 @@ private:
 } // namespace
 
 SpinEdit::SpinEdit(QWidget* parent) : QWidget(parent), d(std::make_unique<Private>()) {
-    static std::once_flag factoryInstalled;
-    std::call_once(factoryInstalled,
-                   [] { QAccessible::installFactory(SpinEditAccessibleFactory); });
+    InstallSpinButtonAccessibility();
     d->q = this;
     d->edit = new QLineEdit(this);
     d->edit->setText(QStringLiteral("0"));

@@ -4,28 +4,84 @@
 #include <QAccessibleWidget>
 #include <QLineEdit>
 
+#include <QToolButton>
+
 #include <cmath>
 #include <limits>
+#include <mutex>
 
+#include "ui/widgets/calc_edit.h"
 #include "ui/widgets/spin_edit.h"
 
 namespace vantrel::ui {
 
 namespace {
 
-// One spin button; `face` is the widget it stands for, the SpinEdit itself
-// or the text field inside it, and everything it says comes from the box.
+// What the spin button asks of its box. A spin edit steps by its arrows
+// within its limits; an allowance edit has no limits and no arrows, holds
+// whole numbers and opens its calculator instead.
+const QString OpenCalculatorAction = QStringLiteral("Open Calculator");
+
+double Lowest(const SpinEdit* spin) {
+    return spin->minimum();
+}
+double Lowest(const CalcEdit*) {
+    return -std::numeric_limits<double>::infinity();
+}
+double Highest(const SpinEdit* spin) {
+    return spin->maximum();
+}
+double Highest(const CalcEdit*) {
+    return std::numeric_limits<double>::infinity();
+}
+double Step(const SpinEdit* spin) {
+    return spin->increment();
+}
+double Step(const CalcEdit*) {
+    return 1;
+}
+QStringList BoxActions(const SpinEdit*) {
+    return {QAccessibleActionInterface::increaseAction(),
+            QAccessibleActionInterface::decreaseAction()};
+}
+QStringList BoxActions(const CalcEdit*) {
+    return {OpenCalculatorAction};
+}
+void DoBoxAction(SpinEdit* spin, const QString& name) {
+    if (name == QAccessibleActionInterface::increaseAction())
+        spin->stepUp();
+    else if (name == QAccessibleActionInterface::decreaseAction())
+        spin->stepDown();
+}
+void DoBoxAction(CalcEdit* edit, const QString& name) {
+    if (name == OpenCalculatorAction)
+        edit->calculatorButton()->click();
+}
+QStringList BoxKeys(const SpinEdit*, const QString& name) {
+    if (name == QAccessibleActionInterface::increaseAction())
+        return {QStringLiteral("Up")};
+    if (name == QAccessibleActionInterface::decreaseAction())
+        return {QStringLiteral("Down")};
+    return {};
+}
+QStringList BoxKeys(const CalcEdit*, const QString&) {
+    return {};
+}
+
+// One spin button; `face` is the widget it stands for, the box itself or the
+// text field inside it, and everything it says comes from the box.
+template <typename Box>
 class SpinEditAccessible : public QAccessibleWidget,
                            public QAccessibleValueInterface,
                            public QAccessibleTextInterface {
 public:
-    SpinEditAccessible(QWidget* face, SpinEdit* spin)
+    SpinEditAccessible(QWidget* face, Box* spin)
         : QAccessibleWidget(face, QAccessible::SpinBox), spin_(spin) {}
 
     // The text field outlives the box's own part of the teardown by a little;
     // by then the box reads as a plain widget and nothing here may ask it.
     bool isValid() const override {
-        return QAccessibleWidget::isValid() && qobject_cast<const SpinEdit*>(spin_);
+        return QAccessibleWidget::isValid() && qobject_cast<const Box*>(spin_);
     }
 
     QString text(QAccessible::Text t) const override {
@@ -72,13 +128,14 @@ public:
     // Value. An open bound is given as the largest number there is.
     QVariant currentValue() const override { return spin_->value(); }
     void setCurrentValue(const QVariant& value) override { spin_->setValue(value.toDouble()); }
-    QVariant maximumValue() const override { return bound(spin_->maximum()); }
-    QVariant minimumValue() const override { return bound(spin_->minimum()); }
-    QVariant minimumStepSize() const override { return spin_->increment(); }
+    QVariant maximumValue() const override { return bound(Highest(spin_)); }
+    QVariant minimumValue() const override { return bound(Lowest(spin_)); }
+    QVariant minimumStepSize() const override { return Step(spin_); }
 
-    // Actions: the arrows and the keys Up and Down.
+    // Actions: a spin edit's arrows (and the keys Up and Down), an
+    // allowance's calculator.
     QStringList actionNames() const override {
-        QStringList names = {increaseAction(), decreaseAction()};
+        QStringList names = BoxActions(spin_);
         if (spin_->isEnabled())
             names << setFocusAction();
         return names;
@@ -86,19 +143,13 @@ public:
     void doAction(const QString& name) override {
         if (!spin_->isEnabled())
             return;
-        if (name == increaseAction())
-            spin_->stepUp();
-        else if (name == decreaseAction())
-            spin_->stepDown();
-        else if (name == setFocusAction())
+        if (name == setFocusAction())
             spin_->lineEdit()->setFocus(Qt::OtherFocusReason);
+        else
+            DoBoxAction(spin_, name);
     }
     QStringList keyBindingsForAction(const QString& name) const override {
-        if (name == increaseAction())
-            return {QStringLiteral("Up")};
-        if (name == decreaseAction())
-            return {QStringLiteral("Down")};
-        return {};
+        return BoxKeys(spin_, name);
     }
 
     // Text: the field's, with its caret and selection.
@@ -147,21 +198,32 @@ private:
         return v < 0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
     }
 
-    SpinEdit* spin_;
+    Box* spin_;
 };
 
-} // namespace
-
-QAccessibleInterface* SpinEditAccessibleFactory(const QString&, QObject* object) {
-    if (auto* spin = qobject_cast<SpinEdit*>(object))
-        return new SpinEditAccessible(spin, spin);
+template <typename Box> QAccessibleInterface* SpinButtonFor(QObject* object) {
+    if (auto* box = qobject_cast<Box*>(object))
+        return new SpinEditAccessible<Box>(box, box);
     auto* edit = qobject_cast<QLineEdit*>(object);
     if (!edit)
         return nullptr;
-    auto* spin = qobject_cast<SpinEdit*>(edit->parentWidget());
-    if (spin && spin->lineEdit() == edit)
-        return new SpinEditAccessible(edit, spin);
+    auto* box = qobject_cast<Box*>(edit->parentWidget());
+    if (box && box->lineEdit() == edit)
+        return new SpinEditAccessible<Box>(edit, box);
     return nullptr;
+}
+
+QAccessibleInterface* SpinEditAccessibleFactory(const QString&, QObject* object) {
+    if (QAccessibleInterface* spin = SpinButtonFor<SpinEdit>(object))
+        return spin;
+    return SpinButtonFor<CalcEdit>(object);
+}
+
+} // namespace
+
+void InstallSpinButtonAccessibility() {
+    static std::once_flag installed;
+    std::call_once(installed, [] { QAccessible::installFactory(SpinEditAccessibleFactory); });
 }
 
 } // namespace vantrel::ui
