@@ -330,7 +330,7 @@ std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& 
     }
     text += "\n\n";
     text += BudgetTableText(ItemiseBudget(inputs, settings, copy, result), decimal, group);
-    if (const auto structure = CheckDvdStructure(inputs, copy, result)) {
+    if (const auto structure = CheckDvdStructure(inputs, settings, copy, result)) {
         text += "\n" + StructureTableText(*structure, decimal, group);
     }
     return text;

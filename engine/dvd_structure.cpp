@@ -123,8 +123,11 @@ bool DvdVideoTarget(int target) {
                 .starts_with("CD-R");
 }
 
-std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& in, const TCalcState& st,
-                                                 const TBudgetResult& result) {
+namespace {
+
+// The check of one plan as it stands, its raise-to figure from its own need.
+std::optional<TStructureCheck> CheckPlan(const TProjectInputs& in, const TCalcState& st,
+                                         const TBudgetResult& result) {
     if (result.Outcome != TBudgetOutcome::Fitted || result.StorageOverflow ||
         !DvdVideoTarget(in.DiscType) || st.VideoSeconds <= 0) {
         return std::nullopt;
@@ -157,6 +160,40 @@ std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& in, const
             static_cast<double>(std::ceil(static_cast<Ext>(c.NeededPercent) * 100) / 100);
     }
     c.Short = c.NeededBytes > c.AllowanceBytes;
+    return c;
+}
+
+// A higher overhead lowers the rate, and the structure's share of the
+// streams grows as the rate falls: the figure that covers the need at this
+// rate may not at the next. Planned again at each candidate, the first one
+// whose plan is no longer short is the one to name.
+double CoveringOverhead(const TProjectInputs& in, const TCalcSettings& settings,
+                        const TCalcState& st, double percent) {
+    for (int i = 0; i < 64; ++i) {
+        TCalcState again = st;
+        again.MultiplexFraction = static_cast<double>(static_cast<Ext>(percent) / 100);
+        const TBudgetResult r = RecalculateBudget(in, settings, again);
+        const auto c = CheckPlan(in, again, r);
+        if (!c || !c->Short) {
+            return percent;
+        }
+        percent =
+            std::max(c->RaiseToPercent,
+                     static_cast<double>(std::round(static_cast<Ext>(percent) * 100 + 1) / 100));
+    }
+    return percent;
+}
+
+} // namespace
+
+std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& in,
+                                                 const TCalcSettings& settings,
+                                                 const TCalcState& st,
+                                                 const TBudgetResult& result) {
+    auto c = CheckPlan(in, st, result);
+    if (c && c->Short) {
+        c->RaiseToPercent = CoveringOverhead(in, settings, st, c->RaiseToPercent);
+    }
     return c;
 }
 

@@ -75,12 +75,17 @@ struct TStructureCheck {
     double NeededPercent = 0;  // of the streams
     double AllowanceBytes = 0; // the multiplexing allowance
     double AllowancePercent = 0;
-    double RaiseToPercent = 0; // the Multiplex Overhead that covers the need, two decimals
+    double RaiseToPercent = 0; // the least Multiplex Overhead, two decimals, at which the
+                               // project planned again covers its need
     bool Short = false;        // the allowance is smaller than the need
 };
 
 // Empty unless the plan is fitted on a DVD-Video target.
+// The settings are those the plan was made with: a short allowance is
+// planned again at higher overheads to find the one that covers the need,
+// which grows as the rate falls.
 std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& inputs,
+                                                 const TCalcSettings& settings,
                                                  const TCalcState& state,
                                                  const TBudgetResult& result);
 

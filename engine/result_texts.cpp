@@ -48,6 +48,7 @@ TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettin
     ctx.DecimalSeparator = decimalSeparator;
     ctx.GroupSeparator = groupSeparator;
     ctx.Inputs = inputs;
+    ctx.Settings = settings;
     return ctx;
 }
 
@@ -280,7 +281,7 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
 
     // The authored disc's structure against the multiplexing allowance: the
     // plan's figures stand, the box warns.
-    const auto structure = CheckDvdStructure(context.Inputs, state, result);
+    const auto structure = CheckDvdStructure(context.Inputs, context.Settings, state, result);
     texts.UsageWarning =
         structure ? StructureWarningText(*structure, fmt.Decimal, fmt.Group) : std::string();
     texts.UsageState = texts.UsageColour == TColour::Black && !texts.UsageWarning->empty()

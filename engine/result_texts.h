@@ -44,7 +44,8 @@ struct TResultContext {
     int QualityIndex = 6800;     // kbit/s
     std::string_view DecimalSeparator = ".";
     std::string_view GroupSeparator = ",";
-    TProjectInputs Inputs; // what the DVD-Video structure of the plan is estimated from
+    TProjectInputs Inputs;  // what the DVD-Video structure of the plan is estimated from
+    TCalcSettings Settings; // and planned again with
 };
 
 // Builds a context from the settings values and the main window's inputs.

@@ -77,7 +77,7 @@ TOutput Budget(const TPlanRequest& req, bool json, TNotices& notices, bool* noFi
     out["TargetText"] = TargetText(p.Inputs.DiscType);
     out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
     out["Budget"] = BudgetJson(ItemisePlan(req, p));
-    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    const auto structure = CheckDvdStructure(p.Inputs, req.Settings, p.State, p.Calc.Result);
     out["DvdStructure"] = structure ? StructureJson(*structure, req) : nlohmann::ordered_json();
     return out;
 }

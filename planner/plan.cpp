@@ -56,7 +56,7 @@ TPlan RunPlan(const TPlanRequest& req, TNotices& notices) {
     // settings' overhead of 0 for a disc target, or a capacity or size
     // target, which keeps the fraction of a disc target picked before (in a
     // fresh run none at all).
-    const auto structure = CheckDvdStructure(p.Inputs, p.State, p.Calc.Result);
+    const auto structure = CheckDvdStructure(p.Inputs, req.Settings, p.State, p.Calc.Result);
     if (structure && p.State.MultiplexFraction == 0) {
         std::string why;
         if (req.KeptMultiplexFraction) {

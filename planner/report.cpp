@@ -332,7 +332,7 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     if (p.SubtitleStreamsRaised) {
         table.Add("Subtitle streams", "raised to " + std::to_string(p.Inputs.SubtitleStreamCount));
     }
-    if (const auto structure = CheckDvdStructure(p.Inputs, st, p.Calc.Result);
+    if (const auto structure = CheckDvdStructure(p.Inputs, p.Settings, st, p.Calc.Result);
         structure && structure->Short) {
         table.Add("Warning",
                   StructureWarningText(*structure, req.DecimalSeparator, req.GroupSeparator));
@@ -377,7 +377,7 @@ nlohmann::ordered_json PlanJson(const TPlan& p, const TPlanRequest& req) {
                                    .Add("Count", r.SubtitleStreamCount)
                                    .Add("Raised", p.SubtitleStreamsRaised)
                                    .Take());
-    const auto structure = CheckDvdStructure(p.Inputs, p.State, r);
+    const auto structure = CheckDvdStructure(p.Inputs, p.Settings, p.State, r);
     out.Add("DvdStructure", structure ? StructureJson(*structure, req) : Json(nullptr));
     if (req.TuneRate || req.TuneBytes) {
         out.Add("FineTune", p.FineTune ? FineTuneJson(*p.FineTune) : Json(nullptr));

@@ -86,14 +86,13 @@ TEST(CheckDvdStructure, WarnsWhenTheAllowanceIsSmaller) {
     TProject p = BaseProject();
     p.VideoTime = THms{2, 0, 0};
     TProjectPlan plan = PlanProject(p);
-    auto c = CheckDvdStructure(plan.Inputs, plan.State, plan.Calc.Result);
+    auto c = CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
     ASSERT_TRUE(c);
     EXPECT_EQ(c->Kbps, 4896);
     EXPECT_DOUBLE_EQ(c->AllowancePercent, 1.5);
     EXPECT_DOUBLE_EQ(c->AllowanceBytes, plan.Calc.Result.MultiplexAllowance);
     EXPECT_TRUE(c->Short);
     EXPECT_GE(c->RaiseToPercent, c->NeededPercent);
-    EXPECT_LT(c->RaiseToPercent, c->NeededPercent + 0.01);
     const std::string warning = StructureWarningText(*c, ".", ",");
     EXPECT_EQ(warning.rfind("At 4896 kbit/s the DVD-Video structure needs about ", 0), 0u)
         << warning;
@@ -105,7 +104,7 @@ TEST(CheckDvdStructure, WarnsWhenTheAllowanceIsSmaller) {
     // Raised to the figure it names, the allowance covers the need.
     p.Settings.MultiplexOverhead = c->RaiseToPercent;
     plan = PlanProject(p);
-    c = CheckDvdStructure(plan.Inputs, plan.State, plan.Calc.Result);
+    c = CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
     ASSERT_TRUE(c);
     EXPECT_FALSE(c->Short);
     EXPECT_EQ(StructureWarningText(*c, ".", ","), "");
@@ -115,21 +114,57 @@ TEST(CheckDvdStructure, WarnsWhenTheAllowanceIsSmaller) {
     p.Target = 11; // DVD-RAM
     p.VideoTime = THms{4, 30, 0};
     plan = PlanProject(p);
-    c = CheckDvdStructure(plan.Inputs, plan.State, plan.Calc.Result);
+    c = CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
     ASSERT_TRUE(c);
     EXPECT_GT(c->NeededPercent, 2.3);
+}
+
+// Raising the overhead lowers the rate, and the structure's share grows as
+// the rate falls: the figure named must cover the need of the project as it
+// is planned again with it, and be the least two-decimal figure that does.
+TEST(CheckDvdStructure, TheFigureToRaiseToCoversTheProjectPlannedAgain) {
+    struct TCase {
+        int Target;
+        THms Video;
+        double AudioRate;
+    };
+    const TCase cases[] = {
+        {Dvd5, {1, 12, 0}, 224}, {Dvd5, {1, 19, 0}, 192}, {Dvd5, {1, 26, 0}, 448},
+        {Dvd5, {2, 0, 0}, 192},  {Dvd5, {3, 30, 0}, 224}, {2, {2, 40, 0}, 448}, // DVD-9
+        {11, {4, 30, 0}, 192},   {11, {1, 40, 0}, 384},                         // DVD-RAM
+    };
+    const auto planAt = [](TProject p, double overhead) {
+        p.Settings.MultiplexOverhead = overhead;
+        const TProjectPlan plan = PlanProject(p);
+        return CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result);
+    };
+    for (const TCase& k : cases) {
+        TProject p = BaseProject();
+        p.Target = k.Target;
+        p.VideoTime = k.Video;
+        p.AudioRate = k.AudioRate;
+        const auto c = planAt(p, p.Settings.MultiplexOverhead);
+        ASSERT_TRUE(c && c->Short) << k.Target << " " << k.Video.Hours << ":" << k.Video.Minutes;
+        const auto raised = planAt(p, c->RaiseToPercent);
+        ASSERT_TRUE(raised);
+        EXPECT_FALSE(raised->Short) << "raised to " << c->RaiseToPercent << " for " << k.Target
+                                    << " " << k.Video.Hours << ":" << k.Video.Minutes;
+        const auto below = planAt(p, std::round((c->RaiseToPercent - 0.01) * 100) / 100);
+        ASSERT_TRUE(below);
+        EXPECT_TRUE(below->Short) << c->RaiseToPercent << " is not the least figure";
+    }
 }
 
 TEST(CheckDvdStructure, OnlyForFittedDvdVideoPlans) {
     TProject p = BaseProject();
     p.Target = testing::CdR650;
     TProjectPlan plan = PlanProject(p);
-    EXPECT_FALSE(CheckDvdStructure(plan.Inputs, plan.State, plan.Calc.Result));
+    EXPECT_FALSE(CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result));
     p = BaseProject();
     p.VideoTime = THms{24, 0, 0};
     p.DVDRomData = 4400;
     plan = PlanProject(p);
-    EXPECT_FALSE(CheckDvdStructure(plan.Inputs, plan.State, plan.Calc.Result));
+    EXPECT_FALSE(CheckDvdStructure(plan.Inputs, p.Settings, plan.State, plan.Calc.Result));
     EXPECT_FALSE(DvdVideoTarget(0));
     EXPECT_TRUE(DvdVideoTarget(1));
     EXPECT_FALSE(DvdVideoTarget(16));
