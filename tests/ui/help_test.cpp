@@ -90,7 +90,7 @@ private slots:
     void contextRulesWalkOutward();
     void routerDropsCommandZeroAndForcesHlp();
 
-    void f1AnywhereOpensTopics();
+    void f1OpensTheFocusedControlsTopic();
     void shiftF1ThenClickPoorPopsUp710();
     void whatsThisClickIsConsumed();
     void helpButtonAndMenuItemToggleMode();
@@ -311,25 +311,38 @@ void HelpTest::routerDropsCommandZeroAndForcesHlp() {
     QCOMPARE(UnpackPopupPos(PackPopupPos(QPoint(-5, 1200))), QPoint(-5, 1200));
 }
 
-void HelpTest::f1AnywhereOpensTopics() {
-    const Requests topics = {{HELP_TAB, 0}};
-    QTest::keyClick(Main()->DiscType, Qt::Key_F1);
-    QCOMPARE(Taken(), topics);
-    ClearRequests();
-    QTest::keyClick(Main()->VideoTimeMinutes->lineEdit(), Qt::Key_F1);
-    QCOMPARE(Taken(), topics);
-    ClearRequests();
-
+// F1 explains the control that has the focus, as What's-this mode does for a
+// click on it; where no control has a topic, it opens the help topics.
+void HelpTest::f1OpensTheFocusedControlsTopic() {
     SettingsWindow()->show();
-    QTest::keyClick(SettingsWindow()->DefaultsBtn, Qt::Key_F1);
-    QCOMPARE(Taken(), topics);
-    SettingsWindow()->hide();
-    ClearRequests();
-
     Tuner()->show();
-    QTest::keyClick(Tuner()->VideoBitRate->lineEdit(), Qt::Key_F1);
-    QCOMPARE(Taken(), topics);
+    const struct {
+        QWidget* Focused;
+        int Context;
+    } cases[] = {
+        {Main()->DiscType, 10},
+        {Main()->VideoTimeMinutes->lineEdit(), 170},
+        {Main()->ResetBtn, 360},
+        {SettingsWindow()->DefaultsBtn, 600},
+        {SettingsWindow()->FirstVTSAllowance->lineEdit(), 440},
+        {SettingsWindow()->MultiplexOverhead->lineEdit(), 570},
+        {Tuner()->VideoBitRate->lineEdit(), 630},
+        {Tuner()->VideoKBytes->lineEdit(), 670},
+    };
+    for (const auto& c : cases) {
+        ClearRequests();
+        QTest::keyClick(c.Focused, Qt::Key_F1);
+        const QPoint centre = c.Focused->mapToGlobal(c.Focused->rect().center());
+        QCOMPARE(Taken(), (Requests{Pos(centre), Popup(c.Context)}));
+    }
+    SettingsWindow()->hide();
     Tuner()->close();
+
+    ClearRequests();
+    QLineEdit stray;
+    stray.show();
+    QTest::keyClick(&stray, Qt::Key_F1);
+    QCOMPARE(Taken(), (Requests{{HELP_TAB, 0}}));
 }
 
 void HelpTest::shiftF1ThenClickPoorPopsUp710() {
@@ -907,7 +920,7 @@ void HelpTest::realEngineReportsMissingFileAndTopic() {
 void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
     FileHelpEngine* engine = UseRealEngine();
     QVERIFY(engine);
-    QTest::keyClick(Main()->DiscType, Qt::Key_F1);
+    Main()->HelpContents->trigger();
     QPointer<HelpTopicsDialog> dialog = engine->TopicsDialog();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(Main()));
@@ -936,7 +949,7 @@ void HelpTest::f1InHelpWindowKeepsTheTopicsOwner() {
     SettingsWindow()->show();
     SettingsWindow()->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(SettingsWindow()));
-    QTest::keyClick(SettingsWindow()->DefaultsBtn, Qt::Key_F1);
+    ApplicationHelpCommand(HELP_TAB, 0);
     QCOMPARE(dialog->parentWidget(), static_cast<QWidget*>(SettingsWindow()));
     dialog->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget*>(dialog));

@@ -302,7 +302,6 @@ bool TWhatsThis::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TWhatsThis::keyEvent(QObject* watched, QEvent* event) {
-    Q_UNUSED(watched);
     auto* key = static_cast<QKeyEvent*>(event);
     if (modeOn_) {
         // Any key ends the mode, without help. A modifier on its own is no
@@ -327,6 +326,16 @@ bool TWhatsThis::keyEvent(QObject* watched, QEvent* event) {
         return true;
     }
     CloseOpenPopups();
+    // The key reaches the window first, then the control with the focus.
+    auto* control = qobject_cast<QWidget*>(watched);
+    if (!control)
+        control = QApplication::focusWidget();
+    // The focused control's topic, popped up over it as a click in
+    // What's-this mode would; the topics where no control has one.
+    if (const std::int32_t context = control ? ControlHelpContext(control, map_) : 0) {
+        PopupHelp(context, control->mapToGlobal(control->rect().center()), false);
+        return true;
+    }
     ApplicationHelpCommand(HELP_TAB, 0);
     return true;
 }

@@ -2,7 +2,8 @@
 // Control help for every window of the program, watching the keyboard and
 // the mouse of the GUI thread:
 // - F1: with Shift, What's-this mode; with a menu open, a pop-up for the
-//   highlighted item; otherwise the help topics dialog.
+//   highlighted item; otherwise a pop-up of the focused control's help over
+//   it, or the help topics dialog where it has none.
 // - What's-this mode (Shift+F1, the "What's This?" menu item or the help
 //   button): help cursor, the item checked and the button shown pressed; the
 //   next left click on a control is consumed and pops up its help at the
