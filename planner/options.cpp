@@ -76,7 +76,8 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_option("--video", o.Video,
                    "Total video time, " + Range("VideoTimeHours") +
                        " hours, e.g. --video 2:00:00, --video 95:00 "
-                       "or --video 5700 (seconds); minutes and seconds beyond 59 carry over")
+                       "or --video 5700 (seconds); minutes and seconds beyond 59 carry over, and "
+                       "--video 2:00 is two minutes")
         ->type_name("H:MM:SS");
     app.add_option("--audio-time", o.AudioTime,
                    "Total audio time, as --video; defaults to the video time, "
@@ -85,8 +86,9 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_option(
            "--audio", o.Audio,
            "Audio: a rate in kbit/s, " + Range("AudioKBR") +
-               ", as typed into the rate box "
-               "(e.g. --audio 192), or a piece of one preset's text (e.g. --audio \"Dolby 5.1\")")
+               ", where a preset's rate selects that preset (e.g. --audio 448 is Dolby 5.1) "
+               "and another is typed into the rate box, or a piece of one preset's text, AC-3 "
+               "naming the Dolby ones (e.g. --audio \"Dolby 5.1\" or --audio \"ac3 2.0\")")
         ->type_name("KBPS|TEXT");
     app.add_option("--vts", o.VTS, "Title sets (VTS), " + Range("VTSCount") + ", e.g. --vts 2")
         ->type_name("N");
