@@ -25,6 +25,7 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <algorithm>
 #include <set>
 #include <utility>
 #include <vector>
@@ -34,6 +35,7 @@
 #include "engine/constants.h"
 #include "engine/quality_scale.h"
 #include "engine/result_texts.h"
+#include "settings/settings_table.h"
 #include "settings/settings_values.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
@@ -104,6 +106,7 @@ private slots:
     void titleBarHelpPopsUpNextClick();
 
     void shippedFileHasEveryTopic();
+    void helpSaysWhichSettingsAreNotKept();
     void bandTopicsStateTheProgramsBands();
     void helpFiguresAreTheProgramsOwn();
     void recordingModeMarksStandAtTheirRates();
@@ -643,6 +646,37 @@ std::set<int> BandTopicsMeeting(const THelpFile& file, qint64 low, qint64 high) 
 }
 
 } // namespace
+
+// Where the help says the settings are saved, it names those that are not:
+// a setting without keys in the settings file holds for the run only.
+void HelpTest::helpSaysWhichSettingsAreNotKept() {
+    const THelpFile file = THelpFile::Load(ShippedHelpFile());
+    QVERIFY(file.Loaded);
+    int unkept = 0;
+    for (const vantrel::settings::TSetting& setting : vantrel::settings::SettingsTable) {
+        if (!std::all_of(setting.Keys.begin(), setting.Keys.end(),
+                         [](std::string_view key) { return key.empty(); }))
+            continue;
+        ++unkept;
+        const QString name = QStringLiteral("SettingsForm.") + QString::fromUtf8(setting.Name);
+        const auto entry =
+            std::find_if(VantrelContextNames().begin(), VantrelContextNames().end(),
+                         [&](const TContextName& n) { return n.Name == name.toStdString(); });
+        QVERIFY2(entry != VantrelContextNames().end(), qPrintable(name));
+        const THelpTopic* own = file.Find(entry->Context);
+        QVERIFY2(own, qPrintable(name));
+        QVERIFY2(
+            own->Markdown.simplified().contains(QStringLiteral("not kept in the settings file")),
+            qPrintable(own->Markdown));
+        // The settings window, its OK button and Exit, which say what is saved.
+        for (int saying : {400, 610, 420}) {
+            const QString text = TopicText(file, saying);
+            QVERIFY2(text.contains(QStringLiteral("all but ") + own->Title),
+                     qPrintable(QStringLiteral("topic %1: %2").arg(saying).arg(text)));
+        }
+    }
+    QVERIFY(unkept > 0);
+}
 
 void HelpTest::bandTopicsStateTheProgramsBands() {
     const THelpFile file = THelpFile::Load(ShippedHelpFile());
