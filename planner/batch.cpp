@@ -32,7 +32,11 @@ const CLI::Option& KeyOption(const std::string& key, const TOptionIndex& options
         option = options.Find("--" + key);
     }
     if (option == nullptr) {
-        throw TBatchError(key, "\"" + key + "\" is not a project option");
+        std::string why = "\"" + key + "\" is not a project option";
+        if (const std::string near = NearestName("--" + key, options.Names()); !near.empty()) {
+            why += "; did you mean \"" + near.substr(2) + "\"?";
+        }
+        throw TBatchError(key, why);
     }
     return *option;
 }
@@ -59,6 +63,15 @@ TOptionIndex::TOptionIndex(const CLI::App& app) {
             options_.emplace("--" + name, option);
         }
     }
+}
+
+std::vector<std::string> TOptionIndex::Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : options_) {
+        names.push_back(entry.first);
+    }
+    std::sort(names.begin(), names.end()); // one answer however the map is laid out
+    return names;
 }
 
 const CLI::Option* TOptionIndex::Find(const std::string& name) const {

@@ -27,6 +27,8 @@ public:
     const CLI::Option* Find(const std::string& name) const;
     // Whether the option of that name, which must exist, was given.
     bool operator()(const std::string& name) const { return Find(name)->count() > 0; }
+    // Every name, "--target" and so on.
+    std::vector<std::string> Names() const;
 
 private:
     std::unordered_map<std::string, const CLI::Option*> options_;

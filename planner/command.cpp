@@ -102,16 +102,7 @@ std::string WithSuggestions(const CLI::App& app, const CLI::ParseError& e) {
             continue;
         }
         const std::string given = word.substr(0, word.find('='));
-        std::string best;
-        std::size_t bestDistance = given.size() < 8 ? 2 : 3; // a slip or two
-        for (const std::string& name : names) {
-            const std::size_t d = EditDistance(given, name);
-            if (d < bestDistance) {
-                bestDistance = d;
-                best = name;
-            }
-        }
-        if (!best.empty()) {
+        if (const std::string best = NearestName(given, names); !best.empty()) {
             suggestions +=
                 (suggestions.empty() ? "; did you mean " : ", ") + best + " for " + given;
         }

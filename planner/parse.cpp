@@ -272,6 +272,19 @@ std::size_t EditDistance(std::string_view a, std::string_view b, bool within) {
     return within ? *std::min_element(row.begin(), row.end()) : row.back();
 }
 
+std::string NearestName(std::string_view given, const std::vector<std::string>& names) {
+    std::string best;
+    std::size_t bestDistance = given.size() < 8 ? 2 : 3;
+    for (const std::string& name : names) {
+        const std::size_t d = EditDistance(given, name);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = name;
+        }
+    }
+    return best;
+}
+
 std::vector<int> NearestEntries(std::string_view piece,
                                 const std::vector<std::string_view>& entries) {
     // Letters and digits alone, so that "dvd5" is near "DVD-5  (4.700 Gb)".

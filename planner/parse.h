@@ -64,6 +64,10 @@ int PickEntry(std::string_view option, std::string_view piece,
 std::vector<int> NearestEntries(std::string_view piece,
                                 const std::vector<std::string_view>& entries);
 
+// The one of `names` a misspelt `given` most likely means (a slip or two:
+// "--targt" is "--target"), or empty.
+std::string NearestName(std::string_view given, const std::vector<std::string>& names);
+
 // Slips (characters inserted, deleted or replaced) from `a` to `b`, or with
 // `within` to the nearest piece of `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b, bool within = false);

@@ -156,6 +156,7 @@ TEST(Batch, ABadLineIsAnsweredWithItsLineAndFieldAndTheNextLinesArePlanned) {
         {R"({"target": 1, "video": "abc"})", "video", "--video: \"abc\" is not a time"},
         {R"({"target": 1, "colour": "red"})", "colour", "\"colour\" is not a project option"},
         {R"({"batch": true})", "batch", "\"batch\" is not a project option"},
+        {R"({"targt": 1})", "targt", "\"targt\" is not a project option; did you mean \"target\"?"},
         {R"({"target": 1, "word-align": "yes"})", "word-align", "neither true nor false"},
         {R"({"target": 1, "audio": {"rate": 192}})", "audio", "is not a text or a number"},
         {R"({"target": 1, "media": []})", "media", "the list is empty"},
