@@ -898,6 +898,12 @@ void TunerFormTest::screenshots() {
         QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
         Type(Tuner()->VideoBytes, QStringLiteral("4420000000"));
         shoot(QStringLiteral("tuner_variable"));
+        // Inside the reserve and beyond it.
+        QTest::mouseClick(Tuner()->CVButton, Qt::LeftButton);
+        Type(Tuner()->VideoBitRate, QStringLiteral("4944"));
+        shoot(QStringLiteral("tuner_reserve"));
+        Type(Tuner()->VideoBitRate, QStringLiteral("4968"));
+        shoot(QStringLiteral("tuner_beyond_reserve"));
     }));
 }
 
