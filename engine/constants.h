@@ -1,6 +1,8 @@
 #pragma once
 // Figures more than one rule depends on, each named once.
 
+#include <cstdint>
+
 namespace vantrel {
 
 // Rates below this are shown in red; the lowest quality index the settings accept.
@@ -18,5 +20,26 @@ inline constexpr int UserDefinedTarget = 44;
 inline constexpr long double BytesPerKilobyte = 1024.0L;
 inline constexpr long double BytesPerMegabyte = 1024.0L * 1024.0L;
 inline constexpr long double BytesPerGigabyte = 1024.0L * 1024.0L * 1024.0L;
+
+// What DVD-Video allows a title, in kilobits of 1000 bits: the video
+// stream, everything multiplexed together, and each audio codec's highest
+// rate.
+inline constexpr double DvdMaxVideoKbps = 9800;
+inline constexpr std::int64_t DvdMuxRateKbps = 10080;
+inline constexpr double DvdMaxAc3Kbps = 448;
+inline constexpr double DvdMaxMpegAudioKbps = 384;
+inline constexpr int DvdAudioSampleRate = 48000;
+inline constexpr int DvdMaxAudioChannels = 8;
+// Streams of a title, titles of a disc (title sets likewise), chapters of a
+// title.
+inline constexpr int DvdMaxAudioStreams = 8;
+inline constexpr int DvdMaxSubpictureStreams = 32;
+inline constexpr int DvdMaxTitles = 99;
+inline constexpr int DvdMaxChapters = 99;
+
+// What ffmpeg's -target pal-dvd and ntsc-dvd encode a menu at unless told
+// otherwise: MPEG-2 video and AC-3 audio, in kilobits of 1000 bits.
+inline constexpr double DvdMenuVideoKbps = 6000;
+inline constexpr double DvdMenuAudioKbps = 448;
 
 } // namespace vantrel

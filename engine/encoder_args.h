@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/constants.h"
 #include "engine/project.h"
 
 namespace vantrel {
@@ -17,8 +18,6 @@ enum class TAudioCodec { None, MpegAudio, Ac3, Pcm, Dts };
 
 // DVD limits, in ffmpeg's kilobits of 1000 bits.
 inline constexpr std::int64_t DvdVideoBufferKbits = 1835; // VBV buffer: 224 KiB is 1835.008
-inline constexpr std::int64_t DvdMuxRateKbps = 10080;
-inline constexpr int DvdAudioSampleRate = 48000;
 
 // The audio encoding a plan's audio text and rate stand for.
 struct TEncoderAudio {

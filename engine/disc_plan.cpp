@@ -1,0 +1,461 @@
+#include "engine/disc_plan.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <tuple>
+
+#include "engine/budget.h"
+#include "engine/constants.h"
+#include "engine/disc_plans.h"
+#include "engine/dvd_structure.h"
+#include "engine/precision.h"
+
+namespace vantrel {
+
+namespace {
+
+// What a menu adds to its domain's IFO file and the BUP copy: its program
+// chain, cell and unit tables. Discs authored with one to three menus grew
+// their IFO and BUP files by 12 to 53 KB.
+constexpr std::int64_t MenuIfoBytes = 13 * DvdSectorBytes;
+
+constexpr std::size_t CodecCount = 5;
+
+std::size_t CodecIndex(TAudioCodec codec) {
+    return static_cast<std::size_t>(codec);
+}
+
+std::int64_t WholeSectors(Ext bytes) {
+    return bytes <= 0 ? 0 : Trunc64(std::ceil(bytes / DvdSectorBytes)) * DvdSectorBytes;
+}
+
+enum class TRateMode { Share, Fixed, Encoded };
+
+// A title's figures that do not depend on its video rate.
+struct TTitleWork {
+    Ext Seconds = 0;
+    Ext VideoBytesPerKbps = 0; // bytes of video per kilobit a second
+    TRateMode Mode = TRateMode::Share;
+    Ext Share = 1;
+    Ext Kbps = 0; // fixed or encoded
+    Ext Ceiling = 0;
+    TTitleBound CeilingBound = TTitleBound::Video;
+    Ext AudioBytes = 0;
+    Ext SubtitleBytes = 0;
+};
+
+struct TSetWork {
+    std::vector<TTitleWork> Titles;
+    Ext Seconds = 0;
+    Ext SubtitleBytes = 0;
+    TAudioCodec MainCodec = TAudioCodec::Ac3;
+    Ext MainAudioBytes = 0;
+    std::int64_t OtherAudioVobBytes = 0; // tracks of the other codecs, in their own sectors
+};
+
+// The title sets' VOB, IFO and BUP files once the video rates are known.
+struct TSetBytes {
+    std::int64_t Bytes = 0;
+    std::int64_t StreamBytes = 0;
+};
+
+TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std::size_t first,
+                     std::int64_t vmgIfoBytes) {
+    Ext video = 0;
+    for (std::size_t i = 0; i < set.Titles.size(); ++i) {
+        video += static_cast<Ext>(rates[first + i]) * set.Titles[i].VideoBytesPerKbps;
+    }
+    TDvdStreams streams;
+    streams.Seconds = static_cast<double>(set.Seconds);
+    streams.VideoBytes = static_cast<double>(video);
+    streams.AudioBytes = static_cast<double>(set.MainAudioBytes);
+    streams.AudioCodec = set.MainCodec;
+    streams.SubtitleBytes = static_cast<double>(set.SubtitleBytes);
+    const TDvdStructure d = EstimateDvdStructure(streams);
+    // The estimate counts the VMG's IFO files and the file system with each
+    // call; the disc has them once.
+    TSetBytes b;
+    b.Bytes = d.VobBytes + d.IfoBytes - vmgIfoBytes + set.OtherAudioVobBytes;
+    b.StreamBytes = d.StreamBytes;
+    return b;
+}
+
+struct TLayout {
+    TTvSystem System;
+    TAspect Aspect;
+    std::vector<std::tuple<TAudioCodec, int, int, std::string>> Audio;
+    std::vector<std::string> Subtitles;
+};
+
+TLayout LayoutOf(const TDiscTitle& t) {
+    TLayout l{TvSystemOf(t.Frames), t.Aspect, {}, {}};
+    for (const TDiscAudio& a : t.Audio) {
+        l.Audio.emplace_back(a.Codec, a.Channels, a.Codec == TAudioCodec::Pcm ? a.BitsPerSample : 0,
+                             a.Language);
+    }
+    for (const TDiscSubtitles& s : t.Subtitles) {
+        l.Subtitles.push_back(s.Language);
+    }
+    return l;
+}
+
+std::string LayoutFault(const TDiscTitleSet& set) {
+    const TLayout first = LayoutOf(set.Titles.front());
+    for (std::size_t t = 1; t < set.Titles.size(); ++t) {
+        const TLayout l = LayoutOf(set.Titles[t]);
+        const char* what = nullptr;
+        if (l.System != first.System) {
+            what = "TV system";
+        } else if (l.Aspect != first.Aspect) {
+            what = "aspect";
+        } else if (l.Audio != first.Audio) {
+            what = "audio tracks (codec, channels, language)";
+        } else if (l.Subtitles != first.Subtitles) {
+            what = "subtitle streams";
+        }
+        if (what) {
+            return "title " + std::to_string(t + 1) + " has other " + what +
+                   " than title 1: dvdauthor takes one stream layout a title set, so give it a "
+                   "title set of its own";
+        }
+    }
+    return {};
+}
+
+TMenuPlan PlanMenu(const TDiscMenu& m, const TCalcSettings& settings) {
+    TMenuPlan plan;
+    if (m.EncodedBytes) {
+        plan.Encoded = true;
+        plan.Bytes = static_cast<double>(WholeSectors(*m.EncodedBytes) + MenuIfoBytes);
+        return plan;
+    }
+    const Ext seconds = m.Seconds;
+    TDvdStreams streams;
+    streams.Seconds = m.Seconds;
+    streams.VideoBytes = static_cast<double>(static_cast<Ext>(m.VideoKbps) * 1000 / 8 * seconds);
+    streams.AudioBytes = static_cast<double>(static_cast<Ext>(m.AudioKbps) * 1000 / 8 * seconds);
+    streams.SubtitleBytes = m.Buttons ? settings.SubtitleAllowance : 0;
+    plan.Bytes = static_cast<double>(EstimateDvdStructure(streams).VobBytes + MenuIfoBytes);
+    return plan;
+}
+
+TDiscProject WithoutMeasurements(TDiscProject p) {
+    for (TDiscTitleSet& set : p.TitleSets) {
+        for (TDiscTitle& t : set.Titles) {
+            t.EncodedVideoBytes.reset();
+            for (TDiscAudio& a : t.Audio) {
+                a.EncodedBytes.reset();
+            }
+            for (TDiscSubtitles& s : t.Subtitles) {
+                s.EncodedBytes.reset();
+            }
+        }
+        for (TDiscMenu& m : set.Menus) {
+            m.EncodedBytes.reset();
+        }
+    }
+    for (TDiscMenu& m : p.Menus) {
+        m.EncodedBytes.reset();
+    }
+    return p;
+}
+
+bool Measured(const TDiscProject& p) {
+    const auto menu = [](const TDiscMenu& m) { return m.EncodedBytes.has_value(); };
+    if (std::any_of(p.Menus.begin(), p.Menus.end(), menu)) {
+        return true;
+    }
+    for (const TDiscTitleSet& set : p.TitleSets) {
+        if (std::any_of(set.Menus.begin(), set.Menus.end(), menu)) {
+            return true;
+        }
+        for (const TDiscTitle& t : set.Titles) {
+            if (t.EncodedVideoBytes ||
+                std::any_of(t.Audio.begin(), t.Audio.end(),
+                            [](const TDiscAudio& a) { return a.EncodedBytes.has_value(); }) ||
+                std::any_of(t.Subtitles.begin(), t.Subtitles.end(),
+                            [](const TDiscSubtitles& s) { return s.EncodedBytes.has_value(); })) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TDiscPlan PlanOnce(const TDiscProject& p) {
+    TDiscPlan plan;
+    plan.Faults = DiscProjectFaults(p);
+    if (!plan.Faults.empty()) {
+        return plan;
+    }
+    const TCalcSettings& set = p.Settings;
+    const Ext bpk = set.KilobitSize == 0 ? 1000 : 1024;
+    const Ext step = set.WordAlign ? 16 : 8;
+    plan.Capacity = DiscCapacity(p);
+    plan.Reserve = static_cast<double>(static_cast<Ext>(plan.Capacity) * p.SafetyFactor / 100);
+    const Ext room = static_cast<Ext>(plan.Capacity) - plan.Reserve;
+
+    const TDvdStructure bare = EstimateDvdStructure(TDvdStreams{});
+    plan.VmgBytes = bare.IfoBytes;
+    plan.FileSystemBytes = bare.FileSystemBytes;
+
+    // Menus, slides and DVD-ROM files: sizes of their own.
+    std::int64_t fixed = plan.VmgBytes + plan.FileSystemBytes;
+    for (const TDiscMenu& m : p.Menus) {
+        plan.Menus.push_back(PlanMenu(m, set));
+        plan.MenuBytes += Trunc64(plan.Menus.back().Bytes);
+    }
+    TProjectInputs slides;
+    slides.SlideCount = p.Slides;
+    slides.SlideDuration = p.SlideDuration;
+    TCalcState slideState;
+    UpdateSlideStorage(slides, set, slideState, false);
+    plan.SlideBytes = WholeSectors(slideState.SlideStorage);
+    for (const TDvdRomFile& f : p.DvdRomFiles) {
+        plan.DvdRomBytes += WholeSectors(f.Bytes);
+    }
+    plan.DvdRomBytes += WholeSectors(p.DvdRomBytes);
+
+    // Each title's figures besides its video rate, and the ceiling the
+    // DVD's limits leave that rate.
+    std::vector<TSetWork> sets;
+    const Ext subtitleShareBps = static_cast<Ext>(SubtitleShareKbps(1000)) * 1000;
+    for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
+        const TDiscTitleSet& in = p.TitleSets[s];
+        TTitleSetPlan out;
+        for (const TDiscMenu& m : in.Menus) {
+            out.Menus.push_back(PlanMenu(m, set));
+            plan.MenuBytes += Trunc64(out.Menus.back().Bytes);
+        }
+        out.LayoutFault = LayoutFault(in);
+        TSetWork work;
+        std::array<Ext, CodecCount> codecBytes{};
+        for (std::size_t t = 0; t < in.Titles.size(); ++t) {
+            const TDiscTitle& title = in.Titles[t];
+            TTitleWork w;
+            w.Seconds = title.Seconds;
+            w.VideoBytesPerKbps = bpk / 8 * w.Seconds;
+            Ext muxBps = 0;
+            for (const TDiscAudio& a : title.Audio) {
+                const Ext bps = AudioBitsPerSecond(a);
+                muxBps += bps;
+                const Ext bytes =
+                    a.EncodedBytes ? static_cast<Ext>(*a.EncodedBytes) : bps / 8 * w.Seconds;
+                w.AudioBytes += bytes;
+                codecBytes[CodecIndex(a.Codec)] += bytes;
+            }
+            for (const TDiscSubtitles& sub : title.Subtitles) {
+                muxBps += subtitleShareBps;
+                w.SubtitleBytes += sub.EncodedBytes
+                                       ? static_cast<Ext>(*sub.EncodedBytes)
+                                       : static_cast<Ext>(sub.Subtitles) * set.SubtitleAllowance;
+            }
+            const Ext videoCeiling = static_cast<Ext>(DvdMaxVideoKbps) * 1000;
+            const Ext muxCeiling = static_cast<Ext>(DvdMuxRateKbps) * 1000 - muxBps;
+            w.CeilingBound =
+                muxCeiling < videoCeiling ? TTitleBound::Multiplex : TTitleBound::Video;
+            w.Ceiling = std::max<Ext>(0, AlignRate(std::min(videoCeiling, muxCeiling) / bpk, step));
+            if (title.EncodedVideoBytes) {
+                w.Mode = TRateMode::Encoded;
+                w.Kbps = static_cast<Ext>(*title.EncodedVideoBytes) / w.VideoBytesPerKbps;
+            } else if (title.FixedKbps) {
+                w.Mode = TRateMode::Fixed;
+                w.Kbps = *title.FixedKbps;
+                if (w.Kbps > w.Ceiling) {
+                    plan.Faults.push_back(
+                        {"titlesets[" + std::to_string(s) + "].titles[" + std::to_string(t) +
+                             "].videoRate",
+                         std::to_string(Trunc64(w.Kbps)) + " kbit/s is above the " +
+                             std::to_string(Trunc64(w.Ceiling)) + " kbit/s that " +
+                             (w.CeilingBound == TTitleBound::Video
+                                  ? "the DVD allows video"
+                                  : "the DVD's multiplex rate leaves beside its audio and "
+                                    "subtitles")});
+                }
+            } else {
+                w.Share = title.Share;
+            }
+            work.Seconds += w.Seconds;
+            work.SubtitleBytes += w.SubtitleBytes;
+            work.Titles.push_back(w);
+            out.Titles.emplace_back();
+        }
+        // The codec with the most bytes shares the title set's estimate; the
+        // others' packets are counted in sectors of their own.
+        const auto main = std::max_element(codecBytes.begin(), codecBytes.end());
+        work.MainCodec = static_cast<TAudioCodec>(main - codecBytes.begin());
+        work.MainAudioBytes = *main;
+        for (std::size_t c = 0; c < CodecCount; ++c) {
+            if (c != CodecIndex(work.MainCodec) && codecBytes[c] > 0) {
+                TDvdStreams other;
+                other.AudioBytes = static_cast<double>(codecBytes[c]);
+                other.AudioCodec = static_cast<TAudioCodec>(c);
+                work.OtherAudioVobBytes += EstimateDvdStructure(other).VobBytes;
+            }
+        }
+        sets.push_back(std::move(work));
+        plan.TitleSets.push_back(std::move(out));
+    }
+    if (!plan.Faults.empty()) {
+        plan.TitleSets.clear();
+        plan.Menus.clear();
+        return plan;
+    }
+    fixed += plan.MenuBytes + plan.SlideBytes + plan.DvdRomBytes;
+
+    // Every title's rate at a level: a shared title takes the level times
+    // its share, aligned down, at least one step and at most its ceiling.
+    std::vector<double> rates;
+    for (const TSetWork& w : sets) {
+        for (const TTitleWork& t : w.Titles) {
+            rates.push_back(static_cast<double>(t.Kbps));
+        }
+    }
+    const auto ratesAt = [&](Ext level) {
+        std::size_t i = 0;
+        for (const TSetWork& w : sets) {
+            for (const TTitleWork& t : w.Titles) {
+                if (t.Mode == TRateMode::Share) {
+                    const Ext aligned = std::max(step, AlignRate(level * t.Share, step));
+                    rates[i] = static_cast<double>(std::min(aligned, t.Ceiling));
+                }
+                ++i;
+            }
+        }
+    };
+    const auto totalAt = [&](Ext level) {
+        ratesAt(level);
+        std::int64_t total = fixed;
+        std::size_t first = 0;
+        for (const TSetWork& w : sets) {
+            total += SetBytesAt(w, rates, first, plan.VmgBytes).Bytes;
+            first += w.Titles.size();
+        }
+        return total;
+    };
+
+    // The highest level that fits: the total never falls as the level rises.
+    Ext top = step;
+    bool shared = false;
+    for (const TSetWork& w : sets) {
+        for (const TTitleWork& t : w.Titles) {
+            if (t.Mode == TRateMode::Share) {
+                shared = true;
+                top = std::max(top, (t.Ceiling + step) / t.Share);
+            }
+        }
+    }
+    Ext level = top;
+    if (shared && totalAt(top) > room) {
+        Ext lo = 0;
+        Ext hi = top;
+        while (hi - lo > 1e-4L) {
+            const Ext mid = (lo + hi) / 2;
+            (totalAt(mid) > room ? hi : lo) = mid;
+        }
+        level = lo;
+    }
+    totalAt(level);
+
+    // The plan at that level.
+    bool capacityBinds = false;
+    std::size_t i = 0;
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        TTitleSetPlan& out = plan.TitleSets[s];
+        for (std::size_t t = 0; t < sets[s].Titles.size(); ++t, ++i) {
+            const TTitleWork& w = sets[s].Titles[t];
+            TTitlePlan& tp = out.Titles[t];
+            tp.Kbps = rates[i];
+            tp.CeilingKbps = static_cast<double>(w.Ceiling);
+            tp.VideoBytes = static_cast<double>(static_cast<Ext>(tp.Kbps) * w.VideoBytesPerKbps);
+            tp.AudioBytes = static_cast<double>(w.AudioBytes);
+            tp.SubtitleBytes = static_cast<double>(w.SubtitleBytes);
+            tp.Vbr = ComputeVbrRange(static_cast<double>(step), tp.Kbps);
+            switch (w.Mode) {
+            case TRateMode::Encoded:
+                tp.Bound = TTitleBound::Encoded;
+                break;
+            case TRateMode::Fixed:
+                tp.Bound = TTitleBound::Fixed;
+                break;
+            case TRateMode::Share:
+                tp.Bound = tp.Kbps >= tp.CeilingKbps ? w.CeilingBound : TTitleBound::Capacity;
+                capacityBinds = capacityBinds || tp.Bound == TTitleBound::Capacity;
+                break;
+            }
+        }
+        const TSetBytes b = SetBytesAt(sets[s], rates, i - sets[s].Titles.size(), plan.VmgBytes);
+        out.Bytes = b.Bytes;
+        out.StructureBytes = b.Bytes - b.StreamBytes;
+    }
+    plan.DiscBytes = fixed;
+    for (const TTitleSetPlan& out : plan.TitleSets) {
+        plan.DiscBytes += out.Bytes;
+    }
+    plan.FreeBytes = static_cast<double>(room - plan.DiscBytes);
+    plan.Verdict = plan.DiscBytes <= room                              ? TDiscVerdict::Fits
+                   : plan.DiscBytes <= static_cast<Ext>(plan.Capacity) ? TDiscVerdict::FitsInReserve
+                                                                       : TDiscVerdict::Over;
+    if (capacityBinds) {
+        plan.Binding = "the capacity";
+    } else if (shared) {
+        plan.Binding = "the DVD's limits";
+    } else {
+        plan.Binding = "the fixed rates and encoded sizes";
+    }
+    return plan;
+}
+
+} // namespace
+
+TDiscPlan PlanDisc(const TDiscProject& project) {
+    TDiscPlan plan = PlanOnce(project);
+    if (!plan.Faults.empty()) {
+        return plan;
+    }
+    plan.Replanned = Measured(project);
+    const TDiscPlan earlier = plan.Replanned ? PlanOnce(WithoutMeasurements(project)) : plan;
+    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
+        for (std::size_t t = 0; t < plan.TitleSets[s].Titles.size(); ++t) {
+            plan.TitleSets[s].Titles[t].EarlierKbps = earlier.TitleSets[s].Titles[t].Kbps;
+        }
+        for (std::size_t m = 0; m < plan.TitleSets[s].Menus.size(); ++m) {
+            plan.TitleSets[s].Menus[m].EarlierBytes = earlier.TitleSets[s].Menus[m].Bytes;
+        }
+    }
+    for (std::size_t m = 0; m < plan.Menus.size(); ++m) {
+        plan.Menus[m].EarlierBytes = earlier.Menus[m].Bytes;
+    }
+    return plan;
+}
+
+std::string VerdictName(TDiscVerdict verdict) {
+    switch (verdict) {
+    case TDiscVerdict::Fits:
+        return "Fits";
+    case TDiscVerdict::FitsInReserve:
+        return "FitsInReserve";
+    case TDiscVerdict::Over:
+        break;
+    }
+    return "Over";
+}
+
+std::string BoundName(TTitleBound bound) {
+    switch (bound) {
+    case TTitleBound::Capacity:
+        return "Capacity";
+    case TTitleBound::Video:
+        return "Video";
+    case TTitleBound::Multiplex:
+        return "Multiplex";
+    case TTitleBound::Fixed:
+        return "Fixed";
+    case TTitleBound::Encoded:
+        break;
+    }
+    return "Encoded";
+}
+
+} // namespace vantrel

@@ -1,0 +1,230 @@
+#include "engine/disc_project.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/precision.h"
+
+namespace vantrel {
+
+namespace {
+
+std::string Number(double value) {
+    std::array<char, 32> buf{};
+    const auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value);
+    return std::string(buf.data(), res.ptr);
+}
+
+class TFaults {
+public:
+    std::vector<TDiscFault> List;
+
+    void Add(std::string where, std::string what) {
+        List.push_back({std::move(where), std::move(what)});
+    }
+    // A size or time: finite and not negative (positive when `positive`).
+    void Amount(const std::string& where, double value, bool positive = false) {
+        if (!std::isfinite(value) || value < 0 || (positive && value == 0)) {
+            Add(where, Number(value) + " is not " + (positive ? "above 0" : "0 or more"));
+        }
+    }
+    void Measured(const std::string& where, const std::optional<double>& bytes) {
+        if (bytes) {
+            Amount(where, *bytes);
+        }
+    }
+};
+
+std::string At(const std::string& where, const char* list, std::size_t index) {
+    return where + (where.empty() ? "" : ".") + list + "[" + std::to_string(index) + "]";
+}
+
+void AudioFaults(TFaults& f, const std::string& where, const TDiscAudio& a) {
+    switch (a.Codec) {
+    case TAudioCodec::Ac3:
+    case TAudioCodec::MpegAudio: {
+        const double most = a.Codec == TAudioCodec::Ac3 ? DvdMaxAc3Kbps : DvdMaxMpegAudioKbps;
+        if (!(a.Kbps > 0 && a.Kbps <= most)) {
+            f.Add(where + ".rate", Number(a.Kbps) + " kbit/s is not above 0 and at most the " +
+                                       Number(most) + " kbit/s of " +
+                                       (a.Codec == TAudioCodec::Ac3 ? "AC-3" : "MPEG audio") +
+                                       " on a DVD");
+        }
+        break;
+    }
+    case TAudioCodec::Pcm:
+        if (a.BitsPerSample != 16 && a.BitsPerSample != 20 && a.BitsPerSample != 24) {
+            f.Add(where + ".bits", std::to_string(a.BitsPerSample) +
+                                       " bits a sample: LPCM on a DVD has 16, 20 or 24");
+        }
+        break;
+    case TAudioCodec::None:
+    case TAudioCodec::Dts:
+        f.Add(where + ".codec", "the disc planner takes AC-3, MPEG audio or LPCM");
+        break;
+    }
+    if (a.SampleRate != DvdAudioSampleRate) {
+        f.Add(where + ".sampleRate", std::to_string(a.SampleRate) + " Hz: a DVD's audio is " +
+                                         std::to_string(DvdAudioSampleRate) + " Hz");
+    }
+    if (a.Channels < 1 || a.Channels > DvdMaxAudioChannels) {
+        f.Add(where + ".channels", std::to_string(a.Channels) + " channels: a DVD track has 1 to " +
+                                       std::to_string(DvdMaxAudioChannels));
+    }
+    f.Measured(where + ".encodedBytes", a.EncodedBytes);
+}
+
+void MenuFaults(TFaults& f, const std::string& where, const TDiscMenu& m) {
+    f.Amount(where + ".seconds", m.Seconds, true);
+    f.Amount(where + ".videoRate", m.VideoKbps, true);
+    if (!(m.VideoKbps <= DvdMaxVideoKbps)) {
+        f.Add(where + ".videoRate", Number(m.VideoKbps) + " kbit/s is above the DVD's " +
+                                        Number(DvdMaxVideoKbps) + " kbit/s of video");
+    }
+    if (!(m.AudioKbps >= 0 && m.AudioKbps <= DvdMaxAc3Kbps)) {
+        f.Add(where + ".audioRate", Number(m.AudioKbps) + " kbit/s is not 0 to the " +
+                                        Number(DvdMaxAc3Kbps) + " kbit/s of AC-3");
+    }
+    f.Measured(where + ".encodedBytes", m.EncodedBytes);
+}
+
+void TitleFaults(TFaults& f, const std::string& where, const TDiscTitle& t) {
+    f.Amount(where + ".seconds", t.Seconds, true);
+    if (t.Audio.size() > DvdMaxAudioStreams) {
+        f.Add(where + ".audio", std::to_string(t.Audio.size()) +
+                                    " tracks: a DVD title has at most " +
+                                    std::to_string(DvdMaxAudioStreams));
+    }
+    for (std::size_t i = 0; i < t.Audio.size(); ++i) {
+        AudioFaults(f, At(where, "audio", i), t.Audio[i]);
+    }
+    if (t.Subtitles.size() > DvdMaxSubpictureStreams) {
+        f.Add(where + ".subtitles", std::to_string(t.Subtitles.size()) +
+                                        " streams: a DVD title has at most " +
+                                        std::to_string(DvdMaxSubpictureStreams));
+    }
+    for (std::size_t i = 0; i < t.Subtitles.size(); ++i) {
+        const std::string at = At(where, "subtitles", i);
+        if (t.Subtitles[i].Subtitles < 0) {
+            f.Add(at + ".count", std::to_string(t.Subtitles[i].Subtitles) + " is not 0 or more");
+        }
+        f.Measured(at + ".encodedBytes", t.Subtitles[i].EncodedBytes);
+    }
+    if (t.Chapters.size() > DvdMaxChapters) {
+        f.Add(where + ".chapters", std::to_string(t.Chapters.size()) +
+                                       " chapters: a DVD title has at most " +
+                                       std::to_string(DvdMaxChapters));
+    }
+    for (std::size_t i = 0; i < t.Chapters.size(); ++i) {
+        const double c = t.Chapters[i];
+        if (!(c >= 0 && c < t.Seconds) || (i > 0 && !(c > t.Chapters[i - 1]))) {
+            f.Add(At(where, "chapters", i),
+                  Number(c) + " s is not after the chapter before and inside the title");
+        }
+    }
+    if (!(t.Share > 0) || !std::isfinite(t.Share)) {
+        f.Add(where + ".share", Number(t.Share) + " is not above 0");
+    }
+    if (t.FixedKbps) {
+        f.Amount(where + ".videoRate", *t.FixedKbps, true);
+    }
+    f.Measured(where + ".encodedVideoBytes", t.EncodedVideoBytes);
+}
+
+} // namespace
+
+TTvSystem TvSystemOf(TFrameRate rate) {
+    return rate == TFrameRate::Pal25 ? TTvSystem::Pal : TTvSystem::Ntsc;
+}
+
+TDiscProject NewDiscProject(int target, double capacity, const TCalcSettings& settings) {
+    TDiscProject p;
+    p.Target = target;
+    p.Capacity = target == UserDefinedTarget ? capacity : 0;
+    p.Settings = settings;
+    p.SafetyFactor = settings.DefaultSafetyFactor;
+    return p;
+}
+
+double DiscCapacity(const TDiscProject& p) {
+    return TargetCapacity(p.Target, p.Capacity);
+}
+
+long double AudioBitsPerSecond(const TDiscAudio& a) {
+    if (a.Codec == TAudioCodec::Pcm) {
+        return static_cast<Ext>(a.SampleRate) * a.Channels * a.BitsPerSample;
+    }
+    return static_cast<Ext>(a.Kbps) * 1000;
+}
+
+std::vector<TDiscFault> DiscProjectFaults(const TDiscProject& p) {
+    TFaults f;
+    if (p.Target < 1 || p.Target >= TargetCount) {
+        f.Add("target",
+              std::to_string(p.Target) + " is no target: 1 to " + std::to_string(TargetCount - 1));
+    } else if (!(DiscCapacity(p) > 0) || !std::isfinite(DiscCapacity(p))) {
+        f.Add("capacity", Number(p.Capacity) + " bytes is not above 0");
+    }
+    if (!(p.SafetyFactor >= 0 && p.SafetyFactor < 100)) {
+        f.Add("safety", Number(p.SafetyFactor) + " % is not 0 to below 100");
+    }
+    if (p.Settings.KilobitSize != 0 && p.Settings.KilobitSize != 1) {
+        f.Add("settings.kilobit", "a kilobit is 1000 or 1024 bits");
+    }
+    if (p.TitleSets.empty() || p.TitleSets.size() > DvdMaxTitles) {
+        f.Add("titlesets", std::to_string(p.TitleSets.size()) + " title sets: a DVD has 1 to " +
+                               std::to_string(DvdMaxTitles));
+    }
+    std::size_t titles = 0;
+    for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
+        const TDiscTitleSet& set = p.TitleSets[s];
+        const std::string where = At("", "titlesets", s);
+        if (set.Titles.empty()) {
+            f.Add(where + ".titles", "a title set holds at least one title");
+        }
+        titles += set.Titles.size();
+        for (std::size_t t = 0; t < set.Titles.size(); ++t) {
+            TitleFaults(f, At(where, "titles", t), set.Titles[t]);
+        }
+        for (std::size_t m = 0; m < set.Menus.size(); ++m) {
+            MenuFaults(f, At(where, "menus", m), set.Menus[m]);
+        }
+    }
+    // One TV system for the whole disc: the first title's.
+    std::optional<TTvSystem> system;
+    for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
+        for (std::size_t t = 0; t < p.TitleSets[s].Titles.size(); ++t) {
+            const TTvSystem own = TvSystemOf(p.TitleSets[s].Titles[t].Frames);
+            if (!system) {
+                system = own;
+            } else if (own != *system) {
+                f.Add(At(At("", "titlesets", s), "titles", t) + ".frameRate",
+                      "a disc is PAL or NTSC throughout, and its first title is " +
+                          std::string(*system == TTvSystem::Pal ? "PAL" : "NTSC"));
+            }
+        }
+    }
+    if (titles > DvdMaxTitles) {
+        f.Add("titlesets", std::to_string(titles) + " titles: a DVD has at most " +
+                               std::to_string(DvdMaxTitles));
+    }
+    for (std::size_t m = 0; m < p.Menus.size(); ++m) {
+        MenuFaults(f, At("", "menus", m), p.Menus[m]);
+    }
+    if (p.Slides < 0) {
+        f.Add("slides", std::to_string(p.Slides) + " is not 0 or more");
+    }
+    if (p.SlideDuration < 0 || p.SlideDuration > 255) {
+        f.Add("slideDuration", std::to_string(p.SlideDuration) + " s is not 0 to 255");
+    }
+    for (std::size_t i = 0; i < p.DvdRomFiles.size(); ++i) {
+        f.Amount(At("", "dvdrom", i) + ".bytes", p.DvdRomFiles[i].Bytes);
+    }
+    f.Amount("dvdromBytes", p.DvdRomBytes);
+    return f.List;
+}
+
+} // namespace vantrel

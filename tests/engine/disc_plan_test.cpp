@@ -1,0 +1,385 @@
+#include "engine/disc_plan.h"
+
+#include <cmath>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "engine/catalogues.h"
+#include "engine/dvd_structure.h"
+#include "engine/project.h"
+
+namespace vantrel {
+namespace {
+
+TDiscAudio Track(TAudioCodec codec, double kbps, int channels = 2, std::string language = "en") {
+    TDiscAudio a;
+    a.Codec = codec;
+    a.Kbps = kbps;
+    a.Channels = channels;
+    a.Language = std::move(language);
+    return a;
+}
+
+TDiscTitle Title(double seconds, std::vector<TDiscAudio> audio = {Track(TAudioCodec::Ac3, 192)}) {
+    TDiscTitle t;
+    t.Seconds = seconds;
+    t.Audio = std::move(audio);
+    return t;
+}
+
+TDiscProject Disc(int target, std::vector<std::vector<TDiscTitle>> sets) {
+    TDiscProject p = NewDiscProject(target, 0, TCalcSettings{});
+    p.TitleSets.clear();
+    for (auto& titles : sets) {
+        p.TitleSets.push_back({std::move(titles), {}});
+    }
+    return p;
+}
+
+TDiscMenu Menu(TMenuKind kind, double seconds) {
+    TDiscMenu m;
+    m.Kind = kind;
+    m.Seconds = seconds;
+    return m;
+}
+
+double Room(const TDiscPlan& plan) {
+    return plan.Capacity - plan.Reserve;
+}
+
+// Every share-planned title one step higher than planned, as fixed rates:
+// the disc that results must not fit, or the plan left room unused.
+TDiscProject OneStepHigher(TDiscProject p, const TDiscPlan& plan) {
+    const double step = p.Settings.WordAlign ? 16 : 8;
+    for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
+        for (std::size_t t = 0; t < p.TitleSets[s].Titles.size(); ++t) {
+            TDiscTitle& title = p.TitleSets[s].Titles[t];
+            const TTitlePlan& planned = plan.TitleSets[s].Titles[t];
+            if (!title.FixedKbps && !title.EncodedVideoBytes) {
+                title.FixedKbps =
+                    planned.Bound == TTitleBound::Capacity ? planned.Kbps + step : planned.Kbps;
+            }
+        }
+    }
+    return p;
+}
+
+// Discs that fill their capacity: every rate aligned, as high as the disc
+// allows, equal shares at equal rates, shares scaling them, fixed rates
+// kept, and a title its DVD limit holds down leaving the rest to the others.
+TEST(PlanDisc, FillsTheDiscWithinEveryLimit) {
+    TDiscProject threeEqual = Disc(Dvd5, {{Title(3600), Title(1800)}, {Title(2400)}});
+    TDiscProject shares = Disc(Dvd5, {{Title(3600), Title(3600)}});
+    shares.TitleSets[0].Titles[1].Share = 2;
+    TDiscProject fixed = Disc(Dvd5, {{Title(3600), Title(3600)}});
+    fixed.TitleSets[0].Titles[0].FixedKbps = 2000;
+    // Extras with LPCM and AC-3 reach the multiplex rate long before the feature.
+    TDiscProject capped =
+        Disc(Dvd9, {{Title(7200)},
+                    {Title(600, {Track(TAudioCodec::Pcm, 0), Track(TAudioCodec::Ac3, 448, 6)})}});
+    TDiscProject wordAligned = Disc(Dvd5, {{Title(5000), Title(700)}});
+    wordAligned.Settings.WordAlign = true;
+    wordAligned.Settings.KilobitSize = 1;
+    TDiscProject crowded = Disc(Dvd5, {{Title(4000)}});
+    crowded.Menus.push_back(Menu(TMenuKind::Motion, 60));
+    crowded.TitleSets[0].Menus.push_back(TDiscMenu{});
+    crowded.Slides = 40;
+    crowded.SlideDuration = 5;
+    crowded.DvdRomBytes = 300e6;
+    crowded.TitleSets[0].Titles[0].Subtitles = {{"en", 900, {}}, {"de", 900, {}}};
+    const struct {
+        const char* name;
+        TDiscProject project;
+    } discs[] = {{"three equal titles in two sets", threeEqual},
+                 {"a share of 2", shares},
+                 {"a fixed rate", fixed},
+                 {"a capped title", capped},
+                 {"1024-bit kilobits, 16 kbit/s steps", wordAligned},
+                 {"menus, slides, DVD-ROM and subtitles", crowded}};
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.name);
+        const TDiscPlan plan = PlanDisc(d.project);
+        ASSERT_TRUE(plan.Faults.empty());
+        EXPECT_EQ(plan.Verdict, TDiscVerdict::Fits);
+        EXPECT_EQ(plan.Binding, "the capacity");
+        EXPECT_LE(plan.DiscBytes, Room(plan));
+        EXPECT_EQ(plan.DiscBytes % DvdSectorBytes, 0);
+        const double step = d.project.Settings.WordAlign ? 16 : 8;
+        for (const TTitleSetPlan& set : plan.TitleSets) {
+            for (const TTitlePlan& t : set.Titles) {
+                EXPECT_EQ(std::fmod(t.Kbps, step), 0) << t.Kbps;
+                EXPECT_LE(t.Kbps, t.CeilingKbps);
+                EXPECT_TRUE(t.Vbr.has_value());
+            }
+        }
+        const TDiscPlan higher = PlanDisc(OneStepHigher(d.project, plan));
+        ASSERT_TRUE(higher.Faults.empty());
+        EXPECT_NE(higher.Verdict, TDiscVerdict::Fits);
+    }
+
+    const auto rate = [](const TDiscProject& p, std::size_t s, std::size_t t) {
+        return PlanDisc(p).TitleSets[s].Titles[t].Kbps;
+    };
+    EXPECT_EQ(rate(threeEqual, 0, 0), rate(threeEqual, 0, 1));
+    EXPECT_EQ(rate(threeEqual, 0, 0), rate(threeEqual, 1, 0));
+    EXPECT_NEAR(rate(shares, 0, 1), 2 * rate(shares, 0, 0), 16);
+    EXPECT_EQ(rate(fixed, 0, 0), 2000);
+    EXPECT_GT(rate(fixed, 0, 1), rate(threeEqual, 0, 0));
+
+    const TDiscPlan c = PlanDisc(capped);
+    EXPECT_EQ(c.TitleSets[1].Titles[0].Bound, TTitleBound::Multiplex);
+    EXPECT_EQ(c.TitleSets[1].Titles[0].Kbps, 8096);
+    EXPECT_EQ(c.TitleSets[0].Titles[0].Bound, TTitleBound::Capacity);
+    EXPECT_GT(c.TitleSets[0].Titles[0].Kbps, 8096);
+}
+
+TEST(PlanDisc, NamesTheLimitThatHoldsATitle) {
+    const TDiscAudio ac3 = Track(TAudioCodec::Ac3, 192);
+    const TDiscAudio ac3Full = Track(TAudioCodec::Ac3, 448, 6);
+    TDiscAudio pcm = Track(TAudioCodec::Pcm, 0);
+    const struct {
+        const char* name;
+        std::vector<TDiscAudio> audio;
+        int subtitleStreams;
+        int kilobit;
+        double kbps;
+        TTitleBound bound;
+    } cases[] = {
+        {"AC-3 beside video at its ceiling", {ac3}, 0, 0, 9800, TTitleBound::Video},
+        {"1024-bit kilobits: 9800 of 1000 bits", {ac3}, 0, 1, 9568, TTitleBound::Video},
+        {"AC-3 at 448 leaves 10,080 less 448", {ac3Full}, 0, 0, 9632, TTitleBound::Multiplex},
+        // 10,080 less 1536 of LPCM and 448 of AC-3.
+        {"LPCM and AC-3 fill the multiplex", {pcm, ac3Full}, 0, 0, 8096, TTitleBound::Multiplex},
+        // 10,080 less three tracks and two subpicture streams of 64 each.
+        {"tracks and subpictures",
+         {ac3Full, ac3Full, Track(TAudioCodec::MpegAudio, 384)},
+         2,
+         0,
+         8672,
+         TTitleBound::Multiplex},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDiscProject p = Disc(Dvd9, {{Title(120, c.audio)}});
+        p.TitleSets[0].Titles[0].Subtitles.resize(static_cast<std::size_t>(c.subtitleStreams));
+        p.Settings.KilobitSize = c.kilobit;
+        const TDiscPlan plan = PlanDisc(p);
+        ASSERT_TRUE(plan.Faults.empty());
+        EXPECT_EQ(plan.TitleSets[0].Titles[0].Kbps, c.kbps);
+        EXPECT_EQ(plan.TitleSets[0].Titles[0].Bound, c.bound);
+        EXPECT_EQ(plan.Binding, "the DVD's limits");
+        EXPECT_EQ(plan.Verdict, TDiscVerdict::Fits);
+    }
+}
+
+TEST(PlanDisc, SaysHowTheDiscFits) {
+    // One hour at a fixed rate: about 2.3 GB against the capacities below.
+    const struct {
+        double capacity;
+        TDiscVerdict verdict;
+    } cases[] = {{2.4e9, TDiscVerdict::Fits},
+                 {2.3e9, TDiscVerdict::FitsInReserve},
+                 {2.2e9, TDiscVerdict::Over}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        TDiscProject p = NewDiscProject(UserDefinedTarget, c.capacity, TCalcSettings{});
+        p.TitleSets[0].Titles = {Title(3600)};
+        p.TitleSets[0].Titles[0].FixedKbps = 4800;
+        const TDiscPlan plan = PlanDisc(p);
+        EXPECT_EQ(plan.Verdict, c.verdict) << plan.DiscBytes;
+        EXPECT_EQ(plan.FreeBytes, Room(plan) - static_cast<double>(plan.DiscBytes));
+        EXPECT_EQ(plan.Binding, "the fixed rates and encoded sizes");
+    }
+}
+
+// Where both model the same disc (one title, one AC-3 track, subtitles, no
+// menus), the disc plan's size is the classic plan's structure estimate.
+TEST(PlanDisc, OneTitleAgreesWithTheClassicEstimate) {
+    TProject classic;
+    classic.Target = Dvd5;
+    classic.VideoTime = THms{1, 30, 0};
+    classic.AudioRate = 192;
+    classic.SubtitleCount = 700;
+    classic.MenuCount = 0;
+    const TProjectPlan plan = PlanProject(classic);
+    const auto check =
+        CheckDvdStructure(plan.Inputs, classic.Settings, plan.State, plan.Calc.Result);
+    ASSERT_TRUE(check.has_value());
+
+    TDiscProject p = Disc(Dvd5, {{Title(5400)}});
+    p.TitleSets[0].Titles[0].FixedKbps = plan.State.RecommendedBitrate;
+    p.TitleSets[0].Titles[0].Subtitles = {{"en", 700, {}}};
+    const TDiscPlan disc = PlanDisc(p);
+    ASSERT_TRUE(disc.Faults.empty());
+    EXPECT_EQ(disc.DiscBytes, check->Estimate.DiscBytes);
+    EXPECT_EQ(disc.TitleSets[0].Bytes + disc.VmgBytes + disc.FileSystemBytes,
+              check->Estimate.DiscBytes);
+}
+
+TEST(PlanDisc, MenusAtTheSizeOfTheirEncode) {
+    // A 45 s motion menu at ffmpeg's DVD defaults, authored: 36,950,016 bytes.
+    TDiscProject p = Disc(Dvd5, {{Title(600)}});
+    p.TitleSets[0].Menus = {Menu(TMenuKind::Motion, 45)};
+    const TDiscPlan plan = PlanDisc(p);
+    EXPECT_NEAR(plan.TitleSets[0].Menus[0].Bytes, 36950016, 36950016 * 0.02);
+    EXPECT_EQ(plan.MenuBytes, plan.TitleSets[0].Menus[0].Bytes);
+    // A still menu of a second with buttons: 180 to 635 KB measured.
+    p.TitleSets[0].Menus = {TDiscMenu{}};
+    const double still = PlanDisc(p).MenuBytes;
+    EXPECT_GE(still, 635e3);
+    EXPECT_LE(still, 1e6);
+}
+
+// Measured sizes are fixed and the rest of the disc is planned again into
+// what remains; each rate keeps the one planned before beside it.
+TEST(PlanDisc, ReplansAroundWhatWasEncoded) {
+    const TDiscProject before = Disc(Dvd5, {{Title(3600), Title(3600)}, {Title(1800)}});
+    const TDiscPlan first = PlanDisc(before);
+    ASSERT_TRUE(first.Faults.empty());
+    EXPECT_FALSE(first.Replanned);
+
+    const struct {
+        const char* name;
+        double videoFactor; // the first title's encode against its plan
+        bool lower;         // the others' rates fall
+    } cases[] = {{"encoded 3 % larger", 1.03, true}, {"encoded 5 % smaller", 0.95, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TDiscProject after = before;
+        after.TitleSets[0].Titles[0].EncodedVideoBytes =
+            first.TitleSets[0].Titles[0].VideoBytes * c.videoFactor;
+        after.TitleSets[0].Titles[0].Audio[0].EncodedBytes =
+            first.TitleSets[0].Titles[0].AudioBytes;
+        const TDiscPlan plan = PlanDisc(after);
+        ASSERT_TRUE(plan.Faults.empty());
+        EXPECT_TRUE(plan.Replanned);
+        const TTitlePlan& encoded = plan.TitleSets[0].Titles[0];
+        EXPECT_EQ(encoded.Bound, TTitleBound::Encoded);
+        EXPECT_NEAR(encoded.Kbps, first.TitleSets[0].Titles[0].Kbps * c.videoFactor, 0.01);
+        EXPECT_EQ(encoded.VideoBytes, after.TitleSets[0].Titles[0].EncodedVideoBytes);
+        for (const auto& [s, t] : {std::pair{0, 0}, std::pair{0, 1}, std::pair{1, 0}}) {
+            EXPECT_EQ(plan.TitleSets[s].Titles[t].EarlierKbps, first.TitleSets[s].Titles[t].Kbps);
+        }
+        const double rest = plan.TitleSets[0].Titles[1].Kbps;
+        EXPECT_EQ(rest, plan.TitleSets[1].Titles[0].Kbps);
+        if (c.lower) {
+            EXPECT_LT(rest, first.TitleSets[0].Titles[1].Kbps);
+        } else {
+            EXPECT_GT(rest, first.TitleSets[0].Titles[1].Kbps);
+        }
+        EXPECT_EQ(plan.Verdict, TDiscVerdict::Fits);
+        EXPECT_NE(PlanDisc(OneStepHigher(after, plan)).Verdict, TDiscVerdict::Fits);
+    }
+
+    // A menu encoded far larger than planned takes its bytes from the titles.
+    TDiscProject menu = before;
+    menu.Menus = {TDiscMenu{}};
+    const TDiscPlan planned = PlanDisc(menu);
+    menu.Menus[0].EncodedBytes = 50e6;
+    const TDiscPlan measured = PlanDisc(menu);
+    EXPECT_TRUE(measured.Menus[0].Encoded);
+    EXPECT_EQ(measured.Menus[0].EarlierBytes, planned.Menus[0].Bytes);
+    EXPECT_GT(measured.Menus[0].Bytes, 50e6);
+    EXPECT_LT(measured.TitleSets[0].Titles[0].Kbps, planned.TitleSets[0].Titles[0].Kbps);
+}
+
+TEST(PlanDisc, TitleSetsOfOneStreamLayout) {
+    TDiscProject p = Disc(Dvd5, {{Title(600), Title(600)}, {Title(600)}});
+    EXPECT_EQ(PlanDisc(p).TitleSets[0].LayoutFault, "");
+    p.TitleSets[0].Titles[1].Audio.push_back(Track(TAudioCodec::MpegAudio, 224, 2, "de"));
+    p.TitleSets[1].Titles[0].Aspect = TAspect::Standard4x3;
+    const TDiscPlan plan = PlanDisc(p);
+    EXPECT_NE(plan.TitleSets[0].LayoutFault.find("title 2 has other audio tracks"),
+              std::string::npos);
+    EXPECT_NE(plan.TitleSets[0].LayoutFault.find("a title set of its own"), std::string::npos);
+    // A title set of one title has one layout, whatever it is.
+    EXPECT_EQ(plan.TitleSets[1].LayoutFault, "");
+}
+
+TEST(DiscProjectFaults, NamesWhereAndWhat) {
+    const auto one = [](auto change) {
+        TDiscProject p = Disc(Dvd5, {{Title(600)}});
+        change(p);
+        return p;
+    };
+    const auto title = [](TDiscProject& p) -> TDiscTitle& { return p.TitleSets[0].Titles[0]; };
+    const struct {
+        const char* where;
+        TDiscProject project;
+    } cases[] = {
+        {"target", one([](TDiscProject& p) { p.Target = 0; })},
+        {"capacity", one([](TDiscProject& p) { p.Target = UserDefinedTarget; })},
+        {"titlesets", one([](TDiscProject& p) { p.TitleSets.clear(); })},
+        {"titlesets", one([&](TDiscProject& p) { p.TitleSets[0].Titles.assign(100, Title(60)); })},
+        {"titlesets[1].titles", one([](TDiscProject& p) { p.TitleSets.push_back({}); })},
+        {"titlesets[0].titles[0].seconds", one([&](TDiscProject& p) { title(p).Seconds = 0; })},
+        {"titlesets[0].titles[0].audio[0].rate",
+         one([&](TDiscProject& p) { title(p).Audio[0].Kbps = 640; })},
+        {"titlesets[0].titles[0].audio[1].rate", one([&](TDiscProject& p) {
+             title(p).Audio.push_back(Track(TAudioCodec::MpegAudio, 448));
+         })},
+        {"titlesets[0].titles[0].audio[0].sampleRate",
+         one([&](TDiscProject& p) { title(p).Audio[0].SampleRate = 44100; })},
+        {"titlesets[0].titles[0].audio[0].channels",
+         one([&](TDiscProject& p) { title(p).Audio[0].Channels = 9; })},
+        {"titlesets[0].titles[0].audio[0].bits", one([&](TDiscProject& p) {
+             title(p).Audio[0] = Track(TAudioCodec::Pcm, 0);
+             title(p).Audio[0].BitsPerSample = 18;
+         })},
+        {"titlesets[0].titles[0].audio",
+         one([&](TDiscProject& p) { title(p).Audio.assign(9, Track(TAudioCodec::Ac3, 192)); })},
+        {"titlesets[0].titles[0].subtitles",
+         one([&](TDiscProject& p) { title(p).Subtitles.resize(33); })},
+        {"titlesets[0].titles[0].chapters[2]", one([&](TDiscProject& p) {
+             title(p).Chapters = {0, 300, 200};
+         })},
+        {"titlesets[0].titles[0].chapters[0]",
+         one([&](TDiscProject& p) { title(p).Chapters = {600}; })},
+        {"titlesets[0].titles[0].share", one([&](TDiscProject& p) { title(p).Share = 0; })},
+        {"titlesets[0].titles[0].videoRate",
+         one([&](TDiscProject& p) { title(p).FixedKbps = 9900; })},
+        {"titlesets[1].titles[0].frameRate", one([](TDiscProject& p) {
+             p.TitleSets.push_back({{Title(60)}, {}});
+             p.TitleSets[1].Titles[0].Frames = TFrameRate::Film23976;
+         })},
+        {"titlesets[0].menus[0].seconds",
+         one([](TDiscProject& p) { p.TitleSets[0].Menus = {Menu(TMenuKind::Still, -1)}; })},
+        {"menus[0].audioRate", one([](TDiscProject& p) {
+             p.Menus = {Menu(TMenuKind::Still, 1)};
+             p.Menus[0].AudioKbps = 640;
+         })},
+        {"dvdrom[0].bytes", one([](TDiscProject& p) {
+             p.DvdRomFiles = {{"a.pdf", -1}};
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        const TDiscPlan plan = PlanDisc(c.project);
+        ASSERT_EQ(plan.Faults.size(), 1u);
+        EXPECT_EQ(plan.Faults[0].Where, c.where);
+        EXPECT_FALSE(plan.Faults[0].What.empty());
+        EXPECT_TRUE(plan.TitleSets.empty());
+    }
+}
+
+// Every target starts as a DVD author expects: one title set and the
+// settings' margin, the size and capacity targets too.
+TEST(NewDiscProject, EveryTargetPlansWithItsDefaults) {
+    TCalcSettings settings;
+    settings.DefaultSafetyFactor = 2.5;
+    for (int target = 1; target < TargetCount; ++target) {
+        SCOPED_TRACE(target);
+        TDiscProject p = NewDiscProject(target, 4e9, settings);
+        EXPECT_EQ(p.TitleSets.size(), 1u);
+        EXPECT_EQ(p.SafetyFactor, 2.5);
+        p.TitleSets[0].Titles = {Title(600)};
+        const TDiscPlan plan = PlanDisc(p);
+        ASSERT_TRUE(plan.Faults.empty());
+        EXPECT_GT(plan.Capacity, 0);
+        EXPECT_DOUBLE_EQ(plan.Reserve, plan.Capacity * 0.025);
+    }
+}
+
+} // namespace
+} // namespace vantrel
