@@ -1,6 +1,7 @@
 // The planner's pieces in-process: reading option values, and the JSON of
 // whole command lines run through RunCommand.
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -13,7 +14,9 @@
 #include "engine/catalogues.h"
 #include "engine/version.h"
 #include "planner/command.h"
+#include "planner/options.h"
 #include "planner/parse.h"
+#include "settings/inputs_table.h"
 
 namespace vantrel::plan {
 namespace {
@@ -136,6 +139,36 @@ TEST(ParseNumber, AcceptsOnlyWholeFiniteNumbers) {
         EXPECT_THROW(ParseNumber("--x", bad), TUsageError);
     }
     EXPECT_THROW(ParseWhole("--x", "2.5"), TUsageError);
+
+    // The output's decimal character reads as the point, beside the point.
+    const struct {
+        const char* text;
+        const char* decimal;
+        double value; // NaN: a usage error
+    } decimals[] = {
+        {"2,08", ",", 2.08}, {"1.5", ",", 1.5},      {"2,08", ".", NAN},
+        {"1,5,0", ",", NAN}, {"1,5", "\u066b", NAN}, {"1\u066b5", "\u066b", 1.5},
+    };
+    for (const auto& c : decimals) {
+        SCOPED_TRACE(std::string(c.text) + " with " + c.decimal);
+        if (std::isnan(c.value)) {
+            EXPECT_THROW(ParseNumber("--x", c.text, c.decimal), TUsageError);
+        } else {
+            EXPECT_EQ(ParseNumber("--x", c.text, c.decimal), c.value);
+        }
+    }
+}
+
+// The inputs table names the planner's options: the request looks them up
+// by the table's names.
+TEST(InputsTable, EveryOptionIsThePlanners) {
+    TCommandLine cmd;
+    for (const settings::TInput& input : settings::InputsTable) {
+        SCOPED_TRACE(input.Name);
+        if (!input.Option.empty()) {
+            EXPECT_NE(cmd.App.get_option_no_throw(std::string(input.Option)), nullptr);
+        }
+    }
 }
 
 // Runs the whole planner in-process with the C separators and returns its JSON.
