@@ -192,7 +192,8 @@ TDiscName DiscName(const std::string& upper) {
     const int set = (upper[4] - '0') * 10 + (upper[5] - '0');
     const int part = upper[7] - '0';
     const std::string type = upper.substr(9);
-    if (set == 0 || (type == "VOB" ? false : (type != "IFO" && type != "BUP") || part != 0)) {
+    const bool table = (type == "IFO" || type == "BUP") && part == 0;
+    if (set == 0 || (type != "VOB" && !table)) {
         return n;
     }
     n.TitleSet = set;
@@ -239,8 +240,7 @@ double TitleSetSeconds(const TByteBlock& ifo, std::uint64_t fileSize) {
     }
     const std::string beyond =
         ifo.size() < fileSize ? "beyond the first " + GroupedCount(MaxTableBytes) +
-                                    " bytes, where a "
-                                    "disc's tables lie"
+                                    " bytes, where a disc's tables lie"
                               : "past the end of the file (" + GroupedCount(fileSize) + " bytes)";
     if (table + 8 > ifo.size()) {
         throw TDiscDamage{where + " lies " + beyond};

@@ -265,6 +265,19 @@ TEST(AuthoredDisc, FolderAndImageGiveSizeAndRunningTime) {
     EXPECT_EQ(l->Seconds, 11);
     EXPECT_EQ(l->FolderBytes, WholeFolderBytes);
 
+    // Files of other names go onto the disc but are no title set, however
+    // much they look like one.
+    TDisc odd = WholeDisc();
+    for (const char* name : {"VTS_1A_0.IFO", "VTS_00_0.IFO", "VTS_01_1.IFO", "VTS_01_0.IFO.OLD"}) {
+        odd.push_back({name, FindDiscFile(odd, "VTS_01_0.IFO")->Bytes});
+    }
+    const TTempFolder other;
+    const auto o = ReadAuthoredDisc("--encoded", WriteFolder(other, odd).string());
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->TitleSets, 1);
+    EXPECT_EQ(o->Seconds, 11);
+    EXPECT_EQ(o->FolderBytes, WholeFolderBytes + 4 * 2 * 2048);
+
     const std::string iso = IsoImage(IsoFiles(WholeDisc()));
     WriteDiscFile(tmp.File("disc.iso"), iso);
     const auto i = ReadAuthoredDisc("--encoded", tmp.File("disc.iso"));
