@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/media_budget.h"
+#include "engine/shown_name.h"
 #include "probe/probe_loader.h"
 #include "ui/main_window.h"
 #include "ui/widgets/spin_edit.h"
@@ -27,6 +28,13 @@ QString TimeText(const TVideoTime& t) {
         .arg(t.Hours)
         .arg(t.Minutes, 2, 10, QLatin1Char('0'))
         .arg(t.Seconds, 2, 10, QLatin1Char('0'));
+}
+
+// A file's name as the note shows it: one line, its control characters
+// escaped as the planner shows them.
+QString ShownFileName(const QString& path) {
+    const std::string name = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
+    return QString::fromStdString(ShownName(name));
 }
 
 // Assigns a field as the program assigns its own spin edits; when the value
@@ -103,7 +111,7 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
         if (!path.isEmpty() && QFileInfo(path).isFile())
             files << path;
         else if (!path.isEmpty())
-            problems << QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(),
+            problems << QStringLiteral("%1: %2").arg(ShownFileName(path),
                                                      QFileInfo(path).isDir()
                                                          ? QStringLiteral("a folder, not a file")
                                                          : QStringLiteral("no such file"));
@@ -122,7 +130,7 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
     for (const QString& path : files) {
         probe::TMediaInfo info;
         probe_(QFile::encodeName(path).constData(), &info);
-        const QString name = QFileInfo(path).fileName();
+        const QString name = ShownFileName(path);
         if (!info.Ok())
             problems << QStringLiteral("%1: %2").arg(name, QString::fromStdString(info.Error));
         else if (!info.Duration)

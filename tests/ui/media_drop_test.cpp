@@ -176,6 +176,15 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
              qPrintable(note->text()));
     QVERIFY(note->text().startsWith(QStringLiteral("The video time counts 1 of 2 files.")));
 
+    // A name keeps to its line, its control characters escaped.
+    QFile::copy(dir_.filePath(QStringLiteral("notes.txt")),
+                dir_.filePath(QStringLiteral("a\nb\x1b.txt")));
+    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"),
+                            QUrl::fromLocalFile(dir_.filePath(QStringLiteral("a\nb\x1b.txt")))}));
+    QVERIFY2(drop_->Note()->text().endsWith(
+                 QStringLiteral("\na\\x0ab\\x1b.txt: not a media file, or damaged")),
+             qPrintable(drop_->Note()->text()));
+
     // Only unreadable files: the note says so, the time stays.
     QVERIFY(DropOn(Main(), {text}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
