@@ -37,9 +37,13 @@ constexpr double TCalcState::*StorageFigures[] = {
     &TCalcState::SafetyReserve,       &TCalcState::NonVideoStorage,
 };
 
+} // namespace
+
 Ext DvdRomBytes(const TProjectInputs& in) {
     return static_cast<Ext>(in.DVDRomData) * BytesPerMegabyte;
 }
+
+namespace {
 
 // One pass of the fit at an aligned rate: the stream bytes, their multiplex
 // allowance and the fit total, each rounded to double as it is stored.

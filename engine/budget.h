@@ -25,6 +25,9 @@ struct TBudgetResult {
 // ends in the fault state exactly as a zero video time does.
 using TGuardedTail = std::function<void(TBudgetResult&)>;
 
+// The DVD-ROM data's allowance: the megabytes typed, each 1,048,576 bytes.
+long double DvdRomBytes(const TProjectInputs& inputs);
+
 // Per-subtitle-stream deduction in kbit/s, held in the extended format.
 inline constexpr long double SubtitleStreamKbps = 63.488L;
 

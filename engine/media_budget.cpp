@@ -50,6 +50,12 @@ TVideoTime VideoTimeFields(std::int64_t seconds) {
     return t;
 }
 
+double RawPcmSeconds(std::int64_t bytes, const TPcmLayout& layout) {
+    const Ext perSecond =
+        static_cast<Ext>(layout.SampleRate) * layout.Bits / BitsPerByte * layout.Channels;
+    return perSecond > 0 ? static_cast<double>(std::max<std::int64_t>(bytes, 0) / perSecond) : 0;
+}
+
 TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
                            std::span<const TEncodedFile> files,
                            const std::optional<TDvdContext>& dvd) {
@@ -63,15 +69,25 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
     bool anyAudio = false;
     Ext elementary = 0;
     Ext program = 0;
+    bool anyMenu = false;
+    Ext menus = 0;
     for (const TEncodedFile& f : files) {
-        anyVideo = anyVideo || f.HasVideo;
-        anyAudio = anyAudio || f.HasAudio;
-        (f.Elementary ? elementary : program) += f.Bytes;
-
         TEncodedFileCheck fc;
         if (f.Seconds && *f.Seconds > 0)
             fc.DeliveredKbps =
                 static_cast<double>(f.Bytes * BitsPerByte / bitsPerKilobit / *f.Seconds);
+        if (f.Menu) {
+            // A menu's streams are not the titles': it has no planned rate.
+            anyMenu = true;
+            menus += f.Bytes;
+            check.Files.push_back(fc);
+            continue;
+        }
+        anyVideo = anyVideo || f.HasVideo;
+        anyAudio = anyAudio || f.HasAudio;
+        check.SubtitlesCarried = check.SubtitlesCarried || (!f.Elementary && f.HasSubtitles);
+        (f.Elementary ? elementary : program) += f.Bytes;
+
         Ext planned = 0;
         if (f.HasVideo)
             planned += videoKbps;
@@ -94,8 +110,13 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
     check.KeptAudioBytes = anyAudio ? 0 : state.AudioStorage;
 
     const Ext bare = elementary + check.KeptVideoBytes + check.KeptAudioBytes;
-    check.MultiplexAllowance =
-        static_cast<double>((bare + state.SubtitleStorage) * state.MultiplexFraction);
+    // Subpicture packets a program stream carries are its real subtitles,
+    // in place of their allowance.
+    const Ext subtitles = check.SubtitlesCarried ? 0 : static_cast<Ext>(state.SubtitleStorage);
+    check.MenuBytes = static_cast<double>(menus);
+    check.PlannedMenuBytes =
+        static_cast<double>(static_cast<Ext>(state.StaticMenuStorage) + state.MotionMenuStorage);
+    check.MultiplexAllowance = static_cast<double>((bare + subtitles) * state.MultiplexFraction);
     if (dvd) {
         // The bare streams multiplexed as the format does it; a program
         // stream already carries its packs. The IFO and BUP files and the
@@ -112,7 +133,7 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
         streams.VideoBytes = static_cast<double>(video);
         streams.AudioBytes = static_cast<double>(audio);
         streams.AudioCodec = dvd->AudioCodec;
-        streams.SubtitleBytes = state.SubtitleStorage;
+        streams.SubtitleBytes = static_cast<double>(subtitles);
         streams.TitleSets = dvd->TitleSets;
         const TDvdStructure e = EstimateDvdStructure(streams);
         const Ext ifoAndFileSystem = static_cast<Ext>(e.IfoBytes + e.FileSystemBytes);
@@ -121,11 +142,13 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
                                 std::max<Ext>(0, ifoAndFileSystem - state.VTSStorage));
         check.StructureEstimated = true;
         check.EstimatedDiscBytes =
-            static_cast<double>(bare + state.SubtitleStorage + program + check.MultiplexAllowance +
+            static_cast<double>(bare + subtitles + program + menus + check.MultiplexAllowance +
                                 std::min<Ext>(ifoAndFileSystem, state.VTSStorage));
     }
-    check.OtherBytes = static_cast<double>(static_cast<Ext>(state.NonVideoStorage) -
-                                           state.AudioStorage - state.SafetyReserve);
+    check.OtherBytes = static_cast<double>(
+        static_cast<Ext>(state.NonVideoStorage) - state.AudioStorage - state.SafetyReserve -
+        (static_cast<Ext>(state.SubtitleStorage) - subtitles) +
+        (anyMenu ? menus - static_cast<Ext>(check.PlannedMenuBytes) : 0));
     check.Usage = static_cast<double>(bare + program + check.MultiplexAllowance + check.OtherBytes);
     check.PlannedUsage =
         static_cast<double>(static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve);
@@ -138,7 +161,8 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
     return check;
 }
 
-TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes) {
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes, bool dvdRomOnDisc,
+                            double plannedDvdRomBytes) {
     TEncodedCheck check;
     const Ext bitsPerKilobit = state.BitsPerKilobit > 0 ? state.BitsPerKilobit : 1000;
     check.PlannedStreamBytes =
@@ -146,15 +170,17 @@ TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes) {
                                 state.VideoSeconds +
                             state.AudioStorage);
     check.ProgramBytes = discBytes;
-    check.Usage = discBytes;
+    check.KeptDvdRomBytes = dvdRomOnDisc ? 0 : std::max(0.0, plannedDvdRomBytes);
+    check.OtherBytes = check.KeptDvdRomBytes;
+    check.Usage = static_cast<double>(static_cast<Ext>(discBytes) + check.KeptDvdRomBytes);
     check.EstimatedDiscBytes = discBytes;
     check.PlannedUsage =
         static_cast<double>(static_cast<Ext>(state.PredictedUsage) - state.SafetyReserve);
     if (state.Capacity > 0)
         check.UsagePercent =
-            static_cast<double>(static_cast<Ext>(discBytes) / state.Capacity * 100);
+            static_cast<double>(static_cast<Ext>(check.Usage) / state.Capacity * 100);
     check.Room =
-        static_cast<double>(static_cast<Ext>(state.Capacity) - state.SafetyReserve - discBytes);
+        static_cast<double>(static_cast<Ext>(state.Capacity) - state.SafetyReserve - check.Usage);
     check.Fits = state.Capacity > 0 && check.Room >= 0;
     return check;
 }

@@ -62,7 +62,23 @@ struct TEncodedFile {
     bool Elementary = true;
     bool HasVideo = false;
     bool HasAudio = false;
+    // A multiplexed file with subpicture packets: the subtitles are in it.
+    bool HasSubtitles = false;
+    // A menu, counted against the menus' allowance instead of the titles.
+    bool Menu = false;
 };
+
+// Raw LPCM samples (a .pcm or .lpcm file) carry no header to say what they
+// are; without one given they are taken as the DVD's usual 48 kHz, 16-bit
+// stereo.
+struct TPcmLayout {
+    int SampleRate = 48000;
+    int Bits = 16;
+    int Channels = 2;
+};
+
+// Seconds `bytes` of raw samples of `layout` run.
+double RawPcmSeconds(std::int64_t bytes, const TPcmLayout& layout);
 
 struct TEncodedFileCheck {
     // kbit/s the encoder delivered: size over running time; empty when the
@@ -85,7 +101,14 @@ struct TEncodedCheck {
     // On bare streams (real or kept) and subtitles; multiplexed files
     // already carry theirs.
     double MultiplexAllowance = 0;
-    double OtherBytes = 0;              // the plan's allowances besides audio and the reserve
+    // The plan's allowances besides audio and the reserve, with the menu
+    // files in place of the menus' allowance and without the subtitles'
+    // allowance when a program stream carries its subpictures.
+    double OtherBytes = 0;
+    double MenuBytes = 0;               // real bytes of the menu files
+    double PlannedMenuBytes = 0;        // the plan's static and motion menus
+    bool SubtitlesCarried = false;      // a program stream holds the subtitles
+    double KeptDvdRomBytes = 0;         // an authored disc without its DVD-ROM files: the plan's
     double Usage = 0;                   // everything on the disc, the reserve not included
     double PlannedUsage = 0;            // the plan's usage, the reserve not included
     std::optional<double> UsagePercent; // of the capacity; empty without one
@@ -115,7 +138,11 @@ TEncodedCheck CheckEncoded(const TCalcState& state, double audioKbps,
 
 // An authored disc checked alone: its real size (the image, or the folder
 // and its file system) is the usage, against the capacity and the reserve.
-TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes);
+// A disc without files beside its VIDEO_TS (`dvdRomOnDisc` false) keeps the
+// plan's DVD-ROM allowance, `plannedDvdRomBytes`, in the usage: those files
+// are still to come.
+TEncodedCheck CheckAuthored(const TCalcState& state, double discBytes, bool dvdRomOnDisc = false,
+                            double plannedDvdRomBytes = 0);
 
 enum class TEncodedVerdict { Fits, UsesReserve, Over, NoCapacity };
 

@@ -462,8 +462,32 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         }
     };
     ReadTitleSets(prefix, files, disc);
+    if (dir != given) {
+        // Beside VIDEO_TS: the disc's DVD-ROM part, in every folder below.
+        using Walk = fs::recursive_directory_iterator;
+        for (Walk it(given, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path() == dir) {
+                it.disable_recursion_pending();
+                continue;
+            }
+            const fs::file_status st = fs::status(it->path(), ec);
+            if (ec || st.type() == fs::file_type::directory) {
+                continue;
+            }
+            const std::uintmax_t size = fs::file_size(it->path(), ec);
+            if (ec) {
+                break;
+            }
+            disc.DvdRomBytes += WholeSectors(size);
+            ++disc.DvdRomFiles;
+        }
+        if (ec) {
+            throw TUsageError(head + ": a file beside " + ShownName(dir.filename().string()) +
+                              " cannot be read: " + ec.message());
+        }
+    }
     disc.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
-    disc.Bytes = disc.FolderBytes + disc.FileSystemBytes;
+    disc.Bytes = disc.FolderBytes + disc.DvdRomBytes + disc.FileSystemBytes;
     return disc;
 }
 
@@ -518,6 +542,26 @@ std::vector<TIsoRecord> IsoDirectory(const TReadOnlyFile& image, const std::stri
     return out;
 }
 
+// A record of the image beside VIDEO_TS, `depth` folders down: its files
+// are the disc's DVD-ROM part. ISO 9660 nests at most eight folders deep.
+void BesideVideoTs(const TReadOnlyFile& image, const TIsoRecord& e, int depth,
+                   TAuthoredDisc& disc) {
+    if (!e.Directory) {
+        disc.DvdRomBytes += WholeSectors(e.Size);
+        ++disc.DvdRomFiles;
+        return;
+    }
+    if (depth >= 8) {
+        return;
+    }
+    for (const TIsoRecord& inner :
+         IsoDirectory(image, "the folder " + ShownName(e.Name), e.Extent, e.Size)) {
+        if (!inner.Self) {
+            BesideVideoTs(image, inner, depth + 1, disc);
+        }
+    }
+}
+
 std::optional<TAuthoredDisc> ReadImage(std::string_view option, const std::string& path) {
     const std::string head = std::string(option) + ": " + ShownName(path) + ": ";
     std::optional<TReadOnlyFile> image;
@@ -551,8 +595,12 @@ std::optional<TAuthoredDisc> ReadImage(std::string_view option, const std::strin
                               " its volume descriptor says (cut short or damaged)"};
         }
         std::optional<TIsoRecord> videoTs;
-        for (const TIsoRecord& e :
-             IsoDirectory(*image, "the root folder", Le32(pvd, 156 + 2), Le32(pvd, 156 + 10))) {
+        const std::vector<TIsoRecord> root =
+            IsoDirectory(*image, "the root folder", Le32(pvd, 156 + 2), Le32(pvd, 156 + 10));
+        for (const TIsoRecord& e : root) {
+            if (!e.Self && UpperCase(e.Name) != "VIDEO_TS") {
+                BesideVideoTs(*image, e, 1, disc);
+            }
             if (!e.Self && UpperCase(e.Name) == "VIDEO_TS") {
                 if (videoTs) {
                     throw TDiscDamage{"the root folder lists VIDEO_TS twice"};

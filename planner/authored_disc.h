@@ -16,6 +16,10 @@ struct TAuthoredDisc {
     std::int64_t Bytes = 0;           // on the disc: the image, or the folder and a file system
     std::int64_t FolderBytes = 0;     // VIDEO_TS files, each in whole sectors
     std::int64_t FileSystemBytes = 0; // estimated for a folder, 0 for an image
+    // The DVD-ROM part: files beside VIDEO_TS (of the folder given as the one
+    // holding VIDEO_TS, or in the image), each in whole sectors; in Bytes.
+    std::int64_t DvdRomBytes = 0;
+    int DvdRomFiles = 0;
     int TitleSets = 0;
     std::optional<double> Seconds; // the program chains of every title set added up
 };

@@ -125,10 +125,10 @@ std::string PlanOutput(const TCommandLine& cmd, std::optional<TSeparators>& loca
     }
     const TPlan plan = RunPlan(request, notices);
     // Encoded files are checked against the plan: the verdict is the answer.
-    if (noFit && files.Encoded.empty() && !files.Authored) {
+    if (noFit && files.Encoded.empty() && files.Menus.empty() && !files.Authored) {
         *noFit = plan.Calc.Result.Outcome != TBudgetOutcome::Fitted;
     }
-    if (!files.Media.empty() || !files.Encoded.empty() || files.Authored) {
+    if (!files.Media.empty() || !files.Encoded.empty() || !files.Menus.empty() || files.Authored) {
         return Printed(MediaPlanOutput(plan, request, files, o.Json), oneLine);
     }
     if (!o.Json) {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 
+#include "engine/budget.h"
 #include "engine/dvd_structure.h"
 #include "engine/encoder_args.h"
 #include "engine/number_text.h"
@@ -17,6 +20,7 @@ namespace vantrel::plan {
 
 namespace {
 
+namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 using probe::TMediaInfo;
 
@@ -87,7 +91,58 @@ template <typename T> Json OrNull(const std::optional<T>& v) {
     return v ? Json(*v) : Json(nullptr);
 }
 
+// A .pcm or .lpcm file as raw samples of `layout`: no header tells the
+// library what they are. Empty (no Path) for any other name, and for what is
+// not a regular file, which the probe names.
+[[maybe_unused]] TMediaInfo RawPcm(const std::string& path, const TPcmLayout& layout) {
+    std::string ext = fs::path(path).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::error_code ec;
+    if ((ext != ".pcm" && ext != ".lpcm") || !fs::is_regular_file(path, ec)) {
+        return {};
+    }
+    TMediaInfo info;
+    info.Path = path;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size == 0) {
+        info.Status = probe::TProbeStatus::NotMedia;
+        info.Error = ec ? ec.message() : "empty file";
+        return info;
+    }
+    info.Size = static_cast<std::int64_t>(size);
+    info.Container = "pcm";
+    info.Elementary = true;
+    const double seconds = RawPcmSeconds(info.Size, layout);
+    info.Duration = seconds;
+    info.DurationMicros = static_cast<std::int64_t>(std::llround(seconds * 1e6));
+    info.Streams.push_back(
+        {probe::TStreamKind::Audio, "pcm", layout.Channels,
+         static_cast<std::int64_t>(layout.SampleRate) * layout.Bits * layout.Channels});
+    return info;
+}
+
 } // namespace
+
+TPcmLayout ParsePcmLayout(std::string_view option, const std::string& text) {
+    const std::string head = std::string(option) + ": \"" + ShownName(text) + "\" ";
+    TPcmLayout layout;
+    char rest = 0;
+    if (std::sscanf(text.c_str(), "%d:%d:%d%c", &layout.SampleRate, &layout.Bits, &layout.Channels,
+                    &rest) != 3) {
+        throw TUsageError(head + "is not HZ:BITS:CHANNELS, e.g. 48000:16:2");
+    }
+    if (layout.SampleRate != 48000 && layout.SampleRate != 96000) {
+        throw TUsageError(head + "has a sample rate a DVD's LPCM does not: 48000 or 96000");
+    }
+    if (layout.Bits != 16 && layout.Bits != 20 && layout.Bits != 24) {
+        throw TUsageError(head + "has bits a DVD's LPCM does not: 16, 20 or 24");
+    }
+    if (layout.Channels < 1 || layout.Channels > 8) {
+        throw TUsageError(head + "has channels a DVD's LPCM does not: 1 to 8");
+    }
+    return layout;
+}
 
 bool MediaAvailable() {
 #if VANTREL_HAVE_PROBE
@@ -98,7 +153,7 @@ bool MediaAvailable() {
 }
 
 std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std::string>& paths,
-                                  bool needDuration) {
+                                  bool needDuration, const TPcmLayout& pcm) {
     const std::string opt(option);
     std::vector<TMediaInfo> files;
 #if VANTREL_HAVE_PROBE
@@ -108,8 +163,10 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
         throw TUsageError(opt + ": reading media files is not available (" + module.Error + ")");
     }
     for (const std::string& path : paths) {
-        TMediaInfo info;
-        module.Probe(path.c_str(), &info);
+        TMediaInfo info = RawPcm(path, pcm);
+        if (info.Path.empty()) {
+            module.Probe(path.c_str(), &info);
+        }
         if (!info.Ok()) {
             throw TUsageError(opt + ": " + ShownName(path) + ": " + info.Error);
         }
@@ -126,6 +183,7 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
 #else
     (void)paths;
     (void)needDuration;
+    (void)pcm;
     throw TUsageError(opt + ": reading media files is not available (this vantrel-plan was built "
                             "without libavformat)");
 #endif
@@ -147,13 +205,13 @@ THms MediaVideoTime(std::string_view option, const std::vector<TMediaInfo>& file
     return ParseTime(option, text.data(), notices);
 }
 
-std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files) {
+std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files, bool menus) {
     std::vector<TEncodedFile> out;
     std::int64_t total = 0;
     for (const TMediaInfo& f : files) {
         if (f.Size > MaxEncodedBytes - total) {
-            throw TUsageError("--encoded: the files hold more than " +
-                              std::to_string(MaxEncodedBytes) +
+            throw TUsageError(std::string(menus ? "--encoded-menu" : "--encoded") +
+                              ": the files hold more than " + std::to_string(MaxEncodedBytes) +
                               " bytes together, more than a plan counts");
         }
         total += std::max<std::int64_t>(f.Size, 0);
@@ -163,6 +221,8 @@ std::vector<TEncodedFile> EncodedFiles(const std::vector<TMediaInfo>& files) {
         e.Elementary = f.Elementary;
         e.HasVideo = f.HasVideo();
         e.HasAudio = f.HasAudio();
+        e.HasSubtitles = f.Has(probe::TStreamKind::Subtitle);
+        e.Menu = menus;
         out.push_back(e);
     }
     return out;
@@ -193,13 +253,13 @@ std::string MediaLines(const std::vector<TMediaInfo>& files, const THms& videoTi
     return text;
 }
 
-std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedCheck& check,
-                         double capacity, const TSeparators& sep) {
+std::string EncodedLines(const std::vector<TMediaInfo>& files, std::size_t menus,
+                         const TEncodedCheck& check, double capacity, const TSeparators& sep) {
     std::string text;
     for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
         const TMediaInfo& f = files[i];
         const TEncodedFileCheck& c = check.Files[i];
-        Line(text, "Encoded file", ShownName(f.Path));
+        Line(text, i + menus >= files.size() ? "Menu file" : "Encoded file", ShownName(f.Path));
         std::string size = Bytes(static_cast<double>(f.Size), sep);
         size += f.Elementary ? ", bare stream" : ", multiplexed";
         Line(text, "  Size", size);
@@ -227,6 +287,14 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
     if (check.KeptAudioBytes > 0) {
         Line(text, "Audio still planned", Bytes(check.KeptAudioBytes, sep));
     }
+    if (menus > 0) {
+        Line(text, "Menus",
+             Bytes(check.MenuBytes, sep) + " (plan " + Bytes(check.PlannedMenuBytes, sep) + ")");
+    }
+    if (check.SubtitlesCarried) {
+        Line(text, "Subtitles",
+             "in the program stream (its subpictures, in place of the allowance)");
+    }
     if (check.StructureEstimated) {
         Line(text, "DVD-Video structure",
              Bytes(check.MultiplexAllowance, sep) +
@@ -249,10 +317,18 @@ std::string EncodedLines(const std::vector<TMediaInfo>& files, const TEncodedChe
 TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TMediaFiles& files,
                         bool json) {
     std::optional<TEncodedCheck> check;
+    // The menu files follow the titles' in every list of the check.
+    std::vector<TMediaInfo> checked = files.Encoded;
+    checked.insert(checked.end(), files.Menus.begin(), files.Menus.end());
+    const std::size_t menus = files.Menus.size();
     if (files.Authored) {
-        check = CheckAuthored(plan.State, static_cast<double>(files.Authored->Bytes));
-    } else if (!files.Encoded.empty()) {
-        const std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
+        check = CheckAuthored(plan.State, static_cast<double>(files.Authored->Bytes),
+                              files.Authored->DvdRomFiles > 0,
+                              static_cast<double>(DvdRomBytes(plan.Inputs)));
+    } else if (!checked.empty()) {
+        std::vector<TEncodedFile> encoded = EncodedFiles(files.Encoded);
+        const std::vector<TEncodedFile> menuFiles = EncodedFiles(files.Menus, true);
+        encoded.insert(encoded.end(), menuFiles.begin(), menuFiles.end());
         std::optional<TDvdContext> dvd;
         if (DvdVideoTarget(plan.Inputs.DiscType)) {
             const double bitsPerKilobit =
@@ -270,7 +346,7 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
             out["Media"] = MediaJson(files.Media);
         }
         if (check) {
-            out["Encoded"] = EncodedJson(files.Encoded, *check, plan.State.Capacity, request);
+            out["Encoded"] = EncodedJson(checked, menus, *check, plan.State.Capacity, request);
         }
         if (files.Authored) {
             const TAuthoredDisc& d = *files.Authored;
@@ -280,6 +356,8 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
                      {"Bytes", d.Bytes},
                      {"FolderBytes", d.FolderBytes},
                      {"FileSystemBytes", d.FileSystemBytes},
+                     {"DvdRomBytes", d.DvdRomBytes},
+                     {"DvdRomFiles", d.DvdRomFiles},
                      {"TitleSets", d.TitleSets},
                      {"Seconds", d.Seconds ? Json(*d.Seconds) : Json(nullptr)}};
         }
@@ -294,16 +372,23 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
     if (files.Authored) {
         const TAuthoredDisc& d = *files.Authored;
         Line(text, d.Image ? "Disc image" : "Authored folder", ShownName(d.Path));
+        const std::string beside =
+            d.DvdRomFiles > 0 ? ", DVD-ROM files " + Bytes(static_cast<double>(d.DvdRomBytes), sep)
+                              : std::string();
         Line(text, "  Size",
              Bytes(static_cast<double>(d.Bytes), sep) +
-                 (d.Image ? std::string(" (the image)")
+                 (d.Image ? " (the image" + beside + ")"
                           : " (VIDEO_TS files " + Bytes(static_cast<double>(d.FolderBytes), sep) +
-                                " and a file system of " +
+                                beside + " and a file system of " +
                                 Bytes(static_cast<double>(d.FileSystemBytes), sep) + ")"));
         Line(text, "  Running time",
              d.Seconds ? RunningTimeText(*d.Seconds) + " (" + std::to_string(d.TitleSets) +
                              (d.TitleSets == 1 ? " title set)" : " title sets)")
                        : std::string("unknown (no title set)"));
+        if (check->KeptDvdRomBytes > 0) {
+            Line(text, "DVD-ROM still planned",
+                 Bytes(check->KeptDvdRomBytes, sep) + " (no files beside VIDEO_TS)");
+        }
         std::string usage = Bytes(check->Usage, sep);
         if (check->UsagePercent) {
             usage +=
@@ -315,7 +400,7 @@ TOutput MediaPlanOutput(const TPlan& plan, const TPlanRequest& request, const TM
         return text;
     }
     if (check) {
-        text += EncodedLines(files.Encoded, *check, plan.State.Capacity, sep);
+        text += EncodedLines(checked, menus, *check, plan.State.Capacity, sep);
     }
     return text;
 }
@@ -328,11 +413,12 @@ Json MediaJson(const std::vector<TMediaInfo>& files) {
     return out;
 }
 
-Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& check, double capacity,
-                 const TPlanRequest& request) {
+Json EncodedJson(const std::vector<TMediaInfo>& files, std::size_t menus,
+                 const TEncodedCheck& check, double capacity, const TPlanRequest& request) {
     Json list = Json::array();
     for (std::size_t i = 0; i < files.size() && i < check.Files.size(); ++i) {
         Json f = FileJson(files[i]);
+        f["Menu"] = i + menus >= files.size();
         f["DeliveredKbps"] = OrNull(check.Files[i].DeliveredKbps);
         f["PlannedKbps"] = OrNull(check.Files[i].PlannedKbps);
         f["DeviationPercent"] = OrNull(check.Files[i].DeviationPercent);
@@ -346,6 +432,10 @@ Json EncodedJson(const std::vector<TMediaInfo>& files, const TEncodedCheck& chec
                 {"PlannedStreamBytes", check.PlannedStreamBytes},
                 {"MultiplexAllowance", check.MultiplexAllowance},
                 {"OtherBytes", check.OtherBytes},
+                {"MenuBytes", check.MenuBytes},
+                {"PlannedMenuBytes", check.PlannedMenuBytes},
+                {"SubtitlesCarried", check.SubtitlesCarried},
+                {"KeptDvdRomBytes", check.KeptDvdRomBytes},
                 {"Usage", check.Usage},
                 {"PlannedUsage", check.PlannedUsage},
                 {"UsagePercent", OrNull(check.UsagePercent)},

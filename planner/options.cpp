@@ -118,8 +118,9 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_option("--slide-duration", o.SlideDuration,
                    "Seconds per slide, " + Range("SlideDuration") + ", e.g. --slide-duration 5")
         ->type_name("S");
-    app.add_option("--dvdrom", o.DVDRom, "Extra DVD-ROM data in megabytes, e.g. --dvdrom 500")
-        ->type_name("MB");
+    app.add_option("--dvdrom", o.DVDRom,
+                   "Extra DVD-ROM data in MiB (1,048,576 bytes each), e.g. --dvdrom 500")
+        ->type_name("MIB");
     app.add_option("--safety", o.Safety,
                    "Safety margin in percent, " + Range("SafetyFactor") + ", " +
                        Decimals("SafetyFactor") +
@@ -174,6 +175,18 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
         ->type_name("FILE...")
         ->expected(1, -1)
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--encoded-menu", o.EncodedMenus,
+                   "Menus encoded for --encoded (multiplexed, as authored): their real sizes "
+                   "replace the allowance of the static and motion menus, e.g. --encoded-menu "
+                   "menu.mpg")
+        ->type_name("FILE...")
+        ->expected(1, -1)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    app.add_option("--pcm", o.Pcm,
+                   "Sample rate, bits and channels of raw .pcm and .lpcm files given to "
+                   "--encoded, which carry no header to say (48000:16:2 when not given), e.g. "
+                   "--pcm 48000:24:6")
+        ->type_name("HZ:BITS:CH");
     app.add_option("--separators", o.Separators,
                    "Decimal and grouping characters of the texts, instead of the locale's, "
                    "e.g. --separators \".,\"")

@@ -21,7 +21,8 @@ struct TOptionTexts {
     std::string Settings, Kilobit, Multiplex, QualityIndex, TuneRate, TuneBytes, Separators;
     bool WordAlign = false;
     bool Json = false;
-    std::vector<std::string> Media, Encoded;
+    std::vector<std::string> Media, Encoded, EncodedMenus;
+    std::string Pcm;
 };
 
 // CLI11's App, which adds the options of every parse to the order it keeps

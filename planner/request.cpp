@@ -130,12 +130,21 @@ void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanReq
         files.Media = ReadMedia("--media", o.Media, true);
         req.VideoTime = MediaVideoTime("--media", files.Media, notices);
     }
+    TPcmLayout pcm;
+    if (given("--pcm")) {
+        pcm = ParsePcmLayout("--pcm", o.Pcm);
+    }
     if (given("--encoded")) {
         for (const std::string& path : o.Encoded) {
             if (auto disc = ReadAuthoredDisc("--encoded", path)) {
                 if (o.Encoded.size() > 1) {
                     throw TUsageError("--encoded: " + ShownName(path) +
                                       " is an authored disc, checked alone: give no other files");
+                }
+                if (given("--encoded-menu")) {
+                    throw TUsageError("--encoded-menu: " + ShownName(path) +
+                                      " is an authored disc, which holds its menus: give no "
+                                      "menu files");
                 }
                 if (!req.VideoTime && disc->Seconds) {
                     const auto seconds = static_cast<std::int64_t>(std::ceil(*disc->Seconds));
@@ -145,7 +154,7 @@ void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanReq
                 return;
             }
         }
-        files.Encoded = ReadMedia("--encoded", o.Encoded, false);
+        files.Encoded = ReadMedia("--encoded", o.Encoded, false, pcm);
         if (!req.VideoTime) {
             std::vector<probe::TMediaInfo> timed;
             for (const probe::TMediaInfo& f : files.Encoded) {
@@ -157,6 +166,9 @@ void ReadMediaOptions(const TOptionIndex& given, const TOptionTexts& o, TPlanReq
                 req.VideoTime = MediaVideoTime("--encoded", timed, notices);
             }
         }
+    }
+    if (given("--encoded-menu")) {
+        files.Menus = ReadMedia("--encoded-menu", o.EncodedMenus, false, pcm);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <mutex>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -28,10 +30,12 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 // Demuxers that read one bare stream; everything else is a container that
-// already carries its streams multiplexed.
-constexpr std::array<std::string_view, 18> ElementaryDemuxers = {
-    "mpegvideo", "m4v", "h261", "h263",  "h264", "hevc",   "vc1", "cavsvideo", "ac3",
-    "eac3",      "mp3", "dts",  "dtshd", "aac",  "truehd", "mlp", "s337m",     "loas"};
+// already carries its streams multiplexed. A WAV, W64 or AIFF file holds one
+// PCM stream behind a header: the authoring tools multiplex it as LPCM.
+constexpr std::array<std::string_view, 21> ElementaryDemuxers = {
+    "mpegvideo", "m4v", "h261",  "h263", "h264", "hevc",  "vc1",
+    "cavsvideo", "ac3", "eac3",  "mp3",  "dts",  "dtshd", "aac",
+    "truehd",    "mlp", "s337m", "loas", "wav",  "w64",   "aiff"};
 
 struct TDeadline {
     Clock::time_point End;
@@ -109,6 +113,82 @@ std::string LibraryError(int code) {
 struct TContextCloser {
     void operator()(AVFormatContext* ctx) const { avformat_close_input(&ctx); }
 };
+
+// The running time of a bare MPEG-1/2 video stream, from its pictures: the
+// raw stream has no time stamps, and the library's guess from the sequence
+// header's rate is wrong for VBR, whose header carries the maximum. Each
+// frame picture shows two fields and a third with repeat_first_field (3:2
+// pulldown), each field picture one; the frame rate is the sequence
+// header's. Empty when the stream has no sequence header or no picture, or
+// when reading it outlasts `deadline`.
+std::optional<std::int64_t> MpegVideoMicros(const std::string& path, const TDeadline& deadline) {
+    static constexpr std::array<double, 9> FrameRates = {
+        0, 24000.0 / 1001, 24, 25, 30000.0 / 1001, 30, 50, 60000.0 / 1001, 60};
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> buf(1 << 20);
+    double rate = 0;
+    bool progressiveSequence = false;
+    std::int64_t fields = 0;
+    int pictureFields = 0; // of the picture being read, counted when the next starts
+    int zeros = 0;
+    bool atCode = false;
+    unsigned char code = 0;
+    std::array<unsigned char, 4> head{};
+    std::size_t wanted = 0; // bytes of `head` still to read after a start code
+    std::size_t have = 0;
+    const auto headerRead = [&] {
+        if (code == 0xB3 && rate == 0) {
+            const std::size_t rateCode = head[3] & 0x0F;
+            rate = rateCode < FrameRates.size() ? FrameRates[rateCode] : 0;
+        } else if (code == 0xB5 && (head[0] >> 4) == 1) {
+            progressiveSequence = ((head[1] >> 3) & 1) != 0;
+        } else if (code == 0xB5 && (head[0] >> 4) == 8) {
+            const bool frame = (head[2] & 3) == 3;
+            const bool topFirst = (head[3] >> 7) != 0;
+            const bool repeat = ((head[3] >> 1) & 1) != 0;
+            pictureFields = !frame                ? 1
+                            : progressiveSequence ? (repeat ? (topFirst ? 6 : 4) : 2)
+                                                  : (repeat ? 3 : 2);
+        }
+    };
+    while (in.read(buf.data(), static_cast<std::streamsize>(buf.size())) || in.gcount() > 0) {
+        if (Clock::now() > deadline.End) {
+            return std::nullopt;
+        }
+        const auto n = static_cast<std::size_t>(in.gcount());
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(buf[i]);
+            if (have < wanted) {
+                head[have++] = c;
+                if (have == wanted) {
+                    headerRead();
+                }
+            }
+            if (atCode) {
+                atCode = false;
+                zeros = 0;
+                code = c;
+                have = 0;
+                wanted = c == 0xB3 || c == 0xB5 ? head.size() : 0;
+                if (c == 0x00) {
+                    fields += pictureFields;
+                    pictureFields = 2;
+                }
+                continue;
+            }
+            if (c == 1 && zeros >= 2) {
+                atCode = true;
+                wanted = have; // a header cut short by the next start code ends here
+            }
+            zeros = c == 0 ? zeros + 1 : 0;
+        }
+    }
+    fields += pictureFields;
+    if (rate <= 0 || fields <= 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(fields) * 1e6 / (2 * rate)));
+}
 
 } // namespace
 
@@ -244,10 +324,20 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     } else if (longest > 0) {
         micros = longest;
     }
+    bool counted = false;
+    if (info.Elementary && info.Container == "mpegvideo") {
+        if (const auto pictures = MpegVideoMicros(path, deadline)) {
+            micros = *pictures;
+            counted = true;
+        }
+    }
     if (micros > 0) {
         info.DurationMicros = micros;
         info.Duration = static_cast<double>(micros) / AV_TIME_BASE;
-        info.DurationEstimated = ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
+        // PCM's rate is its samples': a time from it is exact.
+        const bool pcm = info.Streams.size() == 1 && info.Streams[0].Codec.starts_with("pcm_");
+        info.DurationEstimated =
+            !counted && !pcm && ctx->duration_estimation_method == AVFMT_DURATION_FROM_BITRATE;
     }
     return info;
 }

@@ -306,5 +306,77 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"vbr_ntsc_ac3", true, false, "Dolby 5.1", 448, "ac3", 8000}),
     [](const ::testing::TestParamInfo<DiscCase>& param) { return std::string(param.param.name); });
 
+// A disc's DVD-ROM part, the files beside VIDEO_TS, is on the disc: the
+// check of the folder holding VIDEO_TS and of its image counts it, and a
+// disc without it keeps the plan's DVD-ROM allowance.
+TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
+    for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage"}) {
+        if (!OnPath(tool)) {
+            GTEST_SKIP() << tool << " is not installed (./run installs it)";
+        }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("vantrel-e2e-dvdrom-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string p = dir.string() + "/";
+    EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                         "testsrc2=size=720x576:rate=25:duration=1", "-f", "lavfi", "-i",
+                         "sine=sample_rate=48000:duration=1", "-target", "pal-dvd", p + "t.mpg"},
+                        dir),
+                   "ffmpeg");
+    EXPECT_TOOL_OK(
+        Tool({"dvdauthor", "-o", p + "disc", "-t", p + "t.mpg"}, dir, {"VIDEO_FORMAT=PAL"}),
+        "dvdauthor -t");
+    EXPECT_TOOL_OK(Tool({"dvdauthor", "-o", p + "disc", "-T"}, dir, {"VIDEO_FORMAT=PAL"}),
+                   "dvdauthor -T");
+    EXPECT_TOOL_OK(
+        Tool({"genisoimage", "-quiet", "-dvd-video", "-o", p + "bare.iso", p + "disc"}, dir),
+        "genisoimage");
+    // Two files in a folder beside VIDEO_TS: 1 MiB and a byte, 2 sectors.
+    constexpr std::int64_t Beside = (512 + 1 + 2) * 2048;
+    fs::create_directories(dir / "disc" / "extras");
+    std::ofstream(dir / "disc" / "extras" / "notes.bin", std::ios::binary)
+        << std::string(1024 * 1024 + 1, 'x');
+    std::ofstream(dir / "disc" / "extras" / "readme.txt") << std::string(3000, 'y');
+    EXPECT_TOOL_OK(
+        Tool({"genisoimage", "-quiet", "-dvd-video", "-o", p + "full.iso", p + "disc"}, dir),
+        "genisoimage");
+    const double full = static_cast<double>(fs::file_size(dir / "full.iso"));
+
+    const auto check = [&](const std::string& disc) {
+        const plan::testing::TPlannerRun r =
+            RunPlanner({"--capacity", "100000000", "--dvdrom", "2", "--encoded", disc, "--json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status == 0 ? json::parse(r.out)["Encoded"] : json();
+    };
+    const struct {
+        std::string disc;
+        int files;
+        double kept; // the plan's 2 MiB, when the disc has no DVD-ROM part
+    } cases[] = {
+        {p + "disc", 2, 0},
+        {p + "full.iso", 2, 0},
+        {p + "disc/VIDEO_TS", 0, 2 * 1048576.0},
+        {p + "bare.iso", 0, 2 * 1048576.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.disc);
+        const json e = check(c.disc);
+        ASSERT_TRUE(e.is_object());
+        EXPECT_EQ(e["Authored"]["DvdRomFiles"], c.files);
+        EXPECT_EQ(e["Authored"]["DvdRomBytes"], c.files > 0 ? Beside : 0);
+        EXPECT_EQ(e["KeptDvdRomBytes"], c.kept);
+        EXPECT_EQ(e["Usage"].get<double>(), e["Authored"]["Bytes"].get<double>() + c.kept);
+        if (c.files > 0) {
+            // The real image holds them.
+            EXPECT_NEAR(e["Usage"].get<double>(), full, full * EstimateAccuracyPercent / 100);
+        }
+    }
+    if (!HasFailure()) {
+        fs::remove_all(dir);
+    }
+}
+
 } // namespace
 } // namespace vantrel

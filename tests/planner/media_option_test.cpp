@@ -182,7 +182,7 @@ TEST_F(BadMediaFiles, AnUnreadableFileStopsThePlanWithItsNameAndReason) {
         {"--media", dir_ / "gone.mkv", "no such file"},
         {"--media", dir_, "a folder, not a file"},
         // A bare video stream tells no running time to plan with.
-        {"--media", Media / "video.m2v", "its running time is not known"},
+        {"--media", Media / "nothing.m4v", "its running time is not known"},
         {"--encoded", dir_ / "noise.mpg", "not a media file, or damaged"},
     };
     for (const auto& c : cases) {
@@ -324,9 +324,15 @@ TEST(EncodedOption, BareStreamsCarryTheMultiplexingAndUnknownTimesCountBySize) {
                                  "\n"
                                  "  Size               " +
                                  "10,705 bytes, bare stream\n"
-                                 "  Running time       unknown (counted by its size)\n"
-                                 "  Delivered rate     - (plan 9608 kbit/s)\n";
+                                 "  Running time       0:00:02.000\n"
+                                 "  Delivered rate     43 kbit/s (plan 9608 kbit/s, -99.55%)\n";
     EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+    const TRun unknown =
+        Plan({"--target", "DVD-5", "--video", "0:04", "--encoded", M("nothing.m4v")});
+    EXPECT_NE(unknown.out.find("  Running time       unknown (counted by its size)\n"
+                               "  Delivered rate     - (plan "),
+              std::string::npos)
+        << unknown.out;
     EXPECT_NE(r.out.find("  Delivered rate     192 kbit/s (plan 192 kbit/s, +0.00%)\n"),
               std::string::npos)
         << r.out;
@@ -339,6 +345,115 @@ TEST(EncodedOption, BareStreamsCarryTheMultiplexingAndUnknownTimesCountBySize) {
     const TRun cd = Plan({"--target", "CD-R (700", "--audio", "192", "--video", "0:04", "--encoded",
                           M("video.m2v"), M("audio.ac3")});
     EXPECT_NE(cd.out.find("Multiplexing         1,601 bytes"), std::string::npos) << cd.out;
+}
+
+// Bare video runs as long as its pictures, at the rate its size gives, VBR
+// and NTSC alike; PCM is a bare audio stream, in WAV, W64, AIFF or raw.
+TEST(EncodedOption, BareStreamsGetTheirTimeAndRate) {
+    const double wav = static_cast<double>(fs::file_size(Media / "tone.wav"));
+    const double pcm = static_cast<double>(fs::file_size(Media / "tone.pcm"));
+    const struct {
+        std::string file;
+        std::vector<std::string> options;
+        double seconds;
+        double kbps;
+    } cases[] = {
+        {"vbr.m2v", {}, 2.0, 10705 * 8 / 1000.0 / 2},
+        {"ntsc.m2v", {}, 3.003, 17625 * 8 / 1000.0 / 3.003},
+        {"tone.wav", {}, 2.0, wav * 8 / 1000 / 2},
+        {"tone.w64", {}, 2.0, -1},
+        {"tone.aiff", {}, 2.0, -1},
+        {"tone.pcm", {}, 3.0, 1536},
+        // The same samples told to be 24-bit 5.1: a third of the time.
+        {"tone.pcm", {"--pcm", "48000:24:6"}, pcm / (48000 * 3 * 6), 48 * 24 * 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        std::vector<std::string> args = {"--target",  "DVD-5",           "--audio",
+                                         "PCM",       "--video",         "0:04",
+                                         "--encoded", M(c.file.c_str()), "--json"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const TRun r = Plan(args);
+        ASSERT_EQ(r.status, 0) << r.err;
+        const json f = json::parse(r.out)["Encoded"]["Files"][0];
+        EXPECT_EQ(f["Elementary"], true);
+        EXPECT_EQ(f["DurationEstimated"], false);
+        EXPECT_NEAR(f["Duration"].get<double>(), c.seconds, 1e-3);
+        if (c.kbps > 0) {
+            EXPECT_NEAR(f["DeliveredKbps"].get<double>(), c.kbps, c.kbps * 1e-3);
+        }
+    }
+    for (const char* bad :
+         {"44100:16:2", "48000:8:2", "48000:16:9", "48000x16x2", "48000:16:2:1"}) {
+        const TRun r = Plan({"--target", "DVD-5", "--encoded", M("tone.pcm"), "--pcm", bad});
+        EXPECT_EQ(r.status, 2) << bad;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("--pcm: \"" + std::string(bad) + "\""), std::string::npos) << r.err;
+    }
+}
+
+// Menu files count against the menus' allowance, never as title video.
+TEST(EncodedOption, MenuFilesReplaceTheMenusAllowance) {
+    const double menu = static_cast<double>(fs::file_size(Media / "program.mpg"));
+    const std::vector<std::string> plan = {"--target", "DVD-5",    "--audio", "192",   "--video",
+                                           "0:04",     "--motion", "0:45",    "--json"};
+    const auto check = [&](std::vector<std::string> files) {
+        files.insert(files.begin(), plan.begin(), plan.end());
+        const TRun r = Plan(files);
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status == 0 ? json::parse(r.out)["Encoded"] : json();
+    };
+    const json without = check({"--encoded", M("video.m2v"), M("audio.ac3")});
+    const json with =
+        check({"--encoded", M("video.m2v"), M("audio.ac3"), "--encoded-menu", M("program.mpg")});
+    ASSERT_TRUE(with.is_object() && without.is_object());
+    // One still menu (DVD-5's default) and 45 s of motion menu planned.
+    EXPECT_EQ(with["PlannedMenuBytes"], 100000 + 30000000);
+    EXPECT_EQ(with["MenuBytes"], menu);
+    EXPECT_EQ(with["OtherBytes"].get<double>(),
+              without["OtherBytes"].get<double>() - 30100000 + menu);
+    EXPECT_EQ(with["Usage"].get<double>(), without["Usage"].get<double>() - 30100000 + menu);
+    EXPECT_EQ(with["ElementaryBytes"], without["ElementaryBytes"]);
+    EXPECT_EQ(with["ProgramBytes"], 0);
+    EXPECT_EQ(with["Files"][2]["Menu"], true);
+    EXPECT_EQ(with["Files"][2]["PlannedKbps"], nullptr);
+
+    // A menu alone leaves the titles' video and audio planned.
+    const json alone = check({"--encoded-menu", M("program.mpg")});
+    EXPECT_GT(alone["KeptVideoBytes"].get<double>(), 0);
+    EXPECT_GT(alone["KeptAudioBytes"].get<double>(), 0);
+
+    const TRun text = Plan({"--target", "DVD-5", "--video", "0:04", "--encoded", M("video.m2v"),
+                            "--encoded-menu", M("program.mpg")});
+    EXPECT_NE(text.out.find("\nMenu file            " + M("program.mpg") + "\n"), std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\nMenus                110,592 bytes (plan 100,000 bytes)\n"),
+              std::string::npos)
+        << text.out;
+}
+
+// The subpictures of a program stream are its subtitles: their allowance
+// is not counted again.
+TEST(EncodedOption, SubtitlesInAProgramStreamCountOnce) {
+    if (!fs::exists(Media / "subtitled.mpg")) {
+        GTEST_SKIP() << "spumux is not installed (./run installs dvdauthor)";
+    }
+    const auto check = [](const char* file) {
+        const TRun r = Plan({"--target", "DVD-5", "--audio", "192", "--subtitles", "10",
+                             "--encoded", M(file), "--json"});
+        EXPECT_EQ(r.status, 0) << r.err;
+        return r.status == 0 ? json::parse(r.out)["Encoded"] : json();
+    };
+    const json plain = check("program.mpg");
+    const json subtitled = check("subtitled.mpg");
+    ASSERT_TRUE(plain.is_object() && subtitled.is_object());
+    EXPECT_EQ(plain["SubtitlesCarried"], false);
+    EXPECT_EQ(subtitled["SubtitlesCarried"], true);
+    // 10 subtitles of 5,000 bytes, counted in the plain file's allowance only.
+    EXPECT_EQ(plain["OtherBytes"].get<double>() - subtitled["OtherBytes"].get<double>(), 50000);
+    const double grown = static_cast<double>(fs::file_size(Media / "subtitled.mpg") -
+                                             fs::file_size(Media / "program.mpg"));
+    EXPECT_EQ(subtitled["Usage"].get<double>(), plain["Usage"].get<double>() - 50000 + grown);
 }
 
 // The verdict names what is left: room beside the reserve, the reserve

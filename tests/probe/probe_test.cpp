@@ -73,6 +73,16 @@ TEST(Probe, ReadsDurationsStreamsAndSizes) {
         {"three.mkv", 3.0, 1e-9, {K::Video}, "mpeg4", false},
         {"long.mp4", 61.5, 1e-9, {K::Video}, "mpeg4", false},
         {"audio.ac3", 4.0, 0.05, {K::Audio}, "ac3", true},
+        // Bare MPEG-2 video has no time stamps: its pictures give the time,
+        // whatever rate its sequence header claims (VBR carries the maximum).
+        {"video.m2v", 2.0, 1e-9, {K::Video}, "mpeg2video", true},
+        {"vbr.m2v", 2.0, 1e-9, {K::Video}, "mpeg2video", true},
+        {"ntsc.m2v", 3.003, 1e-6, {K::Video}, "mpeg2video", true},
+        // PCM behind a header is one bare audio stream, as the authoring
+        // tools take it.
+        {"tone.wav", 2.0, 1e-3, {K::Audio}, "pcm_s16le", true},
+        {"tone.w64", 2.0, 1e-3, {K::Audio}, "pcm_s16le", true},
+        {"tone.aiff", 2.0, 1e-3, {K::Audio}, "pcm_s16be", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -103,15 +113,20 @@ TEST(Probe, AudioStreamCarriesChannelsAndRate) {
     EXPECT_EQ(StreamText(program.Streams[0]), "video mpeg2video");
 }
 
-TEST(Probe, BareVideoStreamIsElementaryWithoutATimestampDuration) {
-    // A raw MPEG-2 video stream has no container to give its running time;
-    // whatever the library offers is at best a guess from the bit rate.
-    const TMediaInfo info = ProbeFile(Media / "video.m2v");
-    ASSERT_TRUE(info.Ok()) << info.Error;
-    EXPECT_TRUE(info.Elementary);
-    EXPECT_TRUE(info.HasVideo());
-    EXPECT_TRUE(!info.Duration || info.DurationEstimated);
-    EXPECT_GT(info.Size, 0);
+TEST(Probe, BareVideoStreamsTimeIsCountedNotGuessed) {
+    // A raw stream has no container to give its running time; the library's
+    // guess from the header's rate is no time to plan on.
+    for (const char* file : {"video.m2v", "vbr.m2v", "ntsc.m2v"}) {
+        SCOPED_TRACE(file);
+        const TMediaInfo info = ProbeFile(Media / file);
+        ASSERT_TRUE(info.Ok()) << info.Error;
+        EXPECT_FALSE(info.DurationEstimated);
+    }
+    // A bare MPEG-4 stream still has none.
+    const TMediaInfo m4v = ProbeFile(Media / "nothing.m4v");
+    ASSERT_TRUE(m4v.Ok()) << m4v.Error;
+    EXPECT_TRUE(m4v.Elementary);
+    EXPECT_TRUE(!m4v.Duration || m4v.DurationEstimated);
 }
 
 TEST_F(ProbeFiles, DamagedMissingAndForeignFilesGiveAClearError) {
