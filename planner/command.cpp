@@ -12,6 +12,7 @@
 
 #include "engine/shown_name.h"
 #include "planner/batch.h"
+#include "planner/disc_file.h"
 #include "planner/disc_options.h"
 #include "planner/media.h"
 #include "planner/options.h"
@@ -144,6 +145,9 @@ int RunCommand(int argc, const char* const* argv, std::ostream& out, std::ostrea
 
 int RunCommand(int argc, const char* const* argv, std::istream& in, std::ostream& out,
                std::ostream& err) {
+    if (argc >= 2 && std::string_view(argv[1]) == "disc") {
+        return RunDiscCommand(argc - 1, argv + 1, out, err);
+    }
     TCommandLine cmd;
     try {
         cmd.App.parse(argc, argv);

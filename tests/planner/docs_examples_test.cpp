@@ -1,6 +1,7 @@
 // The planner's manuals against the planner itself.
 //
-// A ```console block in docs/planner.md or docs/planner-json.md holds runs:
+// A ```console block in docs/planner.md, docs/planner-json.md or
+// docs/disc-project.md (run beside docs/disc-example.json) holds runs:
 // a "$ " line with the command, then what it prints (stdout and stderr as a
 // terminal shows them) up to the next "$ " line or the end of the block. Each
 // run is run again here, in the C locale with vantrel-plan on the PATH, and
@@ -149,7 +150,7 @@ const fs::path Docs = fs::path(VANTREL_SOURCE_DIR) / "docs";
 TEST(PlannerManual, EveryExampleRunsAsShown) {
     int unchecked = 0;
     std::vector<Example> all;
-    for (const char* manual : {"planner.md", "planner-json.md"}) {
+    for (const char* manual : {"planner.md", "planner-json.md", "disc-project.md"}) {
         ASSERT_TRUE(fs::exists(Docs / manual)) << Docs / manual;
         for (Example& e : Examples(Docs / manual, unchecked)) {
             all.push_back(std::move(e));
@@ -161,6 +162,8 @@ TEST(PlannerManual, EveryExampleRunsAsShown) {
     const fs::path folder =
         fs::path(::testing::TempDir()) / ("vantrel_docs_examples_" + std::to_string(getpid()));
     fs::create_directories(folder);
+    fs::copy_file(Docs / "disc-example.json", folder / "disc-example.json",
+                  fs::copy_options::overwrite_existing);
     for (const Example& e : all) {
         SCOPED_TRACE(e.Where + ": $ " + e.Command);
         EXPECT_EQ(Normalised(RunInShell(e.Command, folder)), Normalised(e.Output));

@@ -1,0 +1,585 @@
+#include "planner/disc_file.h"
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+#include <ostream>
+#include <sstream>
+
+#include <CLI/CLI.hpp>
+
+#include "engine/catalogues.h"
+#include "engine/disc_plans.h"
+#include "engine/number_text.h"
+#include "engine/shown_name.h"
+#include "planner/command.h"
+#include "planner/report.h"
+#include "settings/inputs_table.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+using nlohmann::json;
+
+// Reads one file's JSON, naming the file and the key path in every refusal.
+class TDiscReader {
+public:
+    TDiscReader(std::string file, TNotices& notices) : File(std::move(file)), Notices(notices) {}
+
+    [[noreturn]] void Fail(const std::string& where, const std::string& what) const {
+        throw TUsageError(ShownName(File) + ": " + (where.empty() ? "" : where + ": ") + what);
+    }
+
+    // An object whose keys are all among `keys`.
+    void Object(const json& j, const std::string& where,
+                std::initializer_list<std::string_view> keys) const {
+        if (!j.is_object()) {
+            Fail(where, "an object { ... }, not " + Kind(j));
+        }
+        for (const auto& [key, value] : j.items()) {
+            if (std::find(keys.begin(), keys.end(), key) == keys.end()) {
+                std::string known;
+                for (std::string_view k : keys) {
+                    known += (known.empty() ? "" : ", ") + std::string(k);
+                }
+                Fail(Key(where, key), "not a key here; the keys are " + known);
+            }
+        }
+    }
+
+    const json& Array(const json& j, const std::string& where) const {
+        if (!j.is_array()) {
+            Fail(where, "a list [ ... ], not " + Kind(j));
+        }
+        return j;
+    }
+
+    double Number(const json& j, const std::string& where) const {
+        if (!j.is_number()) {
+            Fail(where, "a number, not " + Kind(j));
+        }
+        const double v = j.get<double>();
+        if (!std::isfinite(v)) {
+            Fail(where, "a finite number");
+        }
+        return v;
+    }
+
+    int Whole(const json& j, const std::string& where) const {
+        const double v = Number(j, where);
+        if (v != std::trunc(v) || std::fabs(v) > std::numeric_limits<int>::max()) {
+            Fail(where, ShortNumber(v) + " is not a whole number");
+        }
+        return static_cast<int>(v);
+    }
+
+    std::string Text(const json& j, const std::string& where) const {
+        if (!j.is_string()) {
+            Fail(where, "a text \"...\", not " + Kind(j));
+        }
+        return j.get<std::string>();
+    }
+
+    bool Flag(const json& j, const std::string& where) const {
+        if (!j.is_boolean()) {
+            Fail(where, "true or false, not " + Kind(j));
+        }
+        return j.get<bool>();
+    }
+
+    // One of `names`, each standing for a value.
+    template <class T>
+    T Choice(const json& j, const std::string& where,
+             std::initializer_list<std::pair<std::string_view, T>> names) const {
+        const std::string given = Text(j, where);
+        std::string known;
+        for (const auto& [name, value] : names) {
+            if (given == name) {
+                return value;
+            }
+            known += (known.empty() ? "" : ", ") + std::string(name);
+        }
+        Fail(where, "\"" + ShownName(given) + "\" is not one of " + known);
+    }
+
+    static std::string Key(const std::string& where, std::string_view key) {
+        return where.empty() ? std::string(key) : where + "." + std::string(key);
+    }
+    static std::string Item(const std::string& where, std::size_t i) {
+        return where + "[" + std::to_string(i) + "]";
+    }
+
+    std::string File;
+    TNotices& Notices;
+
+private:
+    static std::string Kind(const json& j) {
+        switch (j.type()) {
+        case json::value_t::object:
+            return "an object";
+        case json::value_t::array:
+            return "a list";
+        case json::value_t::string:
+            return "a text";
+        case json::value_t::boolean:
+            return "true or false";
+        case json::value_t::null:
+            return "null";
+        default:
+            return "a number";
+        }
+    }
+};
+
+// Calls `read` with the value of `key` when the object has it.
+template <class F> void With(const json& object, std::string_view key, F&& read) {
+    const auto it = object.find(key);
+    if (it != object.end()) {
+        read(*it);
+    }
+}
+
+TDiscAudio ReadAudio(const TDiscReader& r, const json& j, const std::string& where) {
+    r.Object(j, where,
+             {"codec", "rate", "channels", "sampleRate", "bits", "language", "encodedBytes"});
+    TDiscAudio a;
+    With(j, "codec", [&](const json& v) {
+        a.Codec = r.Choice<TAudioCodec>(v, where + ".codec",
+                                        {{"ac3", TAudioCodec::Ac3},
+                                         {"mp2", TAudioCodec::MpegAudio},
+                                         {"lpcm", TAudioCodec::Pcm}});
+    });
+    With(j, "rate", [&](const json& v) { a.Kbps = r.Number(v, where + ".rate"); });
+    With(j, "channels", [&](const json& v) { a.Channels = r.Whole(v, where + ".channels"); });
+    With(j, "sampleRate", [&](const json& v) { a.SampleRate = r.Whole(v, where + ".sampleRate"); });
+    With(j, "bits", [&](const json& v) { a.BitsPerSample = r.Whole(v, where + ".bits"); });
+    With(j, "language", [&](const json& v) { a.Language = r.Text(v, where + ".language"); });
+    With(j, "encodedBytes",
+         [&](const json& v) { a.EncodedBytes = r.Number(v, where + ".encodedBytes"); });
+    return a;
+}
+
+TDiscMenu ReadMenu(const TDiscReader& r, const json& j, const std::string& where) {
+    r.Object(j, where, {"kind", "seconds", "buttons", "videoRate", "audioRate", "encodedBytes"});
+    TDiscMenu m;
+    With(j, "kind", [&](const json& v) {
+        m.Kind = r.Choice<TMenuKind>(v, where + ".kind",
+                                     {{"still", TMenuKind::Still}, {"motion", TMenuKind::Motion}});
+    });
+    With(j, "seconds", [&](const json& v) { m.Seconds = r.Number(v, where + ".seconds"); });
+    With(j, "buttons", [&](const json& v) { m.Buttons = r.Flag(v, where + ".buttons"); });
+    With(j, "videoRate", [&](const json& v) { m.VideoKbps = r.Number(v, where + ".videoRate"); });
+    With(j, "audioRate", [&](const json& v) { m.AudioKbps = r.Number(v, where + ".audioRate"); });
+    With(j, "encodedBytes",
+         [&](const json& v) { m.EncodedBytes = r.Number(v, where + ".encodedBytes"); });
+    return m;
+}
+
+std::vector<TDiscMenu> ReadMenus(const TDiscReader& r, const json& j, const std::string& where) {
+    std::vector<TDiscMenu> menus;
+    for (std::size_t i = 0; i < r.Array(j, where).size(); ++i) {
+        menus.push_back(ReadMenu(r, j[i], r.Item(where, i)));
+    }
+    return menus;
+}
+
+TDiscTitle ReadTitle(const TDiscReader& r, const json& j, const std::string& where) {
+    r.Object(j, where,
+             {"name", "seconds", "frameRate", "aspect", "audio", "subtitles", "chapters", "share",
+              "videoRate", "encodedVideoBytes"});
+    TDiscTitle t;
+    if (!j.contains("seconds")) {
+        r.Fail(where, "a title needs its running time, \"seconds\"");
+    }
+    With(j, "name", [&](const json& v) { t.Name = r.Text(v, where + ".name"); });
+    With(j, "seconds", [&](const json& v) { t.Seconds = r.Number(v, where + ".seconds"); });
+    With(j, "frameRate", [&](const json& v) {
+        t.Frames = r.Choice<TFrameRate>(v, where + ".frameRate",
+                                        {{"pal", TFrameRate::Pal25},
+                                         {"ntsc", TFrameRate::Ntsc2997},
+                                         {"film", TFrameRate::Film23976}});
+    });
+    With(j, "aspect", [&](const json& v) {
+        t.Aspect = r.Choice<TAspect>(v, where + ".aspect",
+                                     {{"16:9", TAspect::Wide16x9}, {"4:3", TAspect::Standard4x3}});
+    });
+    With(j, "audio", [&](const json& v) {
+        for (std::size_t i = 0; i < r.Array(v, where + ".audio").size(); ++i) {
+            t.Audio.push_back(ReadAudio(r, v[i], r.Item(where + ".audio", i)));
+        }
+    });
+    With(j, "subtitles", [&](const json& v) {
+        for (std::size_t i = 0; i < r.Array(v, where + ".subtitles").size(); ++i) {
+            const std::string at = r.Item(where + ".subtitles", i);
+            r.Object(v[i], at, {"language", "count", "encodedBytes"});
+            TDiscSubtitles s;
+            With(v[i], "language",
+                 [&](const json& x) { s.Language = r.Text(x, at + ".language"); });
+            With(v[i], "count", [&](const json& x) { s.Subtitles = r.Whole(x, at + ".count"); });
+            With(v[i], "encodedBytes",
+                 [&](const json& x) { s.EncodedBytes = r.Number(x, at + ".encodedBytes"); });
+            t.Subtitles.push_back(s);
+        }
+    });
+    With(j, "chapters", [&](const json& v) {
+        for (std::size_t i = 0; i < r.Array(v, where + ".chapters").size(); ++i) {
+            t.Chapters.push_back(r.Number(v[i], r.Item(where + ".chapters", i)));
+        }
+    });
+    With(j, "share", [&](const json& v) { t.Share = r.Number(v, where + ".share"); });
+    With(j, "videoRate", [&](const json& v) { t.FixedKbps = r.Number(v, where + ".videoRate"); });
+    With(j, "encodedVideoBytes",
+         [&](const json& v) { t.EncodedVideoBytes = r.Number(v, where + ".encodedVideoBytes"); });
+    return t;
+}
+
+int ReadTarget(const TDiscReader& r, const json& v) {
+    if (v.is_number()) {
+        return r.Whole(v, "target");
+    }
+    const std::string text = r.Text(v, "target");
+    try {
+        return PickEntry("target", text, TargetTextsToMatch(text), "target");
+    } catch (const TUsageError& e) {
+        r.Fail("", e.what());
+    }
+}
+
+std::string Bytes(double bytes) {
+    return FormatNumber(bytes, "###,###,###,###,##0", ".", ",");
+}
+
+std::string Kbps(double kbps) {
+    return FormatNumber(kbps, "###,##0", ".", ",");
+}
+
+std::string MenuKindName(TMenuKind kind) {
+    return kind == TMenuKind::Still ? "still" : "motion";
+}
+
+std::string VerdictText(const TDiscPlan& plan) {
+    switch (plan.Verdict) {
+    case TDiscVerdict::Fits:
+        return "fits, with " + Bytes(plan.FreeBytes) + " bytes to spare beside the reserve";
+    case TDiscVerdict::FitsInReserve:
+        return "fits inside the reserve: it uses " + Bytes(-plan.FreeBytes) + " of its " +
+               Bytes(plan.Reserve) + " bytes";
+    case TDiscVerdict::Over:
+        break;
+    }
+    return "over the capacity by " + Bytes(static_cast<double>(plan.DiscBytes) - plan.Capacity) +
+           " bytes";
+}
+
+std::string BoundText(TTitleBound bound) {
+    switch (bound) {
+    case TTitleBound::Capacity:
+        return "capacity";
+    case TTitleBound::Video:
+        return "DVD video limit";
+    case TTitleBound::Multiplex:
+        return "DVD multiplex rate";
+    case TTitleBound::Fixed:
+        return "fixed rate";
+    case TTitleBound::Encoded:
+        break;
+    }
+    return "encoded size";
+}
+
+std::string TargetText(const TDiscProject& p) {
+    return std::string(TargetCatalogue[static_cast<std::size_t>(p.Target)].Text);
+}
+
+} // namespace
+
+TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotices& notices) {
+    const TDiscReader r(file, notices);
+    r.Object(j, "",
+             {"Format", "target", "capacity", "safety", "settings", "titlesets", "menus", "slides",
+              "slideDuration", "dvdrom", "dvdromBytes"});
+    if (!j.contains("Format")) {
+        r.Fail("Format", "missing: a disc project says which format it is in, \"Format\": " +
+                             std::to_string(DiscFileFormat));
+    }
+    const int format = r.Whole(j["Format"], "Format");
+    if (format != DiscFileFormat) {
+        r.Fail("Format", std::to_string(format) + " is not a format this planner reads (" +
+                             std::to_string(DiscFileFormat) + ")");
+    }
+    if (!j.contains("titlesets")) {
+        r.Fail("titlesets", "missing: a disc holds at least one title set");
+    }
+
+    TCalcSettings settings;
+    With(j, "settings", [&](const json& v) {
+        r.Object(v, "settings", {"kilobit", "wordAlign"});
+        With(v, "kilobit", [&](const json& k) {
+            const int bits = r.Whole(k, "settings.kilobit");
+            if (bits != 1000 && bits != 1024) {
+                r.Fail("settings.kilobit", std::to_string(bits) + " is not 1000 or 1024");
+            }
+            settings.KilobitSize = bits == 1024 ? 1 : 0;
+        });
+        With(v, "wordAlign",
+             [&](const json& k) { settings.WordAlign = r.Flag(k, "settings.wordAlign"); });
+    });
+
+    int target = 0;
+    double capacity = 0;
+    if (j.contains("capacity")) {
+        capacity = r.Number(j["capacity"], "capacity");
+        target = UserDefinedTarget;
+        if (j.contains("target") && ReadTarget(r, j["target"]) != UserDefinedTarget) {
+            r.Fail("capacity", "a capacity is the user-defined target's (" +
+                                   std::to_string(UserDefinedTarget) + "); give one or the other");
+        }
+    } else if (j.contains("target")) {
+        target = ReadTarget(r, j["target"]);
+        if (target == UserDefinedTarget) {
+            r.Fail("target", "the user-defined target needs its \"capacity\" in bytes");
+        }
+    } else {
+        r.Fail("target", "missing: give a \"target\" (an index or a piece of its text) or a "
+                         "\"capacity\" in bytes");
+    }
+    TDiscProject p = NewDiscProject(target, capacity, settings);
+
+    With(j, "safety", [&](const json& v) {
+        const settings::TSpinLimits& l = settings::InputLimits("SafetyFactor");
+        const double given = r.Number(v, "safety");
+        p.SafetyFactor = Limit(r.File + ": safety", ShortNumber(given), given, l.Minimum, l.Maximum,
+                               l.Decimals, r.Notices);
+    });
+    p.TitleSets.clear();
+    const json& sets = r.Array(j["titlesets"], "titlesets");
+    for (std::size_t s = 0; s < sets.size(); ++s) {
+        const std::string where = r.Item("titlesets", s);
+        r.Object(sets[s], where, {"titles", "menus"});
+        TDiscTitleSet set;
+        With(sets[s], "titles", [&](const json& v) {
+            for (std::size_t t = 0; t < r.Array(v, where + ".titles").size(); ++t) {
+                set.Titles.push_back(ReadTitle(r, v[t], r.Item(where + ".titles", t)));
+            }
+        });
+        With(sets[s], "menus",
+             [&](const json& v) { set.Menus = ReadMenus(r, v, where + ".menus"); });
+        p.TitleSets.push_back(std::move(set));
+    }
+    With(j, "menus", [&](const json& v) { p.Menus = ReadMenus(r, v, "menus"); });
+    With(j, "slides", [&](const json& v) { p.Slides = r.Whole(v, "slides"); });
+    With(j, "slideDuration", [&](const json& v) { p.SlideDuration = r.Whole(v, "slideDuration"); });
+    With(j, "dvdrom", [&](const json& v) {
+        for (std::size_t i = 0; i < r.Array(v, "dvdrom").size(); ++i) {
+            const std::string at = r.Item("dvdrom", i);
+            r.Object(v[i], at, {"name", "bytes"});
+            TDvdRomFile f;
+            With(v[i], "name", [&](const json& x) { f.Name = r.Text(x, at + ".name"); });
+            if (!v[i].contains("bytes")) {
+                r.Fail(at, "a DVD-ROM file needs its size, \"bytes\"");
+            }
+            f.Bytes = r.Number(v[i]["bytes"], at + ".bytes");
+            p.DvdRomFiles.push_back(std::move(f));
+        }
+    });
+    With(j, "dvdromBytes", [&](const json& v) { p.DvdRomBytes = r.Number(v, "dvdromBytes"); });
+
+    const std::vector<TDiscFault> faults = DiscProjectFaults(p);
+    if (!faults.empty()) {
+        r.Fail(faults.front().Where, faults.front().What);
+    }
+    return p;
+}
+
+TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        throw TUsageError(ShownName(file) + ": cannot be read");
+    }
+    json j;
+    try {
+        // Deep nesting is refused before it can exhaust the stack.
+        int depth = 0;
+        bool tooDeep = false;
+        j = json::parse(in, [&](int d, json::parse_event_t, json&) {
+            depth = d;
+            tooDeep = tooDeep || depth > 16;
+            return !tooDeep;
+        });
+        if (tooDeep) {
+            throw TUsageError(ShownName(file) + ": nested deeper than a disc project is");
+        }
+    } catch (const json::exception& e) {
+        throw TUsageError(ShownName(file) + ": not a JSON disc project: " + e.what());
+    }
+    return DiscProjectFromJson(j, file, notices);
+}
+
+std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
+    std::vector<std::vector<std::string>> rows = {
+        {"", "Time", "Rate kbit/s", "Before", "VBR kbit/s", "Held by", "Bytes"}};
+    const auto menuRows = [&](const std::vector<TDiscMenu>& menus,
+                              const std::vector<TMenuPlan>& planned, const std::string& indent) {
+        for (std::size_t m = 0; m < menus.size(); ++m) {
+            const bool encoded = planned[m].Encoded;
+            rows.push_back({indent + "Menu " + std::to_string(m + 1) + " (" +
+                                MenuKindName(menus[m].Kind) + ")",
+                            ClockText(std::llround(menus[m].Seconds)),
+                            encoded ? "" : Kbps(menus[m].VideoKbps + menus[m].AudioKbps), "", "",
+                            encoded ? "encoded size" : "its encode", Bytes(planned[m].Bytes)});
+        }
+    };
+    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
+        const TTitleSetPlan& set = plan.TitleSets[s];
+        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "",
+                        Bytes(static_cast<double>(set.Bytes))});
+        for (std::size_t t = 0; t < set.Titles.size(); ++t) {
+            const TDiscTitle& title = p.TitleSets[s].Titles[t];
+            const TTitlePlan& tp = set.Titles[t];
+            std::string name = "  Title " + std::to_string(t + 1);
+            if (!title.Name.empty()) {
+                name += " " + ShownName(title.Name);
+            }
+            rows.push_back({name, ClockText(std::llround(title.Seconds)), Kbps(tp.Kbps),
+                            plan.Replanned ? Kbps(tp.EarlierKbps) : "",
+                            tp.Vbr ? Kbps(tp.Vbr->Minimum) + "-" + Kbps(tp.Vbr->Maximum) : "",
+                            BoundText(tp.Bound),
+                            Bytes(tp.VideoBytes + tp.AudioBytes + tp.SubtitleBytes)});
+        }
+        menuRows(p.TitleSets[s].Menus, set.Menus, "  ");
+        rows.push_back(
+            {"  Structure", "", "", "", "", "", Bytes(static_cast<double>(set.StructureBytes))});
+    }
+    menuRows(p.Menus, plan.Menus, "Disc ");
+    const auto line = [&](const std::string& label, double bytes) {
+        rows.push_back({label, "", "", "", "", "", Bytes(bytes)});
+    };
+    if (plan.SlideBytes > 0) {
+        line("Slides", static_cast<double>(plan.SlideBytes));
+    }
+    if (plan.DvdRomBytes > 0) {
+        line("DVD-ROM files", static_cast<double>(plan.DvdRomBytes));
+    }
+    line("VIDEO_TS.IFO and BUP", static_cast<double>(plan.VmgBytes));
+    line("File system", static_cast<double>(plan.FileSystemBytes));
+    line("Estimated image", static_cast<double>(plan.DiscBytes));
+    line("Reserve", plan.Reserve);
+    line("Capacity", plan.Capacity);
+
+    std::string text = "Target: " + TargetText(p) + "\n";
+    text += TextColumns(rows, {false, true, true, true, true, false, true});
+    text += "Verdict: " + VerdictText(plan) + "\n";
+    text += "Rates held by: " + plan.Binding + "\n";
+    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
+        if (!plan.TitleSets[s].LayoutFault.empty()) {
+            text +=
+                "Title set " + std::to_string(s + 1) + ": " + plan.TitleSets[s].LayoutFault + "\n";
+        }
+    }
+    return text;
+}
+
+nlohmann::ordered_json DiscPlanJson(const TDiscProject& p, const TDiscPlan& plan) {
+    using ojson = nlohmann::ordered_json;
+    const auto menus = [](const std::vector<TDiscMenu>& in, const std::vector<TMenuPlan>& out) {
+        ojson list = ojson::array();
+        for (std::size_t m = 0; m < in.size(); ++m) {
+            list.push_back({{"Kind", MenuKindName(in[m].Kind)},
+                            {"Seconds", in[m].Seconds},
+                            {"Encoded", out[m].Encoded},
+                            {"Bytes", out[m].Bytes},
+                            {"EarlierBytes", out[m].EarlierBytes}});
+        }
+        return list;
+    };
+    ojson sets = ojson::array();
+    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
+        const TTitleSetPlan& set = plan.TitleSets[s];
+        ojson titles = ojson::array();
+        for (std::size_t t = 0; t < set.Titles.size(); ++t) {
+            const TTitlePlan& tp = set.Titles[t];
+            const TDiscTitle& title = p.TitleSets[s].Titles[t];
+            titles.push_back({{"Name", title.Name},
+                              {"Seconds", title.Seconds},
+                              {"RateKbps", tp.Kbps},
+                              {"EarlierRateKbps", tp.EarlierKbps},
+                              {"CeilingKbps", tp.CeilingKbps},
+                              {"HeldBy", BoundName(tp.Bound)},
+                              {"VbrMinimumKbps", tp.Vbr ? ojson(tp.Vbr->Minimum) : ojson()},
+                              {"VbrMaximumKbps", tp.Vbr ? ojson(tp.Vbr->Maximum) : ojson()},
+                              {"VideoBytes", tp.VideoBytes},
+                              {"AudioBytes", tp.AudioBytes},
+                              {"SubtitleBytes", tp.SubtitleBytes}});
+        }
+        sets.push_back(
+            {{"Titles", titles},
+             {"Menus", menus(p.TitleSets[s].Menus, set.Menus)},
+             {"Bytes", set.Bytes},
+             {"StructureBytes", set.StructureBytes},
+             {"LayoutFault", set.LayoutFault.empty() ? ojson() : ojson(set.LayoutFault)}});
+    }
+    return {{"Format", DiscFileFormat},
+            {"Target", p.Target},
+            {"TargetText", TargetText(p)},
+            {"CapacityBytes", plan.Capacity},
+            {"SafetyPercent", p.SafetyFactor},
+            {"ReserveBytes", plan.Reserve},
+            {"BitsPerKilobit", p.Settings.KilobitSize == 0 ? 1000 : 1024},
+            {"TitleSets", sets},
+            {"Menus", menus(p.Menus, plan.Menus)},
+            {"MenuBytes", plan.MenuBytes},
+            {"SlideBytes", plan.SlideBytes},
+            {"DvdRomBytes", plan.DvdRomBytes},
+            {"VmgBytes", plan.VmgBytes},
+            {"FileSystemBytes", plan.FileSystemBytes},
+            {"DiscBytes", plan.DiscBytes},
+            {"FreeBytes", plan.FreeBytes},
+            {"Verdict", VerdictName(plan.Verdict)},
+            {"VerdictText", VerdictText(plan)},
+            {"HeldBy", plan.Binding},
+            {"Replanned", plan.Replanned}};
+}
+
+int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    CLI::App app{"Plans a disc of title sets, titles, audio tracks, subtitle streams, menus and "
+                 "DVD-ROM files from a project file (docs/disc-project.md): every title's rate, "
+                 "its VBR range and size, the estimated image and whether it fits.",
+                 std::string(Program) + " disc"};
+    std::string file;
+    bool asJson = false;
+    app.add_option("PROJECT", file, "The disc project, a JSON file")->required();
+    app.add_flag("--json", asJson, "Print one JSON object instead of the table");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        if (e.get_exit_code() == 0) {
+            return app.exit(e, out, err);
+        }
+        err << Program << " disc: " << OneLine(e.what()) << '\n';
+        return 2;
+    }
+    TNotices notices;
+    TDiscProject project;
+    try {
+        project = ReadDiscProject(file, notices);
+    } catch (const TUsageError& e) {
+        err << Program << ": " << OneLine(e.what()) << '\n';
+        return 2;
+    }
+    for (const std::string& notice : notices) {
+        err << Program << ": " << OneLine(notice) << '\n';
+    }
+    const TDiscPlan plan = PlanDisc(project);
+    if (!plan.Faults.empty()) {
+        err << Program << ": "
+            << OneLine(ShownName(file) + ": " + plan.Faults.front().Where + ": " +
+                       plan.Faults.front().What)
+            << '\n';
+        return 2;
+    }
+    out << (asJson ? JsonText(DiscPlanJson(project, plan), false) : DiscPlanTable(project, plan));
+    return plan.Verdict == TDiscVerdict::Over ? 3 : 0;
+}
+
+} // namespace vantrel::plan
