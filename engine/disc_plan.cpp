@@ -324,14 +324,19 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             }
         }
     };
+    // The exact size at a level; the title sets' parts of the last one kept.
+    std::vector<TSetBytes> setBytes(sets.size());
+    Ext evaluated = -1;
     const auto totalAt = [&](Ext level) {
         ratesAt(level);
         std::int64_t total = fixed;
         std::size_t first = 0;
-        for (const TSetWork& w : sets) {
-            total += SetBytesAt(w, rates, first, plan.VmgBytes).Bytes;
-            first += w.Titles.size();
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            setBytes[s] = SetBytesAt(sets[s], rates, first, plan.VmgBytes);
+            total += setBytes[s].Bytes;
+            first += sets[s].Titles.size();
         }
+        evaluated = level;
         return total;
     };
 
@@ -347,16 +352,86 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
         }
     }
     Ext level = top;
-    if (shared && totalAt(top) > room) {
+    if (shared) {
+        // Searched on a model: each title set's size linear in its video
+        // bytes, the rates not yet aligned. The exact estimate, in whole
+        // sectors at aligned rates, then settles the level from there.
+        std::vector<Ext> baseVideo(sets.size());
+        std::vector<std::int64_t> baseBytes(sets.size());
+        ratesAt(0);
+        for (std::size_t s = 0, first = 0; s < sets.size(); first += sets[s].Titles.size(), ++s) {
+            for (std::size_t i = 0; i < sets[s].Titles.size(); ++i) {
+                baseVideo[s] +=
+                    static_cast<Ext>(rates[first + i]) * sets[s].Titles[i].VideoBytesPerKbps;
+            }
+            baseBytes[s] = SetBytesAt(sets[s], rates, first, plan.VmgBytes).Bytes;
+        }
+        // A sector of video carries 2048 bytes less its pack and PES headers.
+        constexpr Ext perVideoByte = 2048.0L / (2048 - 23);
+        const auto modelAt = [&](Ext at) {
+            Ext total = static_cast<Ext>(fixed);
+            for (std::size_t s = 0; s < sets.size(); ++s) {
+                Ext video = 0;
+                for (const TTitleWork& t : sets[s].Titles) {
+                    const Ext kbps = t.Mode == TRateMode::Share
+                                         ? std::min(t.Ceiling, std::max(step, at * t.Share))
+                                         : t.Kbps;
+                    video += kbps * t.VideoBytesPerKbps;
+                }
+                total += baseBytes[s] + (video - baseVideo[s]) * perVideoByte;
+            }
+            return total;
+        };
         Ext lo = 0;
         Ext hi = top;
+        if (!(modelAt(top) > room)) {
+            lo = top; // every shared title at its ceiling, unless the estimate says otherwise
+        }
         while (hi - lo > 1e-4L) {
             const Ext mid = (lo + hi) / 2;
-            (totalAt(mid) > room ? hi : lo) = mid;
+            (modelAt(mid) > room ? hi : lo) = mid;
         }
+        // Where the aligned rates change: the level at which the current
+        // rates start, and the next level above at which one rises.
+        const auto breaks = [&](Ext at, bool up) {
+            Ext found = up ? top : 0;
+            for (const TSetWork& w : sets) {
+                for (const TTitleWork& t : w.Titles) {
+                    if (t.Mode != TRateMode::Share ||
+                        (up && AlignRate(at * t.Share, step) >= t.Ceiling)) {
+                        continue;
+                    }
+                    const Ext k = std::floor(at * t.Share / step) + (up ? 1 : 0);
+                    const Ext edge = (k + 1e-9L) * step / t.Share;
+                    found = up ? std::min(found, edge) : std::max(found, edge);
+                }
+            }
+            return found;
+        };
         level = lo;
+        while (level > 0 && totalAt(level) > room) {
+            level = std::max<Ext>(0, breaks(level, false) - 1e-6L);
+        }
+        for (;;) {
+            const Ext next = breaks(level, true);
+            if (!(next > level) || next >= top) {
+                break;
+            }
+            const std::vector<TSetBytes> kept = setBytes;
+            const Ext keptLevel = evaluated;
+            if (totalAt(next) > room) {
+                setBytes = kept;
+                evaluated = keptLevel;
+                break;
+            }
+            level = next;
+        }
     }
-    totalAt(level);
+    if (evaluated != level) {
+        totalAt(level);
+    } else {
+        ratesAt(level);
+    }
 
     // The plan at that level.
     bool capacityBinds = false;
@@ -385,7 +460,7 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 break;
             }
         }
-        const TSetBytes b = SetBytesAt(sets[s], rates, i - sets[s].Titles.size(), plan.VmgBytes);
+        const TSetBytes& b = setBytes[s];
         out.Bytes = b.Bytes;
         out.StructureBytes = b.Bytes - b.StreamBytes;
     }
