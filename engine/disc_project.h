@@ -24,8 +24,6 @@ namespace vantrel {
 // as NTSC with pulldown.
 enum class TFrameRate { Pal25, Ntsc2997, Film23976 };
 
-enum class TAspect { Standard4x3, Wide16x9 };
-
 // PAL for 25 frames a second, NTSC otherwise.
 TTvSystem TvSystemOf(TFrameRate rate);
 

@@ -228,7 +228,8 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
     }
 
     std::vector<std::string> video = {"-target",
-                                      req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd"};
+                                      req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd",
+                                      "-aspect", req.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3"};
     // After -target, which sets rates of its own: the later option wins, but
     // only under the same name. -target sets them for the video stream
     // ("maxrate:v"), and a plain -maxrate would lose to that silently.
@@ -239,6 +240,12 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
     }
     video.insert(video.end(), {"-maxrate:v", Kilobits(cmd.Rates.Maximum), "-bufsize:v",
                                Kilobits(cmd.Rates.Buffer)});
+    // MPEG-2's non-linear quantiser reaches a step of 88 where the linear
+    // one stops at 62: on fine moving detail the rate control's pass 2
+    // otherwise finds the rate beyond its coarsest step and aborts the
+    // encode ("bitrate too low for this video", then a double free), CBR and
+    // VBR alike. ffmpeg takes it with a quantiser index of at most 28.
+    video.insert(video.end(), {"-non_linear_quant", "1", "-qmax", "28"});
 
     std::vector<std::string> audio;
     if (cmd.Audio.Codec == TAudioCodec::None) {

@@ -14,6 +14,11 @@ namespace vantrel {
 
 enum class TTvSystem { Pal, Ntsc };
 
+// The picture's display aspect, which the DVD's MPEG-2 headers must name: a
+// square-pixel source alone gives ffmpeg none a DVD has ("unknown mpeg2
+// aspect ratio 1").
+enum class TAspect { Standard4x3, Wide16x9 };
+
 enum class TAudioCodec { None, MpegAudio, Ac3, Pcm, Dts };
 
 // DVD limits, in ffmpeg's kilobits of 1000 bits.
@@ -60,6 +65,7 @@ struct TEncoderRequest {
     std::optional<TAudioCodec> AudioCodec; // the user's choice over the text's
     int SubtitleStreams = 0;               // each takes its share of the DVD's total rate
     TTvSystem System = TTvSystem::Pal;
+    TAspect Aspect = TAspect::Standard4x3;
     std::vector<std::string> Input = {"-i", "INPUT"};
     std::string Output = "OUTPUT.mpg";
     std::string PassLog = "vantrel-pass";

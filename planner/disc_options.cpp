@@ -109,6 +109,13 @@ TOutput Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanReque
         }
         system = o.Tv == "pal" ? TTvSystem::Pal : TTvSystem::Ntsc;
     }
+    TAspect aspect = defaults.Aspect;
+    if (Given(app, "--aspect")) {
+        if (o.Aspect != "4:3" && o.Aspect != "16:9") {
+            throw TUsageError("--aspect: \"" + o.Aspect + "\" is neither 4:3 nor 16:9");
+        }
+        aspect = o.Aspect == "16:9" ? TAspect::Wide16x9 : TAspect::Standard4x3;
+    }
     if (Given(app, "--input")) {
         input = {"-i", o.Input};
     }
@@ -133,6 +140,7 @@ TOutput Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanReque
     const TPlan p = RunPlan(req, notices);
     TEncoderRequest enc = EncoderRequestFor(p, o.Vbr);
     enc.System = system;
+    enc.Aspect = aspect;
     enc.Input = input;
     enc.Output = output;
     enc.AudioCodec = codec;
@@ -188,6 +196,11 @@ void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
         ->needs(encoder);
     app.add_option("--tv", o.Tv, "With --encoder: pal (the default) or ntsc, e.g. --tv ntsc")
         ->type_name("pal|ntsc")
+        ->needs(encoder);
+    app.add_option("--aspect", o.Aspect,
+                   "With --encoder: the picture's display aspect, 4:3 (the default) or 16:9, "
+                   "e.g. --aspect 16:9")
+        ->type_name("4:3|16:9")
         ->needs(encoder);
     app.add_option("--input", o.Input,
                    "With --encoder: the file to encode, e.g. --input film.mkv (default INPUT)")

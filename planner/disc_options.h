@@ -23,6 +23,7 @@ struct TDiscOptionTexts {
     std::string AudioCodec;
     bool Vbr = false;
     std::string Tv;
+    std::string Aspect;
     std::string Input;
     std::string Output;
 };

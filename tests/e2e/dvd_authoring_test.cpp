@@ -306,6 +306,75 @@ INSTANTIATE_TEST_SUITE_P(
                       DiscCase{"vbr_ntsc_ac3", true, false, "Dolby 5.1", 448, "ac3", 8000}),
     [](const ::testing::TestParamInfo<DiscCase>& param) { return std::string(param.param.name); });
 
+// The aspect of every MPEG-2 sequence header: 2 for 4:3, 3 for 16:9.
+std::vector<int> SequenceAspects(const fs::path& file) {
+    const std::string bytes = ReadAll(file);
+    std::vector<int> aspects;
+    for (std::size_t i = 0; i + 8 <= bytes.size(); ++i) {
+        if (bytes.compare(i, 4, std::string("\0\0\1\xB3", 4)) == 0) {
+            aspects.push_back(static_cast<unsigned char>(bytes[i + 7]) >> 4);
+        }
+    }
+    return aspects;
+}
+
+// Fine moving detail at a low rate, from a square-pixel source: the
+// planner's passes encode it near the planned size, name a DVD's aspect,
+// and dvdauthor takes the result without a warning. With the linear
+// quantiser ffmpeg's pass 2 aborted here ("bitrate too low for this video").
+TEST(HardMaterial, PassesEncodeNearThePlannedSize) {
+    for (const char* tool : {"ffmpeg", "dvdauthor"}) {
+        if (!OnPath(tool)) {
+            GTEST_SKIP() << tool << " is not installed (./run installs it)";
+        }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("vantrel-e2e-hard-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string p = dir.string() + "/";
+    const plan::testing::TPlannerRun plan =
+        RunPlanner({"--target", "DVD-5", "--video", "5:00:00", "--audio", "Dolby 1.0", "--encoder",
+                    "ffmpeg", "--output", p + "out.mpg", "--json"});
+    ASSERT_EQ(plan.status, 0) << plan.err;
+    const json encoder = json::parse(plan.out);
+    const double kbps = encoder["Video"]["Average"].get<double>();
+    ASSERT_LT(kbps, 2000);
+    const std::vector<std::string> source = {
+        "-f", "lavfi", "-i", "testsrc2=size=720x576:rate=25:duration=5,noise=alls=75:allf=t+u",
+        "-f", "lavfi", "-i", "sine=sample_rate=48000:duration=5"};
+    for (const json& passJson : encoder["Passes"]) {
+        std::vector<std::string> pass = passJson.get<std::vector<std::string>>();
+        const auto input = std::find(pass.begin(), pass.end(), "-i");
+        ASSERT_NE(input, pass.end());
+        pass.insert(pass.erase(input, input + 2), source.begin(), source.end());
+        pass.insert(pass.begin() + 1, {"-nostdin", "-loglevel", "warning"});
+        const TToolRun run = Tool(pass, dir);
+        EXPECT_TOOL_OK(run, "ffmpeg");
+        EXPECT_EQ(run.err.find("bitrate too low"), std::string::npos) << run.err.substr(0, 2000);
+        EXPECT_EQ(run.err.find("aspect"), std::string::npos) << run.err.substr(0, 2000);
+        EXPECT_EQ(run.err.find("buffer underflow st="), std::string::npos)
+            << run.err.substr(0, 2000);
+    }
+    const std::vector<int> aspects = SequenceAspects(dir / "out.mpg");
+    ASSERT_FALSE(aspects.empty());
+    EXPECT_EQ(aspects, std::vector<int>(aspects.size(), 2));
+    EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", p + "out.mpg", "-map",
+                         "0:v", "-c", "copy", "-f", "mpeg2video", p + "video.m2v"},
+                        dir),
+                   "ffmpeg video");
+    // Measured +1.6 % on these five seconds, +0.3 % on thirty.
+    const double planned = kbps * 1000 / 8 * 5;
+    EXPECT_NEAR(static_cast<double>(fs::file_size(dir / "video.m2v")), planned, planned * 0.03);
+    const TToolRun author =
+        Tool({"dvdauthor", "-o", p + "dvd", "-t", p + "out.mpg"}, dir, {"VIDEO_FORMAT=PAL"});
+    EXPECT_TOOL_OK(author, "dvdauthor");
+    EXPECT_EQ(author.err.find("WARN"), std::string::npos) << author.err.substr(0, 2000);
+    if (!HasFailure()) {
+        fs::remove_all(dir);
+    }
+}
+
 // A disc's DVD-ROM part, the files beside VIDEO_TS, is on the disc: the
 // check of the folder holding VIDEO_TS and of its image counts it, and a
 // disc without it keeps the plan's DVD-ROM allowance.

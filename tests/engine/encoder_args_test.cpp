@@ -272,17 +272,69 @@ TEST(FfmpegDvdCommand, TwoPassesWithTheRatesAfterTheTarget) {
     const TEncoderCommand cmd = FfmpegDvdCommand(req);
 
     // No minimum for VBR: ffmpeg aborts on a hard floor below the maximum.
-    const std::vector<std::string> pass2 = {
-        "ffmpeg", "-i",           "INPUT",        "-target",     "pal-dvd", "-b:v",
-        "4896k",  "-maxrate:v",   "8568k",        "-bufsize:v",  "1835k",   "-c:a",
-        "ac3",    "-b:a",         "192k",         "-ar",         "48000",   "-ac",
-        "1",      "-muxrate",     "10080k",       "-packetsize", "2048",    "-pass",
-        "2",      "-passlogfile", "vantrel-pass", "OUTPUT.mpg"};
+    // The aspect a DVD names; the non-linear quantiser, whose coarsest step
+    // holds the rate on material the linear one cannot.
+    const std::vector<std::string> pass2 = {"ffmpeg",
+                                            "-i",
+                                            "INPUT",
+                                            "-target",
+                                            "pal-dvd",
+                                            "-aspect",
+                                            "4:3",
+                                            "-b:v",
+                                            "4896k",
+                                            "-maxrate:v",
+                                            "8568k",
+                                            "-bufsize:v",
+                                            "1835k",
+                                            "-non_linear_quant",
+                                            "1",
+                                            "-qmax",
+                                            "28",
+                                            "-c:a",
+                                            "ac3",
+                                            "-b:a",
+                                            "192k",
+                                            "-ar",
+                                            "48000",
+                                            "-ac",
+                                            "1",
+                                            "-muxrate",
+                                            "10080k",
+                                            "-packetsize",
+                                            "2048",
+                                            "-pass",
+                                            "2",
+                                            "-passlogfile",
+                                            "vantrel-pass",
+                                            "OUTPUT.mpg"};
     EXPECT_EQ(cmd.Pass2, pass2);
-    const std::vector<std::string> pass1 = {
-        "ffmpeg",       "-y",           "-i",    "INPUT",      "-target", "pal-dvd",  "-b:v",
-        "4896k",        "-maxrate:v",   "8568k", "-bufsize:v", "1835k",   "-pass",    "1",
-        "-passlogfile", "vantrel-pass", "-an",   "-f",         "null",    "/dev/null"};
+    const std::vector<std::string> pass1 = {"ffmpeg",
+                                            "-y",
+                                            "-i",
+                                            "INPUT",
+                                            "-target",
+                                            "pal-dvd",
+                                            "-aspect",
+                                            "4:3",
+                                            "-b:v",
+                                            "4896k",
+                                            "-maxrate:v",
+                                            "8568k",
+                                            "-bufsize:v",
+                                            "1835k",
+                                            "-non_linear_quant",
+                                            "1",
+                                            "-qmax",
+                                            "28",
+                                            "-pass",
+                                            "1",
+                                            "-passlogfile",
+                                            "vantrel-pass",
+                                            "-an",
+                                            "-f",
+                                            "null",
+                                            "/dev/null"};
     EXPECT_EQ(cmd.Pass1, pass1);
     EXPECT_EQ(cmd.Rates.Minimum, 2936);
     ASSERT_EQ(cmd.Notes.size(), 1u);
@@ -315,6 +367,9 @@ TEST(FfmpegDvdCommand, NtscNoAudioAndNotes) {
     req.AudioText = "0 Kb/s - No audio";
     TEncoderCommand cmd = FfmpegDvdCommand(req);
     EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-target") + 1], "ntsc-dvd");
+    req.Aspect = TAspect::Wide16x9;
+    EXPECT_EQ(FfmpegDvdCommand(req).Pass1[IndexOf(cmd.Pass1, "-aspect") + 1], "16:9");
+    req.Aspect = TAspect::Standard4x3;
     EXPECT_GE(IndexOf(cmd.Pass2, "-an"), 0);
     EXPECT_EQ(IndexOf(cmd.Pass2, "-c:a"), -1);
     ASSERT_EQ(cmd.Notes.size(), 1u);

@@ -105,15 +105,19 @@ TEST(DiscOptions, JsonAnswers) {
           {"/Audio/Codec", "ac3"},
           {"/Audio/Kbps", 192},
           {"/Passes/1/0", "ffmpeg"},
-          {"/Passes/1/5", "-b:v"},
-          {"/Passes/1/6", "4896k"}}},
+          {"/Passes/1/5", "-aspect"},
+          {"/Passes/1/6", "4:3"},
+          {"/Passes/1/7", "-b:v"},
+          {"/Passes/1/8", "4896k"}}},
         {"encoder vbr ntsc",
-         Base({"--encoder", "ffmpeg", "--vbr", "--tv", "ntsc", "--input", "a b.mkv"}),
+         Base({"--encoder", "ffmpeg", "--vbr", "--tv", "ntsc", "--input", "a b.mkv", "--aspect",
+               "16:9"}),
          {{"/Mode", "VBR"},
           {"/Video/Minimum", 2936},
           {"/Video/Maximum", 8568},
           {"/Passes/1/2", "a b.mkv"},
-          {"/Passes/1/4", "ntsc-dvd"}}},
+          {"/Passes/1/4", "ntsc-dvd"},
+          {"/Passes/1/6", "16:9"}}},
         // A typed rate that is a preset's rate is that preset's codec.
         {"encoder typed 448",
          {"--target", "DVD-5", "--video", "2:00:00", "--audio", "448", "--encoder", "ffmpeg"},
@@ -211,8 +215,9 @@ TEST(DiscOptions, TextAnswers) {
     EXPECT_NE(r.Out.find("MiB (2^20 bytes)"), std::string::npos);
 
     r = RunPlanner(Base({"--encoder", "ffmpeg"}));
-    EXPECT_NE(r.Out.find("\nffmpeg -i INPUT -target pal-dvd -b:v 4896k -minrate:v 4896k "
-                         "-maxrate:v 4896k -bufsize:v 1835k -c:a ac3 -b:a 192k -ar 48000 -ac 1 "
+    EXPECT_NE(r.Out.find("\nffmpeg -i INPUT -target pal-dvd -aspect 4:3 -b:v 4896k -minrate:v "
+                         "4896k -maxrate:v 4896k -bufsize:v 1835k -non_linear_quant 1 -qmax 28 "
+                         "-c:a ac3 -b:a 192k -ar 48000 -ac 1 "
                          "-muxrate 10080k -packetsize 2048 -pass 2 -passlogfile vantrel-pass "
                          "OUTPUT.mpg\n"),
               std::string::npos)
@@ -301,6 +306,7 @@ TEST(DiscOptions, Errors) {
         {Base({"--split", "4000", "--tune-rate", "5000"}), 2, "excludes"},
         {Base({"--encoder", "x264"}), 2, "--encoder: \"x264\" is not an encoder known here"},
         {Base({"--encoder", "ffmpeg", "--tv", "secam"}), 2, "--tv: \"secam\" is neither"},
+        {Base({"--encoder", "ffmpeg", "--aspect", "2.35:1"}), 2, "--aspect: \"2.35:1\" is neither"},
         {Base({"--split", "-5"}), 2, "--split: \"-5\" is below 0"},
         {{"--video", "1:00:00", "--split", "4000"}, 2, "--split: give the target"},
         {{"--target", "DVD-5", "--encoder", "ffmpeg"}, 1, "no fitted rate to encode at"},
