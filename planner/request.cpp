@@ -22,16 +22,11 @@ namespace vantrel::plan {
 
 namespace {
 
-std::vector<std::string_view> Texts(bool targets) {
+// The audio list's texts, for reading a preset named by text.
+std::vector<std::string_view> AudioTexts() {
     std::vector<std::string_view> out;
-    if (targets) {
-        for (const TTargetEntry& e : TargetCatalogue) {
-            out.push_back(e.Text);
-        }
-    } else {
-        for (const TAudioEntry& e : AudioCatalogue) {
-            out.push_back(e.Text);
-        }
+    for (const TAudioEntry& e : AudioCatalogue) {
+        out.push_back(e.Text);
     }
     return out;
 }
@@ -258,12 +253,9 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
                           "capacity with --capacity BYTES");
     }
 
-    const auto limits = [](std::string_view input) -> const settings::TInput& {
-        return settings::InputNamed(input);
-    };
     if (given("--audio")) {
         if (IsNumber(o.Audio, req.DecimalSeparator)) {
-            const settings::TSpinLimits& l = limits("AudioKBR").Limits;
+            const settings::TSpinLimits& l = settings::InputLimits("AudioKBR");
             req.AudioRate =
                 Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio, req.DecimalSeparator),
                       l.Minimum, l.Maximum, -1, notices);
@@ -276,7 +268,7 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
             }
         } else {
             req.AudioPreset =
-                PickEntry("--audio", AudioWords(o.Audio), Texts(false), "audio preset", o.Audio);
+                PickEntry("--audio", AudioWords(o.Audio), AudioTexts(), "audio preset", o.Audio);
         }
     }
     if (given("--video")) {
@@ -307,7 +299,7 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
         {"SlideDuration", o.SlideDuration, &TPlanRequest::SlideDuration},
     };
     for (const auto& c : counts) {
-        const settings::TInput& input = limits(c.input);
+        const settings::TInput& input = settings::InputNamed(c.input);
         const std::string option(input.Option);
         if (given(option)) {
             req.*c.field =
@@ -316,10 +308,10 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
     }
     if (given("--dvdrom")) {
         req.DVDRomData = LimitBelow("--dvdrom", o.DVDRom, ParseWhole("--dvdrom", o.DVDRom),
-                                    limits("DVDRomData").Limits.Minimum, notices);
+                                    settings::InputLimits("DVDRomData").Minimum, notices);
     }
     if (given("--safety")) {
-        const settings::TSpinLimits& l = limits("SafetyFactor").Limits;
+        const settings::TSpinLimits& l = settings::InputLimits("SafetyFactor");
         req.SafetyFactor =
             Limit("--safety", o.Safety, ParseNumber("--safety", o.Safety, req.DecimalSeparator),
                   l.Minimum, l.Maximum, l.Decimals, notices);
