@@ -13,10 +13,14 @@ namespace {
 
 using settings::InputLimits;
 
-// "0 to 99": the limits of a main window's input.
-std::string Range(std::string_view input) {
-    const settings::TSpinLimits& l = InputLimits(input);
+// "0 to 99": the limits of a spin edit.
+std::string Range(const settings::TSpinLimits& l) {
     return ShortNumber(l.Minimum) + " to " + ShortNumber(l.Maximum);
+}
+
+// The limits of a main window's input.
+std::string Range(std::string_view input) {
+    return Range(InputLimits(input));
 }
 
 std::string Decimals(std::string_view input) {
@@ -143,16 +147,14 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
     app.add_flag("--word-align", o.WordAlign,
                  "Align rates to 16 kbit/s instead of 8, e.g. --word-align");
     app.add_option("--multiplex", o.Multiplex,
-                   "Multiplex overhead in percent, " +
-                       ShortNumber(settings::MultiplexOverheadLimits.Minimum) + " to " +
-                       ShortNumber(settings::MultiplexOverheadLimits.Maximum) +
+                   "Multiplex overhead in percent, " + Range(settings::MultiplexOverheadLimits) +
                        ", for disc targets and kept by the "
                        "capacity and size targets (as when a disc target was picked first), "
                        "e.g. --multiplex 2")
         ->type_name("PCT");
     app.add_option("--quality-index", o.QualityIndex,
-                   "Full scale of the quality gauge in kbit/s, " + ShortNumber(LowRateKbps) +
-                       " to " + ShortNumber(TotalMuxRateKbps) + ", instead of " +
+                   "Full scale of the quality gauge in kbit/s, " +
+                       Range(settings::QualityIndexLimits) + ", instead of " +
                        ShortNumber(TotalMuxRateKbps) +
                        ", "
                        "e.g. --quality-index 6800")
