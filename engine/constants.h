@@ -13,6 +13,10 @@ inline constexpr double LowRateKbps = 1500;
 // quality index.
 inline constexpr double TotalMuxRateKbps = 9800;
 
+// Highest hour the time inputs take, and so the longest running time a plan
+// takes from media files.
+inline constexpr int MaxVideoHours = 24;
+
 // Index of the target whose capacity the user enters in the calculator.
 inline constexpr int UserDefinedTarget = 44;
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/calc_state.h"
+#include "engine/constants.h"
 #include "engine/encoder_args.h"
 
 namespace vantrel {
@@ -18,9 +19,6 @@ namespace vantrel {
 // up, so that all of every file fits. Times are in microseconds; a negative
 // one counts as none, and a sum beyond the integer's range stays at its end.
 std::int64_t MediaSeconds(std::span<const std::int64_t> micros);
-
-// Highest hour the video-time hours field takes.
-inline constexpr int MaxVideoHours = 24;
 
 // The longest running time a plan takes from one file: what the video-time
 // fields hold, 24:59:59 and the microseconds to the next second.
@@ -72,7 +70,7 @@ struct TEncodedFile {
 // are; without one given they are taken as the DVD's usual 48 kHz, 16-bit
 // stereo.
 struct TPcmLayout {
-    int SampleRate = 48000;
+    int SampleRate = DvdAudioSampleRate;
     int Bits = 16;
     int Channels = 2;
 };

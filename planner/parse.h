@@ -41,11 +41,11 @@ double LimitBelow(std::string_view option, std::string_view given, double value,
                   TNotices& notices);
 
 // "H:MM:SS", "MM:SS" or whole seconds; minutes and seconds beyond 59 carry
-// over. The hours are limited to 0 to 24 as the time inputs are.
+// over. The hours are limited as the time inputs' are.
 THms ParseTime(std::string_view option, std::string_view text, TNotices& notices);
 
-// "M:SS" or whole seconds; seconds beyond 59 carry over; minutes limited to
-// 0 to 60.
+// "M:SS" or whole seconds; seconds beyond 59 carry over; the minutes are
+// limited as the motion menu's input is.
 THms ParseMinutesSeconds(std::string_view option, std::string_view text, TNotices& notices);
 
 std::string TimeText(const THms& t); // "2:00:00"

@@ -13,6 +13,7 @@
 
 #include "engine/calc_state.h"
 #include "engine/catalogues.h"
+#include "engine/constants.h"
 #include "settings/settings_table.h"
 
 namespace vantrel::settings {
@@ -42,9 +43,9 @@ struct TInput {
 template <class T>
 constexpr TInput InputSpin(std::string_view name, T TProjectInputs::*member,
                            std::string_view option, std::string_view jsonKey, double minimum,
-                           double maximum, double increment = 1, int decimals = 0,
-                           TInputKind kind = TInputKind::Spin) {
-    return {name, kind, member, option, jsonKey, {minimum, maximum, increment, decimals}};
+                           double maximum, double increment = 1, int decimals = 0) {
+    return {name,   TInputKind::Spin, member,
+            option, jsonKey,          {minimum, maximum, increment, decimals}};
 }
 
 inline constexpr double NoLimit = std::numeric_limits<double>::infinity();
@@ -59,9 +60,10 @@ inline constexpr std::array<TInput, 22> InputsTable{{
      {0, AudioPresetCount - 1, 1, 0}},
     {"AudioBitRateText", TInputKind::ListText, &TProjectInputs::AudioBitRateText, "--audio",
      "AudioText"},
-    InputSpin("AudioKBR", &TProjectInputs::AudioKBR, "--audio", "AudioKbps", 0, 1536, 8, 0,
-              TInputKind::AudioRate),
-    InputSpin("VTSCount", &TProjectInputs::VTSCount, "--vts", "TitleSets", 0, 99),
+    // The settings window's default rate is one kind of box with it.
+    {"AudioKBR", TInputKind::AudioRate, &TProjectInputs::AudioKBR, "--audio", "AudioKbps",
+     AudioKBRLimits},
+    InputSpin("VTSCount", &TProjectInputs::VTSCount, "--vts", "TitleSets", 0, DvdMaxTitles),
     InputSpin("MotionMenuMinutes", &TProjectInputs::MotionMenuMinutes, "--motion",
               "MotionMenuMinutes", 0, 60),
     InputSpin("MotionMenuSeconds", &TProjectInputs::MotionMenuSeconds, "--motion",
@@ -70,20 +72,20 @@ inline constexpr std::array<TInput, 22> InputsTable{{
     InputSpin("MenuTransitionCount", &TProjectInputs::MenuTransitionCount, "--transitions",
               "MenuTransitions", 0, 255),
     InputSpin("VideoTimeHours", &TProjectInputs::VideoTimeHours, "--video", "VideoTimeHours", 0,
-              24),
+              MaxVideoHours),
     InputSpin("VideoTimeMinutes", &TProjectInputs::VideoTimeMinutes, "--video", "VideoTimeMinutes",
               0, 59),
     InputSpin("VideoTimeSeconds", &TProjectInputs::VideoTimeSeconds, "--video", "VideoTimeSeconds",
               0, 59),
     InputSpin("AudioTimeHours", &TProjectInputs::AudioTimeHours, "--audio-time", "AudioTimeHours",
-              0, 24),
+              0, MaxVideoHours),
     InputSpin("AudioTimeMinutes", &TProjectInputs::AudioTimeMinutes, "--audio-time",
               "AudioTimeMinutes", 0, 59),
     InputSpin("AudioTimeSeconds", &TProjectInputs::AudioTimeSeconds, "--audio-time",
               "AudioTimeSeconds", 0, 59),
     InputSpin("SubtitleCount", &TProjectInputs::SubtitleCount, "--subtitles", "Subtitles", 0, 9999),
     InputSpin("SubtitleStreamCount", &TProjectInputs::SubtitleStreamCount, "--streams",
-              "SubtitleStreams", 0, 32),
+              "SubtitleStreams", 0, DvdMaxSubpictureStreams),
     InputSpin("SlideCount", &TProjectInputs::SlideCount, "--slides", "Slides", 0, 9999),
     InputSpin("SlideDuration", &TProjectInputs::SlideDuration, "--slide-duration", "SlideSeconds",
               0, 255),
@@ -127,12 +129,6 @@ constexpr bool InputRowsAgree() {
     return true;
 }
 static_assert(InputRowsAgree());
-
-// The main window's rate box and the settings window's default rate are one
-// kind of box.
-static_assert(InputNamed("AudioKBR").Limits.Maximum == AudioKBRLimits.Maximum &&
-              InputNamed("AudioKBR").Limits.Increment == AudioKBRLimits.Increment &&
-              InputNamed("AudioKBR").Limits.Decimals == AudioKBRLimits.Decimals);
 
 // The limits under the names of the controls.
 constexpr const TSpinLimits& InputLimits(std::string_view name) {
