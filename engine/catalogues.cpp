@@ -100,6 +100,11 @@ double TargetCapacity(int index, double calculatorValue) {
     return TargetCatalogue[static_cast<std::size_t>(index)].Capacity;
 }
 
+std::string_view TargetText(int index) {
+    const bool listed = index >= 0 && index < TargetCount;
+    return TargetCatalogue[listed ? static_cast<std::size_t>(index) : 0].Text;
+}
+
 namespace {
 
 // Two entries were spelt so once; scripts and batch files may still name them so.

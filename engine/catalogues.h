@@ -50,6 +50,10 @@ double TargetCapacity(int index, double calculatorValue);
 // so a text or piece of one that named an entry then names it still.
 std::vector<std::string_view> TargetTextsToMatch(std::string_view given);
 
+// The list's text of a target index; an index outside the list (-1 among
+// them) reads as "--- Select ---", as nothing selected does.
+std::string_view TargetText(int index);
+
 // Group of a target index: 14 and below (so also -1 and 0) D, 15 and above O.
 TTargetGroup TargetGroup(int index);
 

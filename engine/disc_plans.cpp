@@ -321,9 +321,8 @@ std::string ItemisedPlanText(const TProjectInputs& inputs, const TCalcSettings& 
                              std::string_view group) {
     TCalcState copy = state;
     const TBudgetResult result = RecalculateBudget(inputs, settings, copy);
-    const bool listed = inputs.DiscType >= 0 && inputs.DiscType < TargetCount;
     std::string text = "Target   ";
-    text += TargetCatalogue[listed ? static_cast<std::size_t>(inputs.DiscType) : 0].Text;
+    text += TargetText(inputs.DiscType);
     text += "\nOutcome  " + OutcomeText(result.Outcome);
     if (result.Outcome == TBudgetOutcome::Fitted) {
         text += " at " + std::to_string(Trunc64(copy.RecommendedBitrate)) + " kbit/s";

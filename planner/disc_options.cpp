@@ -39,11 +39,6 @@ double RateOption(const char* option, const std::string& text) {
     return rate;
 }
 
-std::string TargetText(int target) {
-    const bool listed = target >= 0 && target < TargetCount;
-    return std::string(TargetCatalogue[listed ? static_cast<std::size_t>(target) : 0].Text);
-}
-
 TSeparatorPair Separators(const TPlanRequest& req) {
     return {req.DecimalSeparator, req.GroupSeparator};
 }
@@ -74,7 +69,7 @@ TOutput Budget(const TPlanRequest& req, bool json, TNotices& notices, bool* noFi
     }
     nlohmann::ordered_json out;
     out["Target"] = p.Inputs.DiscType;
-    out["TargetText"] = TargetText(p.Inputs.DiscType);
+    out["TargetText"] = vantrel::TargetText(p.Inputs.DiscType);
     out["Outcome"] = OutcomeText(p.Calc.Result.Outcome);
     out["Budget"] = BudgetJson(ItemisePlan(req, p));
     const auto structure = CheckDvdStructure(p.Inputs, req.Settings, p.State, p.Calc.Result);

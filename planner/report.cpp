@@ -61,13 +61,6 @@ Json LedJson(const TLedUpdate& led) {
         .Take();
 }
 
-std::string TargetText(int index) {
-    if (index < 0 || index >= TargetCount) {
-        return std::string(TargetCatalogue[0].Text);
-    }
-    return std::string(TargetCatalogue[static_cast<std::size_t>(index)].Text);
-}
-
 // Bumped whenever a key of PlanJson is renamed, moved or changes meaning;
 // format 1 had no key of its own.
 constexpr int PlanJsonFormat = 2;
@@ -288,7 +281,7 @@ std::string PlanTable(const TPlan& p, const TPlanRequest& req) {
     const TBudgetOutcome outcome = p.Calc.Result.Outcome;
 
     TTable table;
-    table.Add("Target", TargetText(p.Inputs.DiscType));
+    table.Add("Target", std::string(vantrel::TargetText(p.Inputs.DiscType)));
     switch (outcome) {
     case TBudgetOutcome::NoTarget:
         table.Add("Outcome", "NoTarget (no target capacity)");
@@ -363,7 +356,7 @@ nlohmann::ordered_json PlanJson(const TPlan& p, const TPlanRequest& req) {
     out.Add("Format", PlanJsonFormat);
     out.Add("Target", TObject(2)
                           .Add("Index", p.Inputs.DiscType)
-                          .Add("Name", TargetText(p.Inputs.DiscType))
+                          .Add("Name", vantrel::TargetText(p.Inputs.DiscType))
                           .Take());
     out.Add("Outcome", OutcomeText(r.Outcome));
     out.Add("TooLargeToCount", r.StorageOverflow);
