@@ -183,8 +183,9 @@ void SetRightAnchoredText(QLabel* label, const QString& text) {
 
 TBoxColours StateBoxColours(TColour state, const QColor& restingBase) {
     if (state == TColour::Black) {
-        const QColor text =
-            ContrastRatio(Qt::black, restingBase) >= 4.5 ? QColor(Qt::black) : QColor(Qt::white);
+        const QColor text = ContrastRatio(Qt::black, restingBase) >= MinimumContrast
+                                ? QColor(Qt::black)
+                                : QColor(Qt::white);
         return {restingBase, text};
     }
     const TRgb rgb = ColourRgb(state);

@@ -154,7 +154,7 @@ private slots:
                         button->icon().pixmap(button->iconSize(), ratio).toImage();
                     QString worst;
                     const double contrast = PictureContrast(picture, behind, &worst);
-                    if (contrast < 4.5) {
+                    if (contrast < MinimumContrast) {
                         unread << QStringLiteral("%1 at %2x: %3:1, %4")
                                       .arg(name)
                                       .arg(ratio)
