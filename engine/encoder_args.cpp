@@ -258,7 +258,13 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
         if (cmd.Audio.Codec == TAudioCodec::Pcm) {
             // ffmpeg's DVD muxer keeps a 4 KiB buffer for LPCM: frames of
             // 1024 stereo samples (4,096 bytes) overflow it on every packet.
-            audio.insert(audio.end(), {"-af", "asetnsamples=n=480"});
+            // A frame that fills a time-stamped LPCM packet (2,016 bytes in
+            // its 2,048-byte pack) starts each packet where dvdauthor counts
+            // its time from; smaller ones made it warn that the audio time
+            // "moves backwards" in nearly every packet.
+            constexpr int LpcmPacketBytes = 2016;
+            const int samples = LpcmPacketBytes / (2 * std::max(cmd.Audio.Channels, 1));
+            audio.insert(audio.end(), {"-af", "asetnsamples=n=" + std::to_string(samples)});
         }
         if (cmd.Audio.Codec == TAudioCodec::Dts) {
             // ffmpeg's DTS encoder is marked experimental.

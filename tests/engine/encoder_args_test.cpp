@@ -391,8 +391,8 @@ TEST(FfmpegDvdCommand, NtscNoAudioAndNotes) {
     cmd = FfmpegDvdCommand(req);
     EXPECT_EQ(IndexOf(cmd.Pass2, "-b:a"), -1);
     EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-c:a") + 1], "pcm_s16be");
-    // Frames small enough for the muxer's LPCM buffer.
-    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-af") + 1], "asetnsamples=n=480");
+    // Frames small enough for the muxer's LPCM buffer, one to a packet.
+    EXPECT_EQ(cmd.Pass2[IndexOf(cmd.Pass2, "-af") + 1], "asetnsamples=n=504");
     req.AudioText = "768 Kb/s - DTS Surround";
     req.AudioKbps = 768;
     cmd = FfmpegDvdCommand(req);
