@@ -32,6 +32,7 @@ inline constexpr double DvdMaxVideoKbps = 9800;
 inline constexpr std::int64_t DvdMuxRateKbps = 10080;
 inline constexpr double DvdMaxAc3Kbps = 448;
 inline constexpr double DvdMaxMpegAudioKbps = 384;
+inline constexpr double DvdMaxLpcmKbps = 6144;
 inline constexpr int DvdAudioSampleRate = 48000;
 inline constexpr int DvdMaxAudioChannels = 8;
 // Streams of a title, titles of a disc (title sets likewise), chapters of a

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <stdexcept>
 #include <tuple>
 
 #include "engine/budget.h"
@@ -256,6 +257,13 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             w.CeilingBound =
                 muxCeiling < videoCeiling ? TTitleBound::Multiplex : TTitleBound::Video;
             w.Ceiling = std::max<Ext>(0, AlignRate(std::min(videoCeiling, muxCeiling) / bpk, step));
+            if (w.Ceiling < step) {
+                plan.Faults.push_back(
+                    {"titlesets[" + std::to_string(s) + "].titles[" + std::to_string(t) + "].audio",
+                     "its audio tracks and subtitle streams take " +
+                         std::to_string(Trunc64(muxBps / 1000)) + " of the DVD's " +
+                         std::to_string(DvdMuxRateKbps) + " kbit/s, leaving video nothing"});
+            }
             if (title.EncodedVideoBytes) {
                 w.Mode = TRateMode::Encoded;
                 w.Kbps = static_cast<Ext>(*title.EncodedVideoBytes) / w.VideoBytesPerKbps;
@@ -485,12 +493,21 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
 } // namespace
 
 TDiscPlan PlanDisc(const TDiscProject& project) {
-    TDiscPlan plan = PlanOnce(project);
-    if (!plan.Faults.empty()) {
+    TDiscPlan plan;
+    TDiscPlan earlier;
+    try {
+        plan = PlanOnce(project);
+        if (!plan.Faults.empty()) {
+            return plan;
+        }
+        plan.Replanned = Measured(project);
+        earlier = plan.Replanned ? PlanOnce(WithoutMeasurements(project)) : plan;
+    } catch (const std::overflow_error&) {
+        // Sizes within their limits can still add up beyond whole bytes.
+        plan = {};
+        plan.Faults.push_back({"", "the disc's sizes add up to more than a plan counts"});
         return plan;
     }
-    plan.Replanned = Measured(project);
-    const TDiscPlan earlier = plan.Replanned ? PlanOnce(WithoutMeasurements(project)) : plan;
     for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
         for (std::size_t t = 0; t < plan.TitleSets[s].Titles.size(); ++t) {
             plan.TitleSets[s].Titles[t].EarlierKbps = earlier.TitleSets[s].Titles[t].Kbps;

@@ -6,11 +6,21 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/media_budget.h"
 #include "engine/precision.h"
 
 namespace vantrel {
 
 namespace {
+
+// The longest title or menu: what the video-time fields hold, 24:59:59.
+constexpr double MaxTitleSeconds = (MaxVideoHours + 1) * 3600.0 - 1;
+// Shares are weights against each other: one title at most a million
+// times another's rate.
+constexpr double MinShare = 1e-3;
+// Subtitles of a stream and slides of a disc: a disc's worth many times over.
+constexpr int MaxSubtitles = 99999;
+constexpr int MaxSlides = 99999;
 
 std::string Number(double value) {
     std::array<char, 32> buf{};
@@ -25,11 +35,19 @@ public:
     void Add(std::string where, std::string what) {
         List.push_back({std::move(where), std::move(what)});
     }
-    // A size or time: finite and not negative (positive when `positive`).
-    void Amount(const std::string& where, double value, bool positive = false) {
+    // A size or time: finite and not negative (positive when `positive`),
+    // and at most `most`.
+    void Amount(const std::string& where, double value, bool positive = false,
+                double most = static_cast<double>(MaxEncodedBytes),
+                const char* limit = "2^53 bytes a plan counts") {
         if (!std::isfinite(value) || value < 0 || (positive && value == 0)) {
             Add(where, Number(value) + " is not " + (positive ? "above 0" : "0 or more"));
+        } else if (value > most) {
+            Add(where, Number(value) + " is more than the " + limit);
         }
+    }
+    void Seconds(const std::string& where, double value) {
+        Amount(where, value, true, MaxTitleSeconds, "24:59:59 (89999 s) a title runs at most");
     }
     void Measured(const std::string& where, const std::optional<double>& bytes) {
         if (bytes) {
@@ -59,6 +77,11 @@ void AudioFaults(TFaults& f, const std::string& where, const TDiscAudio& a) {
         if (a.BitsPerSample != 16 && a.BitsPerSample != 20 && a.BitsPerSample != 24) {
             f.Add(where + ".bits", std::to_string(a.BitsPerSample) +
                                        " bits a sample: LPCM on a DVD has 16, 20 or 24");
+        } else if (a.Channels >= 1 && AudioBitsPerSecond(a) > DvdMaxLpcmKbps * 1000) {
+            f.Add(where + ".channels", std::to_string(a.Channels) + " channels of " +
+                                           std::to_string(a.BitsPerSample) +
+                                           " bits: more than the " + Number(DvdMaxLpcmKbps) +
+                                           " kbit/s of LPCM on a DVD");
         }
         break;
     case TAudioCodec::None:
@@ -78,7 +101,7 @@ void AudioFaults(TFaults& f, const std::string& where, const TDiscAudio& a) {
 }
 
 void MenuFaults(TFaults& f, const std::string& where, const TDiscMenu& m) {
-    f.Amount(where + ".seconds", m.Seconds, true);
+    f.Seconds(where + ".seconds", m.Seconds);
     f.Amount(where + ".videoRate", m.VideoKbps, true);
     if (!(m.VideoKbps <= DvdMaxVideoKbps)) {
         f.Add(where + ".videoRate", Number(m.VideoKbps) + " kbit/s is above the DVD's " +
@@ -92,7 +115,7 @@ void MenuFaults(TFaults& f, const std::string& where, const TDiscMenu& m) {
 }
 
 void TitleFaults(TFaults& f, const std::string& where, const TDiscTitle& t) {
-    f.Amount(where + ".seconds", t.Seconds, true);
+    f.Seconds(where + ".seconds", t.Seconds);
     if (t.Audio.size() > DvdMaxAudioStreams) {
         f.Add(where + ".audio", std::to_string(t.Audio.size()) +
                                     " tracks: a DVD title has at most " +
@@ -108,8 +131,9 @@ void TitleFaults(TFaults& f, const std::string& where, const TDiscTitle& t) {
     }
     for (std::size_t i = 0; i < t.Subtitles.size(); ++i) {
         const std::string at = At(where, "subtitles", i);
-        if (t.Subtitles[i].Subtitles < 0) {
-            f.Add(at + ".count", std::to_string(t.Subtitles[i].Subtitles) + " is not 0 or more");
+        if (t.Subtitles[i].Subtitles < 0 || t.Subtitles[i].Subtitles > MaxSubtitles) {
+            f.Add(at + ".count", std::to_string(t.Subtitles[i].Subtitles) + " is not 0 to " +
+                                     std::to_string(MaxSubtitles));
         }
         f.Measured(at + ".encodedBytes", t.Subtitles[i].EncodedBytes);
     }
@@ -125,8 +149,9 @@ void TitleFaults(TFaults& f, const std::string& where, const TDiscTitle& t) {
                   Number(c) + " s is not after the chapter before and inside the title");
         }
     }
-    if (!(t.Share > 0) || !std::isfinite(t.Share)) {
-        f.Add(where + ".share", Number(t.Share) + " is not above 0");
+    if (!(t.Share >= MinShare && t.Share <= 1 / MinShare)) {
+        f.Add(where + ".share",
+              Number(t.Share) + " is not " + Number(MinShare) + " to " + Number(1 / MinShare));
     }
     if (t.FixedKbps) {
         f.Amount(where + ".videoRate", *t.FixedKbps, true);
@@ -165,8 +190,8 @@ std::vector<TDiscFault> DiscProjectFaults(const TDiscProject& p) {
     if (p.Target < 1 || p.Target >= TargetCount) {
         f.Add("target",
               std::to_string(p.Target) + " is no target: 1 to " + std::to_string(TargetCount - 1));
-    } else if (!(DiscCapacity(p) > 0) || !std::isfinite(DiscCapacity(p))) {
-        f.Add("capacity", Number(p.Capacity) + " bytes is not above 0");
+    } else {
+        f.Amount("capacity", DiscCapacity(p), true);
     }
     if (!(p.SafetyFactor >= 0 && p.SafetyFactor < 100)) {
         f.Add("safety", Number(p.SafetyFactor) + " % is not 0 to below 100");
@@ -214,8 +239,8 @@ std::vector<TDiscFault> DiscProjectFaults(const TDiscProject& p) {
     for (std::size_t m = 0; m < p.Menus.size(); ++m) {
         MenuFaults(f, At("", "menus", m), p.Menus[m]);
     }
-    if (p.Slides < 0) {
-        f.Add("slides", std::to_string(p.Slides) + " is not 0 or more");
+    if (p.Slides < 0 || p.Slides > MaxSlides) {
+        f.Add("slides", std::to_string(p.Slides) + " is not 0 to " + std::to_string(MaxSlides));
     }
     if (p.SlideDuration < 0 || p.SlideDuration > 255) {
         f.Add("slideDuration", std::to_string(p.SlideDuration) + " s is not 0 to 255");

@@ -572,13 +572,19 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
     }
     const TDiscPlan plan = PlanDisc(project);
     if (!plan.Faults.empty()) {
+        const TDiscFault& f = plan.Faults.front();
         err << Program << ": "
-            << OneLine(ShownName(file) + ": " + plan.Faults.front().Where + ": " +
-                       plan.Faults.front().What)
+            << OneLine(ShownName(file) + ": " + (f.Where.empty() ? "" : f.Where + ": ") + f.What)
             << '\n';
         return 2;
     }
-    out << (asJson ? JsonText(DiscPlanJson(project, plan), false) : DiscPlanTable(project, plan));
+    try {
+        out << (asJson ? JsonText(DiscPlanJson(project, plan), false)
+                       : DiscPlanTable(project, plan));
+    } catch (const std::exception& e) {
+        err << Program << ": cannot show this plan: " << OneLine(e.what()) << '\n';
+        return 1;
+    }
     return plan.Verdict == TDiscVerdict::Over ? 3 : 0;
 }
 

@@ -337,6 +337,24 @@ TEST(DiscProjectFaults, NamesWhereAndWhat) {
         {"titlesets[0].titles[0].chapters[0]",
          one([&](TDiscProject& p) { title(p).Chapters = {600}; })},
         {"titlesets[0].titles[0].share", one([&](TDiscProject& p) { title(p).Share = 0; })},
+        {"titlesets[0].titles[0].share", one([&](TDiscProject& p) { title(p).Share = 1e-300; })},
+        {"titlesets[0].titles[0].seconds", one([&](TDiscProject& p) { title(p).Seconds = 1e300; })},
+        {"titlesets[0].titles[0].encodedVideoBytes",
+         one([&](TDiscProject& p) { title(p).EncodedVideoBytes = 1e300; })},
+        {"capacity", one([](TDiscProject& p) {
+             p.Target = UserDefinedTarget;
+             p.Capacity = 1e300;
+         })},
+        {"titlesets[0].titles[0].audio[0].channels", one([&](TDiscProject& p) {
+             title(p).Audio[0] = Track(TAudioCodec::Pcm, 0, 8);
+             title(p).Audio[0].BitsPerSample = 24;
+         })},
+        // LPCM at its 6144 kbit/s, seven AC-3 tracks and 32 subpicture streams.
+        {"titlesets[0].titles[0].audio", one([&](TDiscProject& p) {
+             title(p).Audio.assign(7, Track(TAudioCodec::Ac3, 448, 6));
+             title(p).Audio.push_back(Track(TAudioCodec::Pcm, 0, 8));
+             title(p).Subtitles.resize(32);
+         })},
         {"titlesets[0].titles[0].videoRate",
          one([&](TDiscProject& p) { title(p).FixedKbps = 9900; })},
         {"titlesets[1].titles[0].frameRate", one([](TDiscProject& p) {
