@@ -161,9 +161,11 @@ TOutput Encoder(const CLI::App& app, const TDiscOptionTexts& o, const TPlanReque
 
 void AddDiscOptions(CLI::App& app, TDiscOptionTexts& o) {
     auto* compare = app.add_flag("--compare", o.Compare,
-                                 "Plan the project on every target (1 to 43, and 44 with "
-                                 "--capacity), each with its own defaults, one row each, "
-                                 "e.g. --compare");
+                                 "Plan the project on every target (1 to " +
+                                     std::to_string(UserDefinedTarget - 1) + ", and " +
+                                     std::to_string(UserDefinedTarget) +
+                                     " with --capacity), each with its own defaults, one row "
+                                     "each, e.g. --compare");
     app.add_option("--at-least", o.AtLeast,
                    "With --compare: name the smallest target whose rate reaches this, "
                    "e.g. --at-least 4000")

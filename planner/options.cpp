@@ -2,6 +2,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/constants.h"
+#include "engine/media_budget.h"
 #include "engine/version.h"
 #include "planner/parse.h"
 #include "settings/inputs_table.h"
@@ -27,6 +28,12 @@ std::string Decimals(std::string_view input) {
     const int n = InputLimits(input).Decimals;
     const char* const words[] = {"no decimals", "one decimal", "two decimals", "three decimals"};
     return n >= 0 && n < 4 ? words[n] : std::to_string(n) + " decimals";
+}
+
+// "48000:16:2", as --pcm takes it.
+std::string PcmLayoutText(const TPcmLayout& l) {
+    return std::to_string(l.SampleRate) + ":" + std::to_string(l.Bits) + ":" +
+           std::to_string(l.Channels);
 }
 
 std::string HelpFooter() {
@@ -193,8 +200,8 @@ void AddOptions(CLI::App& app, TOptionTexts& o) {
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
     app.add_option("--pcm", o.Pcm,
                    "Sample rate, bits and channels of raw .pcm and .lpcm files given to "
-                   "--encoded, which carry no header to say (48000:16:2 when not given), e.g. "
-                   "--pcm 48000:24:6")
+                   "--encoded, which carry no header to say (" +
+                       PcmLayoutText(TPcmLayout{}) + " when not given), e.g. --pcm 48000:24:6")
         ->type_name("HZ:BITS:CH");
     app.add_option("--separators", o.Separators,
                    "Decimal and grouping characters of the texts, instead of the locale's, "
