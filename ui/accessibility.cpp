@@ -16,6 +16,7 @@
 
 #include "engine/result_texts.h"
 #include "ui/main_window.h"
+#include "ui/qt_convert.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/calc_edit.h"
@@ -241,8 +242,7 @@ void NameMainWindow(TForm1& main) {
         const std::string_view band = QualityBandName(progress);
         QString text = QString::number(progress) + QStringLiteral(" kbit/s");
         if (!band.empty())
-            text += QStringLiteral(", ") +
-                    QString::fromUtf8(band.data(), static_cast<qsizetype>(band.size()));
+            text += QStringLiteral(", ") + FromStd(band);
         return text;
     });
 }

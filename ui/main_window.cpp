@@ -264,7 +264,7 @@ TForm1::TForm1(TAppWindows& app)
                            Qt::WindowContextHelpButtonHint),
       app_(app), state_(app.State()) {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QString::fromUtf8(DesignedCaption.data(), DesignedCaption.size()));
+    setWindowTitle(FromStd(DesignedCaption));
     setWindowIcon(ApplicationPicture());
     setFixedSize(ClientWidth, ClientHeight);
     setFont(WindowFont());

@@ -313,7 +313,7 @@ TSettingsForm::TSettingsForm(const TForm1& main, TAppWindows& app) : main_(main)
     AudioBitRate->makeEditable();
     AudioBitRate->setInsertPolicy(QComboBox::NoInsert);
     for (const TAudioEntry& e : AudioCatalogue)
-        AudioBitRate->addItem(QString::fromUtf8(e.Text.data(), static_cast<int>(e.Text.size())));
+        AudioBitRate->addItem(FromStd(e.Text));
     AudioBitRate->setMaxVisibleItems(15);
     AudioBitRate->setTypingDiscarded(true);
     AudioBitRate->setCurrentIndex(0);

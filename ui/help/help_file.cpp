@@ -9,6 +9,7 @@
 #include <set>
 
 #include "settings/settings_place.h"
+#include "ui/qt_convert.h"
 
 namespace vantrel::ui {
 
@@ -18,9 +19,7 @@ QString LocateHelpFile(const QString& executableFolder) {
     const QString beside = folder.filePath(name);
     if (QFileInfo::exists(beside))
         return beside;
-    const QString data =
-        QString::fromUtf8(settings::InstalledDataFolder.data(),
-                          static_cast<qsizetype>(settings::InstalledDataFolder.size()));
+    const QString data = FromStd(settings::InstalledDataFolder);
     const QString installed = QDir::cleanPath(folder.filePath(data + QLatin1Char('/') + name));
     return QFileInfo::exists(installed) ? installed : beside;
 }
