@@ -3,7 +3,7 @@
 # given time, starting from the committed corpus.
 #   fuzz/run.sh [--keep] [--jobs N] [SECONDS] [TARGET...]   default 30 s each, every target
 # Targets: ini value_text number_text planner spin_edit help_file batch media_time
-# authored_disc. Each run's
+# authored_disc disc_file. Each run's
 # corpus grows in build-fuzz/corpus/TARGET. With --keep, the inputs of a run
 # that reach code the committed corpus fuzz/corpus/TARGET does not are merged
 # into it (libFuzzer's -merge=1), so that the next run, and the short runs of
@@ -31,7 +31,7 @@ done
 seconds=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(ini value_text number_text planner spin_edit help_file batch media_time authored_disc)
+((${#targets[@]})) || targets=(ini value_text number_text planner spin_edit help_file batch media_time authored_disc disc_file)
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 launcher=()

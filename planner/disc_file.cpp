@@ -288,10 +288,6 @@ std::string BoundText(TTitleBound bound) {
     return "encoded size";
 }
 
-std::string TargetText(const TDiscProject& p) {
-    return std::string(TargetCatalogue[static_cast<std::size_t>(p.Target)].Text);
-}
-
 } // namespace
 
 TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotices& notices) {
@@ -392,18 +388,13 @@ TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotice
     return p;
 }
 
-TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        throw TUsageError(ShownName(file) + ": cannot be read");
-    }
+TDiscProject DiscProjectFromText(std::string_view text, const std::string& file,
+                                 TNotices& notices) {
     json j;
     try {
         // Deep nesting is refused before it can exhaust the stack.
-        int depth = 0;
         bool tooDeep = false;
-        j = json::parse(in, [&](int d, json::parse_event_t, json&) {
-            depth = d;
+        j = json::parse(text, [&](int depth, json::parse_event_t, json&) {
             tooDeep = tooDeep || depth > 16;
             return !tooDeep;
         });
@@ -414,6 +405,15 @@ TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
         throw TUsageError(ShownName(file) + ": not a JSON disc project: " + e.what());
     }
     return DiscProjectFromJson(j, file, notices);
+}
+
+TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    if (!in || !(text << in.rdbuf())) {
+        throw TUsageError(ShownName(file) + ": cannot be read");
+    }
+    return DiscProjectFromText(text.str(), file, notices);
 }
 
 std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
@@ -467,7 +467,7 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
     line("Reserve", plan.Reserve);
     line("Capacity", plan.Capacity);
 
-    std::string text = "Target: " + TargetText(p) + "\n";
+    std::string text = "Target: " + std::string(TargetText(p.Target)) + "\n";
     text += TextColumns(rows, {false, true, true, true, true, false, true});
     text += "Verdict: " + VerdictText(plan) + "\n";
     text += "Rates held by: " + plan.Binding + "\n";
@@ -521,7 +521,7 @@ nlohmann::ordered_json DiscPlanJson(const TDiscProject& p, const TDiscPlan& plan
     }
     return {{"Format", DiscFileFormat},
             {"Target", p.Target},
-            {"TargetText", TargetText(p)},
+            {"TargetText", TargetText(p.Target)},
             {"CapacityBytes", plan.Capacity},
             {"SafetyPercent", p.SafetyFactor},
             {"ReserveBytes", plan.Reserve},

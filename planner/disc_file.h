@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,9 @@ inline constexpr int DiscFileFormat = 1;
 // beyond the main window's limits are brought into them with a notice.
 TDiscProject DiscProjectFromJson(const nlohmann::json& json, const std::string& file,
                                  TNotices& notices);
+
+// The same from the file's text.
+TDiscProject DiscProjectFromText(std::string_view text, const std::string& file, TNotices& notices);
 
 // The file read and its project checked against what the disc planner and
 // DVD-Video allow; throws TUsageError as above.
