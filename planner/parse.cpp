@@ -102,7 +102,7 @@ std::string ShortNumber(double value) {
     return std::string(buf.data(), res.ptr);
 }
 
-double ParseNumber(std::string_view option, std::string_view text, std::string_view decimal) {
+std::optional<double> ReadNumber(std::string_view text, std::string_view decimal) {
     std::string pointed;
     if (decimal != "." && !decimal.empty() && text.find(decimal) != std::string_view::npos &&
         text.find('.') == std::string_view::npos) {
@@ -120,16 +120,23 @@ double ParseNumber(std::string_view option, std::string_view text, std::string_v
     const auto res = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (!looksNumeric || res.ec != std::errc() || res.ptr != digits.data() + digits.size() ||
         !std::isfinite(value)) {
-        std::string why = Quoted(text) + " is not a number";
-        if (const std::size_t comma = text.find(',');
-            comma != std::string_view::npos && decimal != ",") {
-            std::string pointedText(text);
-            pointedText[comma] = '.';
-            why += "; decimals are written with \".\", as in " + pointedText;
-        }
-        Fail(option, why);
+        return std::nullopt;
     }
     return value;
+}
+
+double ParseNumber(std::string_view option, std::string_view text, std::string_view decimal) {
+    if (const std::optional<double> value = ReadNumber(text, decimal)) {
+        return *value;
+    }
+    std::string why = Quoted(text) + " is not a number";
+    if (const std::size_t comma = text.find(',');
+        comma != std::string_view::npos && decimal != ",") {
+        std::string pointedText(text);
+        pointedText[comma] = '.';
+        why += "; decimals are written with \".\", as in " + pointedText;
+    }
+    Fail(option, why);
 }
 
 double ParseWhole(std::string_view option, std::string_view text) {

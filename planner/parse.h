@@ -3,6 +3,7 @@
 // bringing values into the limits of the main window's controls.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,11 @@ using TNotices = std::vector<std::string>;
 // decimal character of the output (`decimal`, "," in de_DE) is read as the
 // point as well, so that a figure the planner printed can be given back.
 double ParseNumber(std::string_view option, std::string_view text, std::string_view decimal = ".");
+
+// The number ParseNumber reads, or empty where it would throw: a name
+// ("DVD-5", "Dolby 5.1") is told from a number without an exception, which
+// costs a batch more than the plan's arithmetic.
+std::optional<double> ReadNumber(std::string_view text, std::string_view decimal = ".");
 
 // A whole number, or throws.
 double ParseWhole(std::string_view option, std::string_view text);

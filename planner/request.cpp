@@ -31,22 +31,6 @@ std::vector<std::string_view> AudioTexts() {
     return out;
 }
 
-bool IsNumber(std::string_view text, std::string_view decimal = ".") {
-    // Names ("DVD-5", "Dolby 5.1") are turned away before ParseNumber's
-    // exception, which costs a batch more than the plan's arithmetic.
-    const std::string_view digits = text.substr(!text.empty() && text.front() == '+' ? 1 : 0);
-    if (digits.empty() || !(std::isdigit(static_cast<unsigned char>(digits.front())) ||
-                            digits.front() == '-' || digits.front() == '.')) {
-        return false;
-    }
-    try {
-        ParseNumber("", text, decimal);
-        return true;
-    } catch (const TUsageError&) {
-        return false;
-    }
-}
-
 // Splits UTF-8 text into its characters.
 std::vector<std::string> Characters(std::string_view text) {
     std::vector<std::string> out;
@@ -228,7 +212,7 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
 
     if (given("--target")) {
         const std::string& t = o.Target;
-        if (IsNumber(t)) {
+        if (ReadNumber(t)) {
             const double index = ParseWhole("--target", t);
             if (index < 0 || index >= TargetCount) {
                 throw TUsageError("--target: " + t + " is not a target index (0 to " +
@@ -254,7 +238,7 @@ TPlanRequest BuildRequest(const TOptionIndex& given, const TOptionTexts& o, TNot
     }
 
     if (given("--audio")) {
-        if (IsNumber(o.Audio, req.DecimalSeparator)) {
+        if (ReadNumber(o.Audio, req.DecimalSeparator)) {
             const settings::TSpinLimits& l = settings::InputLimits("AudioKBR");
             req.AudioRate =
                 Limit("--audio", o.Audio, ParseNumber("--audio", o.Audio, req.DecimalSeparator),
