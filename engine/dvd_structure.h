@@ -53,9 +53,20 @@ struct TDvdStructure {
 // to 9000 kbit/s; a longer title adds the same parts per second and per unit.
 TDvdStructure EstimateDvdStructure(const TDvdStreams& streams);
 
-// genisoimage -dvd-video: the ISO 9660 and UDF structures (the UDF anchor
-// at sector 256) and its 150 sectors of padding at the end.
-inline constexpr std::int64_t DvdFileSystemSectors = 454;
+// genisoimage -dvd-video around dvdauthor's files, in sectors, as measured
+// on discs of 1 to 10 title sets: 423 for the ISO 9660 and UDF structures
+// (the UDF anchor at sector 256), the root, VIDEO_TS and AUDIO_TS folders and
+// the 150 sectors of padding at the end; a UDF file entry for each file;
+// three sectors for each further folder; and, without a VIDEO_TS.VOB, the 26
+// sectors it keeps free after VIDEO_TS.IFO (measured 24 with 3 and 5 title
+// sets, 20 with 10).
+constexpr std::int64_t AuthoredFileSystemSectors(std::int64_t files, std::int64_t folders,
+                                                 bool videoTsVob) {
+    return 423 + files + 3 * folders + (videoTsVob ? 0 : 26);
+}
+
+// The usual disc: one title set of one VOB file, no menus (five files).
+inline constexpr std::int64_t DvdFileSystemSectors = AuthoredFileSystemSectors(5, 0, false);
 
 // Of the estimated disc size against an authored one, in per cent: what the
 // tests hold the estimate to, with room above the measured 0.13 %.

@@ -103,6 +103,7 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         }
     };
     ReadTitleSets(prefix, files, disc);
+    std::int64_t folders = 0; // beside VIDEO_TS
     if (dir != given) {
         // Beside VIDEO_TS: the disc's DVD-ROM part, in every folder below.
         using Walk = fs::recursive_directory_iterator;
@@ -112,6 +113,11 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
                 continue;
             }
             const fs::file_status st = fs::status(it->path(), ec);
+            // AUDIO_TS is in every image genisoimage makes of a DVD-Video.
+            if (!ec && st.type() == fs::file_type::directory &&
+                (it.depth() > 0 || UpperCase(it->path().filename().string()) != "AUDIO_TS")) {
+                ++folders;
+            }
             if (ec || st.type() == fs::file_type::directory) {
                 continue;
             }
@@ -127,7 +133,14 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
                               " cannot be read: " + ec.message());
         }
     }
-    disc.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
+    // It grows with the files, the folders and the VMG's layout.
+    const bool videoTsVob =
+        std::any_of(files.Entries.begin(), files.Entries.end(),
+                    [](const TDiscEntry& e) { return UpperCase(e.Name) == "VIDEO_TS.VOB"; });
+    disc.FileSystemBytes = AuthoredFileSystemSectors(
+                               static_cast<std::int64_t>(files.Entries.size()) + disc.DvdRomFiles,
+                               folders, videoTsVob) *
+                           DvdSectorBytes;
     disc.Bytes = disc.FolderBytes + disc.DvdRomBytes + disc.FileSystemBytes;
     return disc;
 }

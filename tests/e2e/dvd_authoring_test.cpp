@@ -438,9 +438,33 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
         EXPECT_EQ(e["KeptDvdRomBytes"], c.kept);
         EXPECT_EQ(e["Usage"].get<double>(), e["Authored"]["Bytes"].get<double>() + c.kept);
         if (c.files > 0) {
-            // The real image holds them.
-            EXPECT_NEAR(e["Usage"].get<double>(), full, full * EstimateAccuracyPercent / 100);
+            // The real image holds them; the folder's file system grows with
+            // them as genisoimage's does.
+            EXPECT_EQ(e["Usage"].get<double>(), full);
         }
+    }
+
+    // The file system of a folder follows genisoimage's: smaller with a
+    // VIDEO_TS.VOB (a menu of the disc), larger with each title set's files.
+    for (const int titleSets : {1, 3}) {
+        SCOPED_TRACE(titleSets);
+        std::string xml = "<dvdauthor dest=\"" + p + "menu\"><vmgm><menus><pgc><vob file=\"" + p +
+                          "t.mpg\"/></pgc></menus></vmgm>";
+        for (int i = 0; i < titleSets; ++i) {
+            xml +=
+                "<titleset><titles><pgc><vob file=\"" + p + "t.mpg\"/></pgc></titles></titleset>";
+        }
+        std::ofstream(dir / "menu.xml") << xml << "</dvdauthor>\n";
+        fs::remove_all(dir / "menu");
+        EXPECT_TOOL_OK(Tool({"dvdauthor", "-x", p + "menu.xml"}, dir, {"VIDEO_FORMAT=PAL"}),
+                       "dvdauthor -x");
+        EXPECT_TOOL_OK(
+            Tool({"genisoimage", "-quiet", "-dvd-video", "-o", p + "menu.iso", p + "menu"}, dir),
+            "genisoimage");
+        const json e = check(p + "menu");
+        ASSERT_TRUE(e.is_object());
+        EXPECT_EQ(e["Authored"]["Bytes"].get<double>(),
+                  static_cast<double>(fs::file_size(dir / "menu.iso")));
     }
     if (!HasFailure()) {
         fs::remove_all(dir);
