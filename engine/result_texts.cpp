@@ -40,16 +40,7 @@ TColour RateLedColour(double rate) {
 TResultContext MakeResultContext(const TProjectInputs& inputs, const TCalcSettings& settings,
                                  std::string_view decimalSeparator,
                                  std::string_view groupSeparator) {
-    TResultContext ctx;
-    ctx.DiscType = inputs.DiscType;
-    ctx.SubtitleStreamCount = inputs.SubtitleStreamCount;
-    ctx.QualityReference = settings.QualityReference;
-    ctx.QualityIndex = settings.QualityIndex;
-    ctx.DecimalSeparator = decimalSeparator;
-    ctx.GroupSeparator = groupSeparator;
-    ctx.Inputs = inputs;
-    ctx.Settings = settings;
-    return ctx;
+    return {decimalSeparator, groupSeparator, inputs, settings};
 }
 
 std::string UsageHintWithWarning(std::string_view hint, std::string_view warning) {
@@ -166,7 +157,7 @@ void BuildStorageTexts(const TCalcState& state, const TBudgetResult& result,
 
     texts.CapacityHint = ByteCountHint(state.Capacity, fmt.Decimal, fmt.Group);
 
-    if (result.SubtitleStreamCount != context.SubtitleStreamCount) {
+    if (result.SubtitleStreamCount != context.Inputs.SubtitleStreamCount) {
         texts.SubtitleStreamCount = result.SubtitleStreamCount;
     }
 
@@ -293,12 +284,13 @@ void BuildUnguardedTexts(const TCalcState& state, const TBudgetResult& result,
         texts.VideoBytesHint = ByteCountHint(result.RecommendedVideoBytes, fmt.Decimal, fmt.Group);
     }
 
-    texts.GaugeMaxValue =
-        context.QualityReference == 0 ? FullScaleKbps : DisplayValue(context.QualityIndex);
+    texts.GaugeMaxValue = context.Settings.QualityReference == 0
+                              ? FullScaleKbps
+                              : DisplayValue(context.Settings.QualityIndex);
     texts.GaugeProgress = DisplayValue(state.RecommendedBitrate);
     texts.GaugeColour = QualityBandColour(state.RecommendedBitrate);
 
-    texts.CapacityCalculatorEnabled = context.DiscType == UserDefinedTarget;
+    texts.CapacityCalculatorEnabled = context.Inputs.DiscType == UserDefinedTarget;
 }
 
 TBudgetResult RecalculateDisplay(const TProjectInputs& inputs, const TCalcSettings& settings,

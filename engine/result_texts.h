@@ -37,15 +37,16 @@
 namespace vantrel {
 
 // What the display needs besides the state and the budget's result.
+// The inputs give the selected target, the stream count typed (to tell a
+// raised one) and what the DVD-Video structure of the plan is estimated
+// from; the settings the gauge's full scale (QualityReference 0:
+// TotalMuxRateKbps, 1: QualityIndex) and what the structure is planned
+// again with.
 struct TResultContext {
-    int DiscType = -1;           // the selected target index
-    int SubtitleStreamCount = 0; // the input's stream count, to tell a raised one
-    int QualityReference = 0;    // 0: gauge full scale TotalMuxRateKbps; 1: QualityIndex
-    int QualityIndex = 6800;     // kbit/s
     std::string_view DecimalSeparator = ".";
     std::string_view GroupSeparator = ",";
-    TProjectInputs Inputs;  // what the DVD-Video structure of the plan is estimated from
-    TCalcSettings Settings; // and planned again with
+    TProjectInputs Inputs;
+    TCalcSettings Settings;
 };
 
 // Builds a context from the settings values and the main window's inputs.
