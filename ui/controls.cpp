@@ -102,6 +102,10 @@ double ContrastRatio(const QColor& a, const QColor& b) {
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
+bool DarkGround(const QColor& ground) {
+    return ContrastRatio(Qt::white, ground) > ContrastRatio(Qt::black, ground);
+}
+
 QColor ReadableOn(const QColor& wanted, const QColor& ground) {
     if (ContrastRatio(wanted, ground) >= MinimumContrast)
         return wanted;
@@ -112,7 +116,7 @@ QColor ReadableOn(const QColor& wanted, const QColor& ground) {
     };
     // Away from the ground: towards white on a dark one, black on a light
     // one; the other way only where that one cannot reach the contrast.
-    const bool darkGround = ContrastRatio(Qt::white, ground) >= ContrastRatio(Qt::black, ground);
+    const bool darkGround = DarkGround(ground);
     const QColor first = darkGround ? QColor(Qt::white) : QColor(Qt::black);
     const QColor second = darkGround ? QColor(Qt::black) : QColor(Qt::white);
     for (const QColor& end : {first, second}) {

@@ -126,6 +126,10 @@ struct TSpinFormat {
 // Web Content Accessibility Guidelines measure it.
 double ContrastRatio(const QColor& a, const QColor& b);
 
+// Whether white reads better on `ground` than black does: the face of a dark
+// theme.
+bool DarkGround(const QColor& ground);
+
 // The contrast every text of the windows keeps with what is behind it.
 inline constexpr double MinimumContrast = 4.5;
 

@@ -28,11 +28,6 @@ QIcon pictureFiles(const char* name, const QList<int>& sides) {
         QStringLiteral(":/pictures/") + QLatin1String(name) + QStringLiteral("-%1.png"), sides);
 }
 
-// Where white reads better than black, the background is a dark one.
-bool isDark(const QColor& behind) {
-    return ContrastRatio(behind, Qt::white) > ContrastRatio(behind, Qt::black);
-}
-
 } // namespace
 
 QColor PictureBackground(const QAbstractButton* button) {
@@ -41,7 +36,7 @@ QColor PictureBackground(const QAbstractButton* button) {
 }
 
 QIcon ButtonPicture(TPicture which, const QColor& behind) {
-    const bool dark = isDark(behind);
+    const bool dark = DarkGround(behind);
     switch (which) {
     case TPicture::KilobitSize:
         return pictureFiles(dark ? "kilobit-size-dark" : "kilobit-size", {19, 38});
