@@ -45,9 +45,8 @@ std::string HelpFooter() {
 
 "vantrel-plan disc PROJECT.json" plans a disc of title sets from a project
 file: each title with its own audio tracks, subtitle streams and share of
-the disc, menus, slides and DVD-ROM files (the file's keys: "vantrel-plan
-disc --help" and docs/disc-project.md). Exit status 3 when the disc is over
-its capacity.
+the disc, menus, slides and DVD-ROM files (the file's keys are in
+docs/disc-project.md). Exit status 3 when the disc is over its capacity.
 
 The project is planned as the main window would: the target is selected
 first (its defaults come from the settings), then the other inputs are
