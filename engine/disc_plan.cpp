@@ -53,6 +53,7 @@ struct TSetWork {
     TAudioCodec MainCodec = TAudioCodec::Ac3;
     Ext MainAudioBytes = 0;
     std::int64_t OtherAudioVobBytes = 0; // tracks of the other codecs, in their own sectors
+    std::int64_t OtherAudioBytes = 0;    // those tracks' bare streams
 };
 
 // The title sets' VOB, IFO and BUP files once the video rates are known.
@@ -78,7 +79,7 @@ TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std:
     // call; the disc has them once.
     TSetBytes b;
     b.Bytes = d.VobBytes + d.IfoBytes - vmgIfoBytes + set.OtherAudioVobBytes;
-    b.StreamBytes = d.StreamBytes;
+    b.StreamBytes = d.StreamBytes + set.OtherAudioBytes;
     return b;
 }
 
@@ -299,7 +300,9 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 TDvdStreams other;
                 other.AudioBytes = static_cast<double>(codecBytes[c]);
                 other.AudioCodec = static_cast<TAudioCodec>(c);
-                work.OtherAudioVobBytes += EstimateDvdStructure(other).VobBytes;
+                const TDvdStructure d = EstimateDvdStructure(other);
+                work.OtherAudioVobBytes += d.VobBytes;
+                work.OtherAudioBytes += d.StreamBytes;
             }
         }
         sets.push_back(std::move(work));

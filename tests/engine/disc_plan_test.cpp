@@ -217,6 +217,31 @@ TEST(PlanDisc, OneTitleAgreesWithTheClassicEstimate) {
               check->Estimate.DiscBytes);
 }
 
+// A title set's structure is what its files hold beyond the bare streams of
+// its titles, whatever codecs its tracks have: with a second codec, its
+// track was once counted as structure.
+TEST(PlanDisc, StructureIsWhatTheFilesHoldBeyondTheStreams) {
+    const std::vector<std::vector<TDiscAudio>> layouts = {
+        {Track(TAudioCodec::Ac3, 448, 6)},
+        {Track(TAudioCodec::Ac3, 448, 6), Track(TAudioCodec::MpegAudio, 224, 2, "de")},
+        {Track(TAudioCodec::Pcm, 1536), Track(TAudioCodec::Ac3, 192, 2, "fr")},
+    };
+    for (const auto& audio : layouts) {
+        TDiscProject p = Disc(Dvd5, {{Title(5400, audio), Title(600, audio)}});
+        const TDiscPlan plan = PlanDisc(p);
+        ASSERT_TRUE(plan.Faults.empty());
+        const TTitleSetPlan& set = plan.TitleSets[0];
+        double streams = 0;
+        for (const TTitlePlan& t : set.Titles) {
+            streams += t.VideoBytes + t.AudioBytes + t.SubtitleBytes;
+        }
+        EXPECT_NEAR(static_cast<double>(set.Bytes - set.StructureBytes), streams, 16)
+            << audio.size() << " tracks";
+        // The DVD-Video structure is a few per cent of the streams, not a track's worth.
+        EXPECT_LT(static_cast<double>(set.StructureBytes), 0.04 * streams) << audio.size();
+    }
+}
+
 TEST(PlanDisc, MenusAtTheSizeOfTheirEncode) {
     // A 45 s motion menu at ffmpeg's DVD defaults, authored: 36,950,016 bytes.
     TDiscProject p = Disc(Dvd5, {{Title(600)}});
