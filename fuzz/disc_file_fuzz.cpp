@@ -10,6 +10,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "planner/disc_file.h"
+#include "planner/disc_plan_text.h"
 #include "planner/report.h"
 
 using namespace vantrel;

@@ -12,7 +12,7 @@
 
 #include "engine/shown_name.h"
 #include "planner/batch.h"
-#include "planner/disc_file.h"
+#include "planner/disc_command.h"
 #include "planner/disc_options.h"
 #include "planner/media.h"
 #include "planner/options.h"

@@ -3,17 +3,11 @@
 #include <cmath>
 #include <fstream>
 #include <limits>
-#include <ostream>
 #include <sstream>
 
-#include <CLI/CLI.hpp>
-
 #include "engine/catalogues.h"
-#include "engine/disc_plans.h"
 #include "engine/number_text.h"
 #include "engine/shown_name.h"
-#include "planner/command.h"
-#include "planner/report.h"
 #include "settings/inputs_table.h"
 
 namespace vantrel::plan {
@@ -246,48 +240,6 @@ int ReadTarget(const TDiscReader& r, const json& v) {
     }
 }
 
-std::string Bytes(double bytes) {
-    return FormatNumber(bytes, "###,###,###,###,##0", ".", ",");
-}
-
-std::string Kbps(double kbps) {
-    return FormatNumber(kbps, "###,##0", ".", ",");
-}
-
-std::string MenuKindName(TMenuKind kind) {
-    return kind == TMenuKind::Still ? "still" : "motion";
-}
-
-std::string VerdictText(const TDiscPlan& plan) {
-    switch (plan.Verdict) {
-    case TDiscVerdict::Fits:
-        return "fits, with " + Bytes(plan.FreeBytes) + " bytes to spare beside the reserve";
-    case TDiscVerdict::FitsInReserve:
-        return "fits inside the reserve: it uses " + Bytes(-plan.FreeBytes) + " of its " +
-               Bytes(plan.Reserve) + " bytes";
-    case TDiscVerdict::Over:
-        break;
-    }
-    return "over the capacity by " + Bytes(static_cast<double>(plan.DiscBytes) - plan.Capacity) +
-           " bytes";
-}
-
-std::string BoundText(TTitleBound bound) {
-    switch (bound) {
-    case TTitleBound::Capacity:
-        return "capacity";
-    case TTitleBound::Video:
-        return "DVD video limit";
-    case TTitleBound::Multiplex:
-        return "DVD multiplex rate";
-    case TTitleBound::Fixed:
-        return "fixed rate";
-    case TTitleBound::Encoded:
-        break;
-    }
-    return "encoded size";
-}
-
 } // namespace
 
 TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotices& notices) {
@@ -414,178 +366,6 @@ TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
         throw TUsageError(ShownName(file) + ": cannot be read");
     }
     return DiscProjectFromText(text.str(), file, notices);
-}
-
-std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
-    std::vector<std::vector<std::string>> rows = {
-        {"", "Time", "Rate kbit/s", "Before", "VBR kbit/s", "Held by", "Bytes"}};
-    const auto menuRows = [&](const std::vector<TDiscMenu>& menus,
-                              const std::vector<TMenuPlan>& planned, const std::string& indent) {
-        for (std::size_t m = 0; m < menus.size(); ++m) {
-            const bool encoded = planned[m].Encoded;
-            rows.push_back({indent + "Menu " + std::to_string(m + 1) + " (" +
-                                MenuKindName(menus[m].Kind) + ")",
-                            ClockText(std::llround(menus[m].Seconds)),
-                            encoded ? "" : Kbps(menus[m].VideoKbps + menus[m].AudioKbps), "", "",
-                            encoded ? "encoded size" : "its encode", Bytes(planned[m].Bytes)});
-        }
-    };
-    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
-        const TTitleSetPlan& set = plan.TitleSets[s];
-        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "",
-                        Bytes(static_cast<double>(set.Bytes))});
-        for (std::size_t t = 0; t < set.Titles.size(); ++t) {
-            const TDiscTitle& title = p.TitleSets[s].Titles[t];
-            const TTitlePlan& tp = set.Titles[t];
-            std::string name = "  Title " + std::to_string(t + 1);
-            if (!title.Name.empty()) {
-                name += " " + ShownName(title.Name);
-            }
-            rows.push_back({name, ClockText(std::llround(title.Seconds)), Kbps(tp.Kbps),
-                            plan.Replanned ? Kbps(tp.EarlierKbps) : "",
-                            tp.Vbr ? Kbps(tp.Vbr->Minimum) + "-" + Kbps(tp.Vbr->Maximum) : "",
-                            BoundText(tp.Bound),
-                            Bytes(tp.VideoBytes + tp.AudioBytes + tp.SubtitleBytes)});
-        }
-        menuRows(p.TitleSets[s].Menus, set.Menus, "  ");
-        rows.push_back(
-            {"  Structure", "", "", "", "", "", Bytes(static_cast<double>(set.StructureBytes))});
-    }
-    menuRows(p.Menus, plan.Menus, "Disc ");
-    const auto line = [&](const std::string& label, double bytes) {
-        rows.push_back({label, "", "", "", "", "", Bytes(bytes)});
-    };
-    if (plan.SlideBytes > 0) {
-        line("Slides", static_cast<double>(plan.SlideBytes));
-    }
-    if (plan.DvdRomBytes > 0) {
-        line("DVD-ROM files", static_cast<double>(plan.DvdRomBytes));
-    }
-    line("VIDEO_TS.IFO and BUP", static_cast<double>(plan.VmgBytes));
-    line("File system", static_cast<double>(plan.FileSystemBytes));
-    line("Estimated image", static_cast<double>(plan.DiscBytes));
-    line("Reserve", plan.Reserve);
-    line("Capacity", plan.Capacity);
-
-    std::string text = "Target: " + std::string(TargetText(p.Target)) + "\n";
-    text += TextColumns(rows, {false, true, true, true, true, false, true});
-    text += "Verdict: " + VerdictText(plan) + "\n";
-    text += "Rates held by: " + plan.Binding + "\n";
-    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
-        if (!plan.TitleSets[s].LayoutFault.empty()) {
-            text +=
-                "Title set " + std::to_string(s + 1) + ": " + plan.TitleSets[s].LayoutFault + "\n";
-        }
-    }
-    return text;
-}
-
-nlohmann::ordered_json DiscPlanJson(const TDiscProject& p, const TDiscPlan& plan) {
-    using ojson = nlohmann::ordered_json;
-    const auto menus = [](const std::vector<TDiscMenu>& in, const std::vector<TMenuPlan>& out) {
-        ojson list = ojson::array();
-        for (std::size_t m = 0; m < in.size(); ++m) {
-            list.push_back({{"Kind", MenuKindName(in[m].Kind)},
-                            {"Seconds", in[m].Seconds},
-                            {"Encoded", out[m].Encoded},
-                            {"Bytes", out[m].Bytes},
-                            {"EarlierBytes", out[m].EarlierBytes}});
-        }
-        return list;
-    };
-    ojson sets = ojson::array();
-    for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
-        const TTitleSetPlan& set = plan.TitleSets[s];
-        ojson titles = ojson::array();
-        for (std::size_t t = 0; t < set.Titles.size(); ++t) {
-            const TTitlePlan& tp = set.Titles[t];
-            const TDiscTitle& title = p.TitleSets[s].Titles[t];
-            titles.push_back({{"Name", title.Name},
-                              {"Seconds", title.Seconds},
-                              {"RateKbps", tp.Kbps},
-                              {"EarlierRateKbps", tp.EarlierKbps},
-                              {"CeilingKbps", tp.CeilingKbps},
-                              {"HeldBy", BoundName(tp.Bound)},
-                              {"VbrMinimumKbps", tp.Vbr ? ojson(tp.Vbr->Minimum) : ojson()},
-                              {"VbrMaximumKbps", tp.Vbr ? ojson(tp.Vbr->Maximum) : ojson()},
-                              {"VideoBytes", tp.VideoBytes},
-                              {"AudioBytes", tp.AudioBytes},
-                              {"SubtitleBytes", tp.SubtitleBytes}});
-        }
-        sets.push_back(
-            {{"Titles", titles},
-             {"Menus", menus(p.TitleSets[s].Menus, set.Menus)},
-             {"Bytes", set.Bytes},
-             {"StructureBytes", set.StructureBytes},
-             {"LayoutFault", set.LayoutFault.empty() ? ojson() : ojson(set.LayoutFault)}});
-    }
-    return {{"Format", DiscFileFormat},
-            {"Target", p.Target},
-            {"TargetText", TargetText(p.Target)},
-            {"CapacityBytes", plan.Capacity},
-            {"SafetyPercent", p.SafetyFactor},
-            {"ReserveBytes", plan.Reserve},
-            {"BitsPerKilobit", p.Settings.KilobitSize == 0 ? 1000 : 1024},
-            {"TitleSets", sets},
-            {"Menus", menus(p.Menus, plan.Menus)},
-            {"MenuBytes", plan.MenuBytes},
-            {"SlideBytes", plan.SlideBytes},
-            {"DvdRomBytes", plan.DvdRomBytes},
-            {"VmgBytes", plan.VmgBytes},
-            {"FileSystemBytes", plan.FileSystemBytes},
-            {"DiscBytes", plan.DiscBytes},
-            {"FreeBytes", plan.FreeBytes},
-            {"Verdict", VerdictName(plan.Verdict)},
-            {"VerdictText", VerdictText(plan)},
-            {"HeldBy", plan.Binding},
-            {"Replanned", plan.Replanned}};
-}
-
-int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    CLI::App app{"Plans a disc of title sets, titles, audio tracks, subtitle streams, menus and "
-                 "DVD-ROM files from a project file (docs/disc-project.md): every title's rate, "
-                 "its VBR range and size, the estimated image and whether it fits.",
-                 std::string(Program) + " disc"};
-    std::string file;
-    bool asJson = false;
-    app.add_option("PROJECT", file, "The disc project, a JSON file")->required();
-    app.add_flag("--json", asJson, "Print one JSON object instead of the table");
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-        if (e.get_exit_code() == 0) {
-            return app.exit(e, out, err);
-        }
-        err << Program << " disc: " << OneLine(e.what()) << '\n';
-        return 2;
-    }
-    TNotices notices;
-    TDiscProject project;
-    try {
-        project = ReadDiscProject(file, notices);
-    } catch (const TUsageError& e) {
-        err << Program << ": " << OneLine(e.what()) << '\n';
-        return 2;
-    }
-    for (const std::string& notice : notices) {
-        err << Program << ": " << OneLine(notice) << '\n';
-    }
-    const TDiscPlan plan = PlanDisc(project);
-    if (!plan.Faults.empty()) {
-        const TDiscFault& f = plan.Faults.front();
-        err << Program << ": "
-            << OneLine(ShownName(file) + ": " + (f.Where.empty() ? "" : f.Where + ": ") + f.What)
-            << '\n';
-        return 2;
-    }
-    try {
-        out << (asJson ? JsonText(DiscPlanJson(project, plan), false)
-                       : DiscPlanTable(project, plan));
-    } catch (const std::exception& e) {
-        err << Program << ": cannot show this plan: " << OneLine(e.what()) << '\n';
-        return 1;
-    }
-    return plan.Verdict == TDiscVerdict::Over ? 3 : 0;
 }
 
 } // namespace vantrel::plan

@@ -1,15 +1,13 @@
 #pragma once
-// `vantrel-plan disc PROJECT.json`: a disc project file (docs/disc-project.md)
-// read into the engine's disc project, planned, and printed as a table or
-// JSON.
+// A disc project file (docs/disc-project.md) read into the engine's disc
+// project.
 
-#include <iosfwd>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/disc_plan.h"
+#include "engine/disc_project.h"
 #include "planner/parse.h"
 
 namespace vantrel::plan {
@@ -29,12 +27,5 @@ TDiscProject DiscProjectFromText(std::string_view text, const std::string& file,
 // The file read and its project checked against what the disc planner and
 // DVD-Video allow; throws TUsageError as above.
 TDiscProject ReadDiscProject(const std::string& file, TNotices& notices);
-
-std::string DiscPlanTable(const TDiscProject& project, const TDiscPlan& plan);
-nlohmann::ordered_json DiscPlanJson(const TDiscProject& project, const TDiscPlan& plan);
-
-// The `disc` command, its arguments after the word: returns the exit status
-// (0 fits, 3 over the capacity, 2 a bad command line or project file).
-int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err);
 
 } // namespace vantrel::plan

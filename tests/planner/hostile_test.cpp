@@ -104,7 +104,7 @@ TEST(HostileCommandLine, EveryOptionWithEveryHostileValue) {
         {"negative zero", "-0"},
         {"long text", std::string(100000, 'x')},
         {"long number", std::string(100000, '7')},
-        {"long time", std::string(50000, '1') + ":" + std::string(50000, '2')},
+        {"long time", std::string(50000, '1').append(1, ':').append(50000, '2')},
     };
     for (const std::string& option : Options) {
         for (const auto& [name, value] : values) {

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/version.h"
+#include "planner/command.h"
 #include "tests/planner/run_planner.h"
 
 namespace {
