@@ -39,9 +39,10 @@ projects "$PROJECTS" >"$work/in.jsonl"
 
 # Appends "wall_s cpu_s" of one run to the file $1.
 one_run() {
-    if /usr/bin/time -v -o "$work/time" "$PLAN" --batch <"$work/in.jsonl" >"$work/out.jsonl" 2>/dev/null; then
-        :
-    else
+    # Exit status 3 says that some plans fit nothing: they are planned all the same.
+    local rc=0
+    /usr/bin/time -v -o "$work/time" "$PLAN" --batch <"$work/in.jsonl" >"$work/out.jsonl" 2>/dev/null || rc=$?
+    if ((rc != 0 && rc != 3)); then
         echo "planner_batch.sh: a project was not planned:" >&2
         grep -m 3 '"error"' "$work/out.jsonl" >&2
         exit 1
