@@ -37,8 +37,10 @@ public:
             return *it;
         const auto file = std::lower_bound(sides_.begin(), sides_.end(), side);
         const int fileSide = file == sides_.end() ? sides_.back() : *file;
-        // Named as PNG, so that no image format plugin is asked about it.
+        // Named as PNG and not to be guessed, so that no image format plugin
+        // is loaded to be asked whether it reads the file.
         QImageReader reader(pattern_.arg(fileSide), "png");
+        reader.setAutoDetectImageFormat(false);
         QImage image = reader.read();
         if (image.isNull())
             return {};
