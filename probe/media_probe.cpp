@@ -303,6 +303,23 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
             s.Channels = std::max(0, par->ch_layout.nb_channels);
         }
         s.BitRate = std::max<std::int64_t>(0, par->bit_rate);
+        if (const AVDictionaryEntry* lang = av_dict_get(st->metadata, "language", nullptr, 0)) {
+            s.Language = lang->value;
+        }
+        if (s.Kind == TStreamKind::Audio) {
+            s.SampleRate = std::max(0, par->sample_rate);
+        } else if (s.Kind == TStreamKind::Video) {
+            const AVRational fps = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0
+                                       ? st->avg_frame_rate
+                                       : st->r_frame_rate;
+            s.FrameRate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) : 0;
+            const AVRational sar =
+                av_guess_sample_aspect_ratio(ctx.get(), ctx->streams[i], nullptr);
+            if (par->width > 0 && par->height > 0) {
+                const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+                s.DisplayAspect = pixel * par->width / par->height;
+            }
+        }
         info.Streams.push_back(s);
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && st->time_base.den > 0) {
             longest = std::max(longest, av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q));

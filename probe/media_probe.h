@@ -18,6 +18,10 @@ struct TStreamInfo {
     std::string Codec;        // "mpeg2video", "ac3"; "unknown" when not named
     int Channels = 0;         // audio channels, 0 when unknown or not audio
     std::int64_t BitRate = 0; // bits per second, 0 when unknown
+    int SampleRate = 0;       // audio samples a second, 0 when unknown or not audio
+    std::string Language{};   // the stream's language tag as the file gives it ("eng"), or empty
+    double FrameRate = 0;     // video frames a second, 0 when unknown or not video
+    double DisplayAspect = 0; // video width / height as shown (the pixels' aspect applied), or 0
 };
 
 enum class TProbeStatus {

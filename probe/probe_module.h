@@ -12,7 +12,7 @@ inline constexpr const char* ModuleBaseName = "vantrel-probe";
 inline constexpr const char* ModuleVersionSymbol = "VantrelProbeVersion";
 inline constexpr const char* ModuleProbeSymbol = "VantrelProbeFile";
 // Raise when TMediaInfo or TStreamInfo change.
-inline constexpr int ModuleVersion = 1;
+inline constexpr int ModuleVersion = 2;
 
 using TModuleVersionFn = int (*)();
 using TModuleProbeFn = void (*)(const char* path, TMediaInfo* out);
