@@ -35,6 +35,9 @@ inline constexpr double DvdMaxMpegAudioKbps = 384;
 inline constexpr double DvdMaxLpcmKbps = 6144;
 inline constexpr int DvdAudioSampleRate = 48000;
 inline constexpr int DvdMaxAudioChannels = 8;
+// AC-3 carries at most 5.1 channels, MPEG audio on a DVD two.
+inline constexpr int DvdMaxAc3Channels = 6;
+inline constexpr int DvdMaxMpegAudioChannels = 2;
 // Streams of a title, titles of a disc (title sets likewise), chapters of a
 // title.
 inline constexpr int DvdMaxAudioStreams = 8;

@@ -1,5 +1,6 @@
 #include "planner/disc_command.h"
 
+#include <fstream>
 #include <ostream>
 
 #include <CLI/CLI.hpp>
@@ -7,28 +8,88 @@
 #include "engine/shown_name.h"
 #include "planner/command.h"
 #include "planner/disc_file.h"
+#include "planner/disc_from.h"
 #include "planner/disc_plan_text.h"
 #include "planner/report.h"
 
 namespace vantrel::plan {
 
+namespace {
+
+// The project made from media files, written whole or not at all.
+int WriteDiscProject(const TFromMedia& from, const std::string& output, std::ostream& out,
+                     std::ostream& err) {
+    TNotices notices;
+    std::string text;
+    try {
+        text = JsonText(DiscProjectFromMedia(from, notices), false);
+    } catch (const TUsageError& e) {
+        err << Program << ": " << OneLine(e.what()) << '\n';
+        return 2;
+    }
+    for (const std::string& notice : notices) {
+        err << Program << ": " << OneLine(notice) << '\n';
+    }
+    if (output.empty()) {
+        out << text;
+        return 0;
+    }
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    if (!(file << text) || !file.flush()) {
+        err << Program << ": --output: " << OneLine(ShownName(output)) << ": cannot be written\n";
+        return 2;
+    }
+    return 0;
+}
+
+} // namespace
+
 int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
     CLI::App app{"Plans a disc of title sets, titles, audio tracks, subtitle streams, menus and "
                  "DVD-ROM files from a project file (docs/disc-project.md): every title's rate, "
-                 "its VBR range and size, the estimated image and whether it fits.",
+                 "its VBR range and size, the estimated image and whether it fits. With "
+                 "--from, writes a project made from media files instead.",
                  std::string(Program) + " disc"};
     std::string file;
     bool asJson = false;
-    app.add_option("PROJECT", file, "The disc project, a JSON file")->required();
-    app.add_flag("--json", asJson, "Print one JSON object instead of the table");
+    TFromMedia from;
+    std::string output;
+    std::string titleSets = "one";
+    CLI::Option* projectFile = app.add_option("PROJECT", file, "The disc project, a JSON file");
+    CLI::Option* media =
+        app.add_option("--from", from.Files,
+                       "Write a disc project of these media files instead, one title each: "
+                       "its running time, frame rate, aspect, audio tracks and subtitle streams")
+            ->excludes(projectFile)
+            ->expected(1, -1);
+    app.add_flag("--json", asJson, "Print one JSON object instead of the table")->excludes(media);
+    app.add_option("--output", output,
+                   "With --from: the file the project is written to, instead of stdout")
+        ->needs(media);
+    app.add_option("--target", from.Target,
+                   "With --from: the project's target, an index or a piece of its text")
+        ->capture_default_str()
+        ->needs(media);
+    app.add_option("--title-sets", titleSets,
+                   "With --from: all titles in one title set, or each in a title set of its own")
+        ->check(CLI::IsMember({"one", "each"}))
+        ->capture_default_str()
+        ->needs(media);
     try {
         app.parse(argc, argv);
+        if (file.empty() && from.Files.empty()) {
+            throw CLI::RequiredError("PROJECT or --from");
+        }
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
             return app.exit(e, out, err);
         }
         err << Program << " disc: " << OneLine(e.what()) << '\n';
         return 2;
+    }
+    if (!from.Files.empty()) {
+        from.TitleSetEach = titleSets == "each";
+        return WriteDiscProject(from, output, out, err);
     }
     TNotices notices;
     TDiscProject project;

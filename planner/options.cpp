@@ -42,11 +42,14 @@ std::string HelpFooter() {
   vantrel-plan --capacity 700000000 --video 1:00:00 --audio "Dolby 2.0" --json
   vantrel-plan --target 1 --video 95:00 --tune-rate 5000 --separators ",."
   vantrel-plan disc PROJECT.json [--json]
+  vantrel-plan disc --from FILE... [--output PROJECT.json]
 
 "vantrel-plan disc PROJECT.json" plans a disc of title sets from a project
 file: each title with its own audio tracks, subtitle streams and share of
 the disc, menus, slides and DVD-ROM files (the file's keys are in
 docs/disc-project.md). Exit status 3 when the disc is over its capacity.
+"vantrel-plan disc --from FILE..." writes such a project made from media
+files, one title each ("vantrel-plan disc --help" for its options).
 
 The project is planned as the main window would: the target is selected
 first (its defaults come from the settings), then the other inputs are

@@ -1,0 +1,199 @@
+#include "planner/disc_from.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/disc_sources.h"
+#include "engine/number_text.h"
+#include "engine/shown_name.h"
+#include "planner/disc_file.h"
+#include "planner/media.h"
+
+namespace vantrel::plan {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using probe::TMediaInfo;
+using probe::TStreamKind;
+
+constexpr const char* Option = "--from";
+
+std::string FrameRateName(TFrameRate rate) {
+    switch (rate) {
+    case TFrameRate::Pal25:
+        return "pal";
+    case TFrameRate::Ntsc2997:
+        return "ntsc";
+    case TFrameRate::Film23976:
+        break;
+    }
+    return "film";
+}
+
+std::string CodecName(TAudioCodec codec) {
+    switch (codec) {
+    case TAudioCodec::MpegAudio:
+        return "mp2";
+    case TAudioCodec::Pcm:
+        return "lpcm";
+    default:
+        return "ac3";
+    }
+}
+
+// 192, not 192.0: whole numbers as the manual writes them.
+Json Number(double value) {
+    return value == std::trunc(value) && std::fabs(value) < 1e15
+               ? Json(static_cast<std::int64_t>(value))
+               : Json(value);
+}
+
+int TargetIndex(const std::string& text) {
+    const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
+                                                     [](char c) { return c >= '0' && c <= '9'; });
+    const int index = !number ? PickEntry("--target", text, TargetTextsToMatch(text), "target")
+                      : text.size() <= 3 ? std::stoi(text)
+                                         : 0;
+    if (index < 1 || index >= TargetCount) {
+        throw TUsageError("--target: " + text + " is no target: 1 to " +
+                          std::to_string(TargetCount - 1));
+    }
+    if (index == UserDefinedTarget) {
+        throw TUsageError("--target: the user-defined target needs its capacity in bytes: give "
+                          "a disc target, and then the file's \"capacity\" in its place");
+    }
+    return index;
+}
+
+// Streams beyond what a DVD title holds are left out, with a notice.
+template <class T>
+void KeepFirst(std::vector<T>& list, std::size_t most, const std::string& path, const char* what,
+               TNotices& notices) {
+    if (list.size() > most) {
+        notices.push_back(std::string(Option) + ": " + ShownName(path) + ": the first " +
+                          std::to_string(most) + " of its " + std::to_string(list.size()) + " " +
+                          what + ", the most a DVD title holds");
+        list.resize(most);
+    }
+}
+
+TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
+    const std::string head = std::string(Option) + ": " + ShownName(info.Path) + ": ";
+    const auto video = std::find_if(info.Streams.begin(), info.Streams.end(),
+                                    [](const auto& s) { return s.Kind == TStreamKind::Video; });
+    if (video == info.Streams.end()) {
+        throw TUsageError(head + "has no video: a title is made from a video file");
+    }
+    TDiscTitle t;
+    t.Name = std::filesystem::path(info.Path).filename().string();
+    t.Seconds = *info.Duration;
+    bool exact = false;
+    t.Frames = DiscFrameRateOf(video->FrameRate, &exact);
+    if (!exact) {
+        const std::string rate =
+            video->FrameRate > 0
+                ? ShortNumber(std::round(video->FrameRate * 1000) / 1000) + " frames a second"
+                : "its frame rate is not known";
+        notices.push_back(head + rate + ": planned as " + FrameRateName(t.Frames));
+    }
+    t.Aspect = DiscAspectOf(video->DisplayAspect);
+    for (const probe::TStreamInfo& s : info.Streams) {
+        if (s.Kind == TStreamKind::Audio) {
+            t.Audio.push_back(DiscAudioOf({.Codec = s.Codec,
+                                           .Channels = s.Channels,
+                                           .SampleRate = s.SampleRate,
+                                           .Kbps = static_cast<double>(s.BitRate) / 1000,
+                                           .Language = s.Language}));
+        } else if (s.Kind == TStreamKind::Subtitle) {
+            TDiscSubtitles sub;
+            sub.Language = DvdLanguageOf(s.Language);
+            t.Subtitles.push_back(sub);
+        }
+    }
+    KeepFirst(t.Audio, DvdMaxAudioStreams, info.Path, "audio tracks", notices);
+    KeepFirst(t.Subtitles, DvdMaxSubpictureStreams, info.Path, "subtitle streams", notices);
+    return t;
+}
+
+} // namespace
+
+Json DiscProjectJson(const TDiscProject& p, const std::string& target) {
+    Json sets = Json::array();
+    for (const TDiscTitleSet& set : p.TitleSets) {
+        Json titles = Json::array();
+        for (const TDiscTitle& t : set.Titles) {
+            Json audio = Json::array();
+            for (const TDiscAudio& a : t.Audio) {
+                Json track = {{"codec", CodecName(a.Codec)}};
+                if (a.Codec == TAudioCodec::Pcm) {
+                    track["bits"] = a.BitsPerSample;
+                } else {
+                    track["rate"] = Number(a.Kbps);
+                }
+                track["channels"] = a.Channels;
+                if (!a.Language.empty()) {
+                    track["language"] = a.Language;
+                }
+                audio.push_back(track);
+            }
+            Json subtitles = Json::array();
+            for (const TDiscSubtitles& s : t.Subtitles) {
+                subtitles.push_back(s.Language.empty() ? Json::object()
+                                                       : Json{{"language", s.Language}});
+            }
+            titles.push_back({{"name", t.Name},
+                              {"seconds", Number(t.Seconds)},
+                              {"frameRate", FrameRateName(t.Frames)},
+                              {"aspect", t.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3"},
+                              {"audio", audio},
+                              {"subtitles", subtitles}});
+        }
+        sets.push_back({{"titles", titles}});
+    }
+    const bool index = !target.empty() && std::all_of(target.begin(), target.end(),
+                                                      [](char c) { return c >= '0' && c <= '9'; });
+    return {{"Format", DiscFileFormat},
+            {"target", index ? Json(std::stoi(target)) : Json(target)},
+            {"titlesets", sets}};
+}
+
+Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
+    const std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
+    TDiscProject p = NewDiscProject(TargetIndex(from.Target), 0, TCalcSettings{});
+    p.TitleSets.clear();
+    for (const TMediaInfo& info : files) {
+        if (from.TitleSetEach || p.TitleSets.empty()) {
+            p.TitleSets.emplace_back();
+        }
+        p.TitleSets.back().Titles.push_back(TitleOf(info, notices));
+    }
+    // What the disc planner refuses is said of the file it came from.
+    const std::vector<TDiscFault> faults = DiscProjectFaults(p);
+    if (!faults.empty()) {
+        const TDiscFault& f = faults.front();
+        std::string where = f.Where;
+        std::size_t title = 0;
+        for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
+            for (std::size_t t = 0; t < p.TitleSets[s].Titles.size(); ++t, ++title) {
+                const std::string at =
+                    "titlesets[" + std::to_string(s) + "].titles[" + std::to_string(t) + "]";
+                if (where.starts_with(at) && title < files.size()) {
+                    throw TUsageError(std::string(Option) + ": " + ShownName(files[title].Path) +
+                                      ": " + where.substr(std::min(where.size(), at.size() + 1)) +
+                                      ": " + f.What);
+                }
+            }
+        }
+        throw TUsageError(std::string(Option) + ": " + (where.empty() ? "" : where + ": ") +
+                          f.What);
+    }
+    return DiscProjectJson(p, from.Target);
+}
+
+} // namespace vantrel::plan

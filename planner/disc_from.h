@@ -1,0 +1,31 @@
+#pragma once
+// `vantrel-plan disc --from FILE...`: a disc project made from media files,
+// one title each, written as the project file that `vantrel-plan disc`
+// reads (docs/disc-project.md).
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/disc_project.h"
+#include "planner/parse.h"
+
+namespace vantrel::plan {
+
+struct TFromMedia {
+    std::vector<std::string> Files;
+    std::string Target = "DVD-5"; // an index or a piece of its text, as the file's "target"
+    bool TitleSetEach = false;    // each title in a title set of its own, not all in one
+};
+
+// The project's file: each file a title with its running time, frame rate,
+// aspect, audio tracks and subtitle streams. Throws TUsageError naming the
+// file that cannot be read or made a title, or the target; a frame rate
+// that is none of a DVD's, or more streams than a title holds, is a notice.
+nlohmann::ordered_json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices);
+
+// The project file's JSON of what a project made from media files holds.
+nlohmann::ordered_json DiscProjectJson(const TDiscProject& project, const std::string& target);
+
+} // namespace vantrel::plan
