@@ -58,6 +58,7 @@ struct TDiscMenu {
 
 struct TDiscTitle {
     std::string Name;
+    std::string Source; // the media file its encode reads; may be empty
     double Seconds = 0;
     TFrameRate Frames = TFrameRate::Pal25;
     TAspect Aspect = TAspect::Wide16x9;

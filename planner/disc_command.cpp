@@ -9,6 +9,7 @@
 #include "planner/command.h"
 #include "planner/disc_file.h"
 #include "planner/disc_from.h"
+#include "planner/disc_handoff_text.h"
 #include "planner/disc_plan_text.h"
 #include "planner/report.h"
 
@@ -75,6 +76,13 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         ->check(CLI::IsMember({"one", "each"}))
         ->capture_default_str()
         ->needs(media);
+    std::string encoder;
+    app.add_option("--encoder", encoder,
+                   "Print the hand-off instead of the table, a shell script: ffmpeg's passes per "
+                   "title (from its \"source\"), the dvdauthor XML, dvdauthor and genisoimage")
+        ->check(CLI::IsMember({"ffmpeg"}))
+        ->excludes("--json")
+        ->excludes(media);
     try {
         app.parse(argc, argv);
         if (file.empty() && from.Files.empty()) {
@@ -109,6 +117,16 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
             << OneLine(ShownName(file) + ": " + (f.Where.empty() ? "" : f.Where + ": ") + f.What)
             << '\n';
         return 2;
+    }
+    if (!encoder.empty()) {
+        try {
+            const TDiscHandoffFiles files;
+            out << DiscHandoffScript(DiscHandoff(project, plan, files), files);
+        } catch (const std::exception& e) {
+            err << Program << ": cannot hand this disc off: " << OneLine(e.what()) << '\n';
+            return 1;
+        }
+        return plan.Verdict == TDiscVerdict::Over ? 3 : 0;
     }
     try {
         out << (asJson ? JsonText(DiscPlanJson(project, plan), false)

@@ -180,13 +180,14 @@ std::vector<TDiscMenu> ReadMenus(const TDiscReader& r, const json& j, const std:
 
 TDiscTitle ReadTitle(const TDiscReader& r, const json& j, const std::string& where) {
     r.Object(j, where,
-             {"name", "seconds", "frameRate", "aspect", "audio", "subtitles", "chapters", "share",
-              "videoRate", "encodedVideoBytes"});
+             {"name", "source", "seconds", "frameRate", "aspect", "audio", "subtitles", "chapters",
+              "share", "videoRate", "encodedVideoBytes"});
     TDiscTitle t;
     if (!j.contains("seconds")) {
         r.Fail(where, "a title needs its running time, \"seconds\"");
     }
     With(j, "name", [&](const json& v) { t.Name = r.Text(v, where + ".name"); });
+    With(j, "source", [&](const json& v) { t.Source = r.Text(v, where + ".source"); });
     With(j, "seconds", [&](const json& v) { t.Seconds = r.Number(v, where + ".seconds"); });
     With(j, "frameRate", [&](const json& v) {
         t.Frames = r.Choice<TFrameRate>(v, where + ".frameRate",

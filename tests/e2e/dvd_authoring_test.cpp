@@ -471,5 +471,102 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
     }
 }
 
+// A disc of two title sets, each title with an AC-3 and an MP2 track and
+// chapters, planned from its project file and handed off: every command the
+// planner prints runs as it is printed, and the image is what the plan said.
+TEST(DiscHandoff, ProjectComesOutAsPlanned) {
+    for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
+        if (!OnPath(tool)) {
+            GTEST_SKIP() << tool << " is not installed (./run installs it)";
+        }
+    }
+    const fs::path dir =
+        fs::temp_directory_path() / ("vantrel-e2e-" + std::to_string(getpid()) + "-handoff");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string p = dir.string() + "/";
+    // Long enough that the encoder's overshoot at the start of a stream
+    // (about two frames) stays well inside the estimate's error.
+    constexpr int Seconds = 12;
+    const std::string duration = ":duration=" + std::to_string(Seconds);
+    for (const char* name : {"one.nut", "two.nut"}) {
+        // Two audio streams in a container of exact time stamps: Matroska's
+        // millisecond ones made dvdauthor see audio discontinuities.
+        EXPECT_TOOL_OK(
+            Tool({"ffmpeg",    "-nostdin",
+                  "-loglevel", "error",
+                  "-f",        "lavfi",
+                  "-i",        "testsrc2=size=720x576:rate=25" + duration + ",noise=alls=20:allf=t",
+                  "-f",        "lavfi",
+                  "-i",        "sine=frequency=440:sample_rate=48000" + duration,
+                  "-f",        "lavfi",
+                  "-i",        "sine=frequency=660:sample_rate=48000" + duration,
+                  "-map",      "0",
+                  "-map",      "1",
+                  "-map",      "2",
+                  "-c:v",      "ffv1",
+                  "-c:a",      "pcm_s16le",
+                  p + name},
+                 dir),
+            "ffmpeg source");
+    }
+    const auto title = [&](const char* source, double share, json chapters) {
+        return json{{"source", p + source},
+                    {"seconds", Seconds},
+                    {"share", share},
+                    {"chapters", chapters},
+                    {"audio",
+                     {{{"codec", "ac3"}, {"rate", 448}, {"language", "en"}},
+                      {{"codec", "mp2"}, {"rate", 224}, {"language", "de"}}}}};
+    };
+    const json project = {{"Format", 1},
+                          {"capacity", 25000000},
+                          {"titlesets",
+                           {{{"titles", {title("one.nut", 1, {0, 6})}}},
+                            {{"titles", {title("two.nut", 1.5, {0, 4, 8})}}}}}};
+    std::ofstream(dir / "disc.json") << project.dump();
+
+    const plan::testing::TPlannerRun planned = RunPlanner({"disc", p + "disc.json", "--json"});
+    ASSERT_EQ(planned.status, 0) << planned.err;
+    const json plan = json::parse(planned.out);
+    ASSERT_EQ(plan["Verdict"], "Fits") << planned.out;
+    const plan::testing::TPlannerRun handoff =
+        RunPlanner({"disc", p + "disc.json", "--encoder", "ffmpeg"});
+    ASSERT_EQ(handoff.status, 0) << handoff.err;
+    for (const char* piece :
+         {"-map 0:a:0 -c:a:0 ac3 -b:a:0 448k", "-map 0:a:1 -c:a:1 mp2 -b:a:1 224k", "-aspect 16:9",
+          "lang=\"de\"", "chapters=\"0,0:00:04.000,0:00:08.000\""}) {
+        EXPECT_NE(handoff.out.find(piece), std::string::npos) << piece << "\n" << handoff.out;
+    }
+    std::ofstream(dir / "disc.sh") << handoff.out;
+    const TToolRun run = Tool({"sh", "-e", p + "disc.sh"}, dir);
+    EXPECT_TOOL_OK(run, "the hand-off");
+    for (const char* complaint : {"WARN", "underflow", "ERR"}) {
+        EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err.substr(0, 3000);
+    }
+    ASSERT_TRUE(fs::exists(dir / "disc.iso"));
+
+    // Both titles with their tracks, languages and chapters read back.
+    const TToolRun lsdvd = Tool({"lsdvd", "-a", p + "disc.iso"}, dir);
+    EXPECT_TOOL_OK(lsdvd, "lsdvd");
+    for (const char* line : {"Title: 01, Length: 00:00:12.000 Chapters: 02",
+                             "Title: 02, Length: 00:00:12.000 Chapters: 03",
+                             "Audio: 1, Language: en - English, Format: ac3",
+                             "Audio: 2, Language: de - Deutsch, Format: mpeg1"}) {
+        EXPECT_NE(lsdvd.out.find(line), std::string::npos) << line << "\n" << lsdvd.out;
+    }
+    EXPECT_EQ(lsdvd.out.find("Title: 03"), std::string::npos) << lsdvd.out;
+
+    // The image as estimated (measured +0.2 %), and within the capacity the
+    // plan said it fits.
+    const double image = static_cast<double>(fs::file_size(dir / "disc.iso"));
+    const double estimate = plan["DiscBytes"].get<double>();
+    EXPECT_NEAR(image, estimate, estimate * 0.005);
+    EXPECT_LE(image, plan["CapacityBytes"].get<double>());
+    if (!::testing::Test::HasFailure()) {
+        fs::remove_all(dir);
+    }
+}
+
 } // namespace
 } // namespace vantrel

@@ -1,0 +1,42 @@
+#pragma once
+// A planned disc handed to the authoring tools: ffmpeg's two passes for
+// every title at its planned rate with each of its audio tracks, the
+// dvdauthor XML of its title sets, and the genisoimage command that makes
+// the image the plan estimated.
+
+#include <string>
+#include <vector>
+
+#include "engine/disc_plan.h"
+
+namespace vantrel {
+
+// Where the hand-off writes, relative to the folder its commands run in.
+struct TDiscHandoffFiles {
+    std::string Folder = "DVD"; // dvdauthor's VIDEO_TS goes inside it
+    std::string Xml = "dvd.xml";
+    std::string Image = "disc.iso";
+    std::string Volume = "DVD";
+};
+
+struct TDiscHandoff {
+    // Every command in the order to run them, program name first; the XML
+    // is written to Files.Xml before dvdauthor runs.
+    std::vector<std::vector<std::string>> Commands;
+    std::string Xml;
+    std::vector<std::string> Notes; // where the hand-off departs from the plan
+};
+
+// The title's encode, named "title-S-T.mpg" (S and T counted from 1).
+std::string TitleEncodeName(int set, int title);
+
+// The hand-off of a planned project. A title without a source reads
+// "title-S-T.source". Throws std::invalid_argument when the plan has faults
+// and TEncoderAudioFault when a track's codec cannot carry its rate.
+TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
+                         const TDiscHandoffFiles& files = {});
+
+// "1:02:03.500": a time as dvdauthor's chapter list takes it.
+std::string ChapterTime(double seconds);
+
+} // namespace vantrel

@@ -1,0 +1,107 @@
+#include "engine/disc_handoff.h"
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/catalogues.h"
+
+namespace vantrel {
+namespace {
+
+TDiscAudio Track(TAudioCodec codec, double kbps, std::string language) {
+    TDiscAudio a;
+    a.Codec = codec;
+    a.Kbps = kbps;
+    a.Language = std::move(language);
+    return a;
+}
+
+std::string Joined(const std::vector<std::string>& args) {
+    std::string text;
+    for (const std::string& a : args) {
+        text += a + " ";
+    }
+    return text;
+}
+
+TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) {
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle ntsc;
+    ntsc.Source = "feature.mkv";
+    ntsc.Seconds = 3700;
+    ntsc.Frames = TFrameRate::Ntsc2997;
+    ntsc.Aspect = TAspect::Standard4x3;
+    ntsc.Audio = {Track(TAudioCodec::Pcm, 0, "fr"), Track(TAudioCodec::Ac3, 448, "")};
+    ntsc.Subtitles = {{"en", 10, std::nullopt}};
+    ntsc.Chapters = {0, 61.5, 3599.25};
+    p.TitleSets[0].Titles = {ntsc};
+    TDiscHandoffFiles files;
+    files.Folder = "a&b";
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p), files);
+
+    ASSERT_EQ(h.Commands.size(), 4u); // two passes, dvdauthor, genisoimage
+    const std::string pass2 = Joined(h.Commands[1]);
+    for (const char* piece :
+         {"-i feature.mkv ", "-target ntsc-dvd -aspect 4:3 ", "-map 0:v:0 ",
+          "-map 0:a:0 -c:a:0 pcm_s16be -filter:a:0 asetnsamples=n=504 -ar:a:0 48000 -ac:a:0 2 ",
+          "-map 0:a:1 -c:a:1 ac3 -b:a:1 448k ", " title-1-1.mpg "}) {
+        EXPECT_NE(pass2.find(piece), std::string::npos) << piece << "\n" << pass2;
+    }
+    EXPECT_EQ(pass2.find("-an "), std::string::npos) << pass2;
+    EXPECT_NE(Joined(h.Commands[0]).find("-an "), std::string::npos);
+    for (const char* piece :
+         {"<dvdauthor dest=\"a&amp;b\">", "<video format=\"ntsc\"/>", // the disc's own domain
+          "<video format=\"ntsc\" aspect=\"4:3\"/>",
+          "<audio format=\"pcm\" channels=\"2\" samplerate=\"48khz\" lang=\"fr\"/>",
+          "<audio format=\"ac3\" channels=\"2\" samplerate=\"48khz\"/>",
+          "<subpicture lang=\"en\"/>",
+          "<vob file=\"title-1-1.mpg\" chapters=\"0,0:01:01.500,0:59:59.250\"/>"}) {
+        EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
+    }
+    EXPECT_EQ(Joined(h.Commands[3]), "genisoimage -dvd-video -V DVD -o disc.iso a&b ");
+    // The subtitle streams are counted but not made: said, not left silent.
+    EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [](const std::string& n) {
+        return n.find("subtitle") != std::string::npos;
+    }));
+}
+
+TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {
+    // Seconds of video on a DVD-5: the plan gives it all the multiplex rate
+    // leaves, 10,080 less 672 kbit/s of audio; ffmpeg's muxer underflows
+    // there, and carries video and audio within 9800.
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 4;
+    t.Audio = {Track(TAudioCodec::Ac3, 448, "en"), Track(TAudioCodec::MpegAudio, 224, "de")};
+    p.TitleSets[0].Titles = {t};
+    const TDiscPlan plan = PlanDisc(p);
+    ASSERT_EQ(plan.TitleSets[0].Titles[0].Bound, TTitleBound::Multiplex);
+    const TDiscHandoff h = DiscHandoff(p, plan);
+    EXPECT_NE(Joined(h.Commands[1]).find("-b:v 9128k -minrate:v 9128k -maxrate:v 9128k"),
+              std::string::npos)
+        << Joined(h.Commands[1]);
+    ASSERT_EQ(h.Notes.size(), 1u);
+    EXPECT_NE(h.Notes[0].find("9128 kbit/s instead of the planned 9408"), std::string::npos)
+        << h.Notes[0];
+}
+
+TEST(DiscHandoff, ChapterTimesAndRefusals) {
+    for (const auto& [seconds, text] :
+         std::vector<std::pair<double, std::string>>{{0, "0:00:00.000"},
+                                                     {59.9996, "0:01:00.000"},
+                                                     {3600, "1:00:00.000"},
+                                                     {89999.5, "24:59:59.500"}}) {
+        EXPECT_EQ(ChapterTime(seconds), text) << seconds;
+    }
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    p.TitleSets[0].Titles = {TDiscTitle{}}; // no running time: a fault
+    EXPECT_THROW(DiscHandoff(p, PlanDisc(p)), std::invalid_argument);
+}
+
+} // namespace
+} // namespace vantrel
