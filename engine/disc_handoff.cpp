@@ -20,8 +20,10 @@ TEncoderAudio TrackEncoder(const TDiscAudio& track) {
         TEncoderAudio a;
         a.Codec = TAudioCodec::Pcm;
         // ffmpeg's DVD muxer takes big-endian 16-bit samples only.
-        a.Encoder = track.BitsPerSample == 16 ? "pcm_s16be" : "pcm_s24be";
-        a.Kbps = Trunc64(AudioBitsPerSecond(track) / 1000);
+        TDiscAudio sixteen = track;
+        sixteen.BitsPerSample = 16;
+        a.Encoder = "pcm_s16be";
+        a.Kbps = Trunc64(AudioBitsPerSecond(sixteen) / 1000);
         a.Channels = track.Channels;
         return a;
     }
@@ -175,6 +177,15 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             const int S = static_cast<int>(s) + 1;
             const int T = static_cast<int>(t) + 1;
             const std::string name = TitleEncodeName(S, T);
+            for (std::size_t n = 0; n < title.Audio.size(); ++n) {
+                if (title.Audio[n].Codec == TAudioCodec::Pcm &&
+                    title.Audio[n].BitsPerSample != 16) {
+                    out.Notes.push_back(name + ": audio track " + std::to_string(n + 1) +
+                                        " in 16-bit LPCM, the only kind ffmpeg's DVD muxer "
+                                        "writes, instead of the planned " +
+                                        std::to_string(title.Audio[n].BitsPerSample) + " bits");
+                }
+            }
             if (!title.Subtitles.empty()) {
                 out.Notes.push_back(name + ": its subtitle streams are counted but not made");
             }

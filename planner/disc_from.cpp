@@ -92,6 +92,7 @@ TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
     }
     TDiscTitle t;
     t.Name = std::filesystem::path(info.Path).filename().string();
+    t.Source = info.Path; // what the hand-off encodes
     t.Seconds = *info.Duration;
     bool exact = false;
     t.Frames = DiscFrameRateOf(video->FrameRate, &exact);
@@ -148,6 +149,7 @@ Json DiscProjectJson(const TDiscProject& p, const std::string& target) {
                                                        : Json{{"language", s.Language}});
             }
             titles.push_back({{"name", t.Name},
+                              {"source", t.Source},
                               {"seconds", Number(t.Seconds)},
                               {"frameRate", FrameRateName(t.Frames)},
                               {"aspect", t.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3"},

@@ -37,6 +37,7 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
     ntsc.Frames = TFrameRate::Ntsc2997;
     ntsc.Aspect = TAspect::Standard4x3;
     ntsc.Audio = {Track(TAudioCodec::Pcm, 0, "fr"), Track(TAudioCodec::Ac3, 448, "")};
+    ntsc.Audio[0].BitsPerSample = 24;
     ntsc.Subtitles = {{"en", 10, std::nullopt}};
     ntsc.Chapters = {0, 61.5, 3599.25};
     p.TitleSets[0].Titles = {ntsc};
@@ -64,10 +65,13 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
         EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
     }
     EXPECT_EQ(Joined(h.Commands[3]), "genisoimage -dvd-video -V DVD -o disc.iso a&b ");
-    // The subtitle streams are counted but not made: said, not left silent.
-    EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [](const std::string& n) {
-        return n.find("subtitle") != std::string::npos;
-    }));
+    // What the hand-off cannot make as planned is said, not left silent:
+    // the subtitle streams, and 24-bit LPCM, which ffmpeg's muxer refuses.
+    for (const char* said : {"subtitle streams", "16-bit LPCM"}) {
+        EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [&](const std::string& n) {
+            return n.find(said) != std::string::npos;
+        })) << said;
+    }
 }
 
 TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {

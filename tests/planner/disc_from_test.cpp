@@ -56,6 +56,7 @@ TEST_F(DiscFrom, PalTitleIsWrittenToAFileAndPlans) {
     ASSERT_EQ(p["titlesets"].size(), 1u);
     const json& t = p["titlesets"][0]["titles"][0];
     EXPECT_EQ(t["name"], "pal_wide.mkv");
+    EXPECT_EQ(t["source"], (Media / "pal_wide.mkv").string());
     EXPECT_NEAR(t["seconds"].get<double>(), 2, 0.1);
     EXPECT_EQ(t["frameRate"], "pal");
     EXPECT_EQ(t["aspect"], "16:9");
