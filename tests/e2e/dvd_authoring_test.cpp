@@ -349,6 +349,10 @@ TEST(HardMaterial, PassesEncodeNearThePlannedSize) {
         ASSERT_NE(input, pass.end());
         pass.insert(pass.erase(input, input + 2), source.begin(), source.end());
         pass.insert(pass.begin() + 1, {"-nostdin", "-loglevel", "warning"});
+        // The encoder's slices follow its threads, one per core unless told:
+        // on these five seconds the size moved from -1.2 % (one core) to
+        // +5.1 % (four). One thread gives the same bytes on every machine.
+        pass.insert(pass.end() - 1, {"-threads", "1"});
         const TToolRun run = Tool(pass, dir);
         EXPECT_TOOL_OK(run, "ffmpeg");
         EXPECT_EQ(run.err.find("bitrate too low"), std::string::npos) << run.err.substr(0, 2000);
@@ -363,7 +367,8 @@ TEST(HardMaterial, PassesEncodeNearThePlannedSize) {
                          "0:v", "-c", "copy", "-f", "mpeg2video", p + "video.m2v"},
                         dir),
                    "ffmpeg video");
-    // Measured +1.6 % on these five seconds, +0.3 % on thirty.
+    // Measured -1.2 % on these five seconds with one thread; +0.2 % to
+    // +1.2 % on thirty, whatever the threads.
     const double planned = kbps * 1000 / 8 * 5;
     EXPECT_NEAR(static_cast<double>(fs::file_size(dir / "video.m2v")), planned, planned * 0.03);
     const TToolRun author =
