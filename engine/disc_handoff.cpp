@@ -129,6 +129,55 @@ std::string Chapters(const TDiscTitle& title) {
     return list;
 }
 
+// A menu's encode at the rates it is planned at, constant so that it comes
+// out at its planned size even on a plain background; without a source, a
+// black one.
+TEncoderCommand MenuEncode(const TDiscMenu& menu, TTvSystem system, TAspect aspect,
+                           const std::string& name) {
+    TEncoderRequest req;
+    req.RecommendedBitrate = menu.VideoKbps;
+    req.AudioKbps = menu.AudioKbps;
+    req.AudioCodec = menu.AudioKbps > 0 ? TAudioCodec::Ac3 : TAudioCodec::None;
+    req.System = system;
+    req.Aspect = aspect;
+    const bool pal = system == TTvSystem::Pal;
+    const std::string seconds = ChapterTime(menu.Seconds);
+    if (menu.Source.empty()) {
+        req.Input = {"-f", "lavfi", "-i",
+                     std::string("color=c=black:s=") +
+                         (pal ? "720x576:r=25" : "720x480:r=30000/1001")};
+    } else if (menu.Kind == TMenuKind::Still) {
+        req.Input = {"-loop", "1", "-i", menu.Source};
+    } else {
+        req.Input = {"-i", menu.Source};
+    }
+    if (req.AudioCodec != TAudioCodec::None) {
+        // Silence beside a background that has no sound of its own.
+        req.Input.insert(req.Input.end(), {"-f", "lavfi", "-i", "anullsrc=r=48000:cl=stereo"});
+    }
+    req.Input.insert(req.Input.end(), {"-t", seconds});
+    req.Output = name;
+    req.PassLog = name.substr(0, name.size() - 4);
+    return FfmpegDvdCommand(req);
+}
+
+std::string MenusXml(const std::vector<std::string>& vobs, const TDiscTitle* first,
+                     const std::string& indent) {
+    const bool pal = first == nullptr || TvSystemOf(first->Frames) == TTvSystem::Pal;
+    std::string xml =
+        indent + "<menus>\n" + indent + "  <video format=\"" + (pal ? "pal" : "ntsc") + "\"";
+    if (first != nullptr && !vobs.empty()) {
+        xml += std::string(" aspect=\"") + (first->Aspect == TAspect::Wide16x9 ? "16:9" : "4:3") +
+               "\"";
+    }
+    xml += "/>\n";
+    for (const std::string& vob : vobs) {
+        xml += indent + "  <pgc>\n" + indent + "    <vob file=\"" + Xml(vob) + "\"/>\n" + indent +
+               "  </pgc>\n";
+    }
+    return xml + indent + "</menus>\n";
+}
+
 } // namespace
 
 std::string TitleEncodeName(int set, int title) {
@@ -153,24 +202,51 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
         throw std::invalid_argument("the plan is not this disc's");
     }
     TDiscHandoff out;
+    const TDiscTitle* firstTitle =
+        project.TitleSets.empty() || project.TitleSets.front().Titles.empty()
+            ? nullptr
+            : &project.TitleSets.front().Titles.front();
+    // A menu of set S (0: the disc's own) encoded, or the user's own file
+    // named where the XML looks for it.
+    const auto menus = [&](const std::vector<TDiscMenu>& list, int set, const TDiscTitle* first) {
+        std::vector<std::string> vobs;
+        for (std::size_t m = 0; m < list.size(); ++m) {
+            const std::string name =
+                "menu-" + std::to_string(set) + "-" + std::to_string(m + 1) + ".mpg";
+            vobs.push_back(name);
+            if (list[m].EncodedBytes) {
+                out.Notes.push_back(name +
+                                    ": the menu's own file, measured: put it here by this name");
+                continue;
+            }
+            const TEncoderCommand cmd =
+                MenuEncode(list[m], first == nullptr ? TTvSystem::Pal : TvSystemOf(first->Frames),
+                           first == nullptr ? TAspect::Standard4x3 : first->Aspect, name);
+            out.Commands.push_back(cmd.Pass1);
+            out.Commands.push_back(cmd.Pass2);
+            if (list[m].Buttons) {
+                out.Notes.push_back(name + ": its buttons are counted but not made");
+            }
+        }
+        return vobs;
+    };
     // The disc's own domain needs a TV system even without menus: its
     // first title's.
-    const bool pal = project.TitleSets.empty() || project.TitleSets.front().Titles.empty() ||
-                     TvSystemOf(project.TitleSets.front().Titles.front().Frames) == TTvSystem::Pal;
-    std::string xml = "<dvdauthor dest=\"" + Xml(files.Folder) +
-                      "\">\n  <vmgm>\n    <menus>\n      <video format=\"" +
-                      (pal ? "pal" : "ntsc") + "\"/>\n    </menus>\n  </vmgm>\n";
+    std::string xml = "<dvdauthor dest=\"" + Xml(files.Folder) + "\">\n  <vmgm>\n" +
+                      MenusXml(menus(project.Menus, 0, firstTitle), firstTitle, "    ") +
+                      "  </vmgm>\n";
     for (std::size_t s = 0; s < project.TitleSets.size(); ++s) {
         const TDiscTitleSet& set = project.TitleSets[s];
         const TTitleSetPlan& setPlan = plan.TitleSets[s];
-        if (!set.Menus.empty()) {
-            out.Notes.push_back("title set " + std::to_string(s + 1) +
-                                ": its menus are planned but not handed off");
-        }
         if (!setPlan.LayoutFault.empty()) {
             out.Notes.push_back("title set " + std::to_string(s + 1) + ": " + setPlan.LayoutFault);
         }
-        xml += "  <titleset>\n    <titles>\n" + TitleSetAttributes(set.Titles.front());
+        xml += "  <titleset>\n";
+        if (!set.Menus.empty()) {
+            xml += MenusXml(menus(set.Menus, static_cast<int>(s) + 1, &set.Titles.front()),
+                            &set.Titles.front(), "    ");
+        }
+        xml += "    <titles>\n" + TitleSetAttributes(set.Titles.front());
         for (std::size_t t = 0; t < set.Titles.size(); ++t) {
             const TDiscTitle& title = set.Titles[t];
             const TTitlePlan& titlePlan = setPlan.Titles[t];

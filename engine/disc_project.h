@@ -54,6 +54,7 @@ struct TDiscMenu {
     double VideoKbps = DvdMenuVideoKbps;
     double AudioKbps = DvdMenuAudioKbps; // AC-3; 0 for a silent menu
     std::optional<double> EncodedBytes;  // measured size of its VOB file
+    std::string Source; // its background: a picture (still) or video (motion); may be empty
 };
 
 struct TDiscTitle {

@@ -155,7 +155,8 @@ TDiscAudio ReadAudio(const TDiscReader& r, const json& j, const std::string& whe
 }
 
 TDiscMenu ReadMenu(const TDiscReader& r, const json& j, const std::string& where) {
-    r.Object(j, where, {"kind", "seconds", "buttons", "videoRate", "audioRate", "encodedBytes"});
+    r.Object(j, where,
+             {"kind", "seconds", "buttons", "videoRate", "audioRate", "encodedBytes", "source"});
     TDiscMenu m;
     With(j, "kind", [&](const json& v) {
         m.Kind = r.Choice<TMenuKind>(v, where + ".kind",
@@ -167,6 +168,7 @@ TDiscMenu ReadMenu(const TDiscReader& r, const json& j, const std::string& where
     With(j, "audioRate", [&](const json& v) { m.AudioKbps = r.Number(v, where + ".audioRate"); });
     With(j, "encodedBytes",
          [&](const json& v) { m.EncodedBytes = r.Number(v, where + ".encodedBytes"); });
+    With(j, "source", [&](const json& v) { m.Source = r.Text(v, where + ".source"); });
     return m;
 }
 

@@ -477,8 +477,8 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
 }
 
 // A disc of two title sets, each title with an AC-3 and an MP2 track and
-// chapters, planned from its project file and handed off: every command the
-// planner prints runs as it is printed, and the image is what the plan said.
+// chapters, a still menu and a motion menu of the disc, planned from its project file and handed
+// off: every command the planner prints runs as it is printed, and the image is what the plan said.
 TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
         if (!OnPath(tool)) {
@@ -527,8 +527,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     const json project = {{"Format", 1},
                           {"capacity", 25000000},
                           {"titlesets",
-                           {{{"titles", {title("one.nut", 1, {0, 6})}}},
-                            {{"titles", {title("two.nut", 1.5, {0, 4, 8})}}}}}};
+                           {{{"titles", {title("one.nut", 1, {0, 6})}},
+                             {"menus", {{{"kind", "still"}, {"seconds", 1}}}}},
+                            {{"titles", {title("two.nut", 1.5, {0, 4, 8})}}}}},
+                          {"menus", {{{"kind", "motion"}, {"seconds", 2}, {"buttons", false}}}}};
     std::ofstream(dir / "disc.json") << project.dump();
 
     const plan::testing::TPlannerRun planned = RunPlanner({"disc", p + "disc.json", "--json"});
@@ -550,6 +552,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
         EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err.substr(0, 3000);
     }
     ASSERT_TRUE(fs::exists(dir / "disc.iso"));
+    // The menus, the disc's and the first title set's, where dvdauthor put them.
+    for (const char* menu : {"VIDEO_TS.VOB", "VTS_01_0.VOB"}) {
+        EXPECT_TRUE(fs::exists(dir / "DVD" / "VIDEO_TS" / menu)) << menu;
+    }
 
     // Both titles with their tracks, languages and chapters read back.
     const TToolRun lsdvd = Tool({"lsdvd", "-a", p + "disc.iso"}, dir);
@@ -562,7 +568,7 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     }
     EXPECT_EQ(lsdvd.out.find("Title: 03"), std::string::npos) << lsdvd.out;
 
-    // The image as estimated (measured +0.2 %), and within the capacity the
+    // The image as estimated (measured +0.1 %), and within the capacity the
     // plan said it fits.
     const double image = static_cast<double>(fs::file_size(dir / "disc.iso"));
     const double estimate = plan["DiscBytes"].get<double>();

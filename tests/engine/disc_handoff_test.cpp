@@ -74,6 +74,54 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
     }
 }
 
+TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 600;
+    t.Frames = TFrameRate::Ntsc2997;
+    t.Aspect = TAspect::Standard4x3;
+    p.TitleSets[0].Titles = {t};
+    TDiscMenu still;
+    still.Source = "back.png";
+    still.Seconds = 2;
+    TDiscMenu silent; // a motion menu on black, no sound
+    silent.Kind = TMenuKind::Motion;
+    silent.AudioKbps = 0;
+    p.TitleSets[0].Menus = {still, silent};
+    TDiscMenu own;
+    own.EncodedBytes = 300000; // the user's own file: not encoded again
+    p.Menus = {own};
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
+
+    // Two passes for each encoded menu and the title, dvdauthor, genisoimage.
+    ASSERT_EQ(h.Commands.size(), 8u);
+    const std::string menu = Joined(h.Commands[1]);
+    for (const char* piece :
+         {"-loop 1 -i back.png -f lavfi -i anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
+          "ntsc-dvd -aspect 4:3 -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
+          "-c:a ac3 -b:a 448k ", " menu-1-1.mpg "}) {
+        EXPECT_NE(menu.find(piece), std::string::npos) << piece << "\n" << menu;
+    }
+    const std::string motion = Joined(h.Commands[3]);
+    EXPECT_NE(motion.find("-f lavfi -i color=c=black:s=720x480:r=30000/1001 -t 0:00:01.000 "),
+              std::string::npos)
+        << motion;
+    EXPECT_NE(motion.find(" -an "), std::string::npos) << motion;
+    for (const char* piece :
+         {"<vmgm>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
+          "        <vob file=\"menu-0-1.mpg\"/>",
+          "<titleset>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
+          "        <vob file=\"menu-1-1.mpg\"/>\n      </pgc>\n      <pgc>\n"
+          "        <vob file=\"menu-1-2.mpg\"/>"}) {
+        EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
+    }
+    for (const char* said : {"menu-0-1.mpg: the menu's own file", "menu-1-1.mpg: its buttons"}) {
+        EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [&](const std::string& n) {
+            return n.find(said) != std::string::npos;
+        })) << said;
+    }
+}
+
 TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {
     // Seconds of video on a DVD-5: the plan gives it all the multiplex rate
     // leaves, 10,080 less 672 kbit/s of audio; ffmpeg's muxer underflows
