@@ -7,16 +7,11 @@
 #include <QStringList>
 
 #include <initializer_list>
-#include <string_view>
 
 #include "engine/colours.h"
+#include "ui/qt_string.h"
 
 namespace vantrel::ui {
-
-// An engine text (UTF-8) as a QString.
-inline QString FromStd(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
 
 inline QColor ToQColor(TColour c) {
     const TRgb rgb = ColourRgb(c);

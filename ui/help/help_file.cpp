@@ -9,7 +9,7 @@
 #include <set>
 
 #include "settings/settings_place.h"
-#include "ui/qt_convert.h"
+#include "ui/qt_string.h"
 
 namespace vantrel::ui {
 
