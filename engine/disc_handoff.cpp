@@ -1,5 +1,6 @@
 #include "engine/disc_handoff.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
@@ -129,6 +130,22 @@ std::string Chapters(const TDiscTitle& title) {
     return list;
 }
 
+// The font spumux draws text subtitles in, found through fontconfig.
+constexpr const char* SubtitleFont = "DejaVuSans.ttf";
+
+// spumux's description of a subtitle stream made from an SRT file: the
+// text at the bottom of the picture in the title's TV system.
+std::string SubtitleXml(const std::string& srt, TTvSystem system) {
+    const bool pal = system == TTvSystem::Pal;
+    return std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") +
+           "\">\n  <stream>\n    <textsub filename=\"" + Xml(srt) +
+           "\" characterset=\"UTF-8\" font=\"" + SubtitleFont +
+           "\" fontsize=\"28.0\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\" "
+           "movie-width=\"720\" movie-height=\"" +
+           (pal ? "576" : "480") + "\" subtitle-fps=\"" + (pal ? "25" : "29.97") +
+           "\"/>\n  </stream>\n</subpictures>\n";
+}
+
 // A menu's encode at the rates it is planned at, constant so that it comes
 // out at its planned size even on a plain background; without a source, a
 // black one.
@@ -222,8 +239,8 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             const TEncoderCommand cmd =
                 MenuEncode(list[m], first == nullptr ? TTvSystem::Pal : TvSystemOf(first->Frames),
                            first == nullptr ? TAspect::Standard4x3 : first->Aspect, name);
-            out.Commands.push_back(cmd.Pass1);
-            out.Commands.push_back(cmd.Pass2);
+            out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
+            out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
             if (list[m].Buttons) {
                 out.Notes.push_back(name + ": its buttons are counted but not made");
             }
@@ -262,8 +279,14 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                         std::to_string(title.Audio[n].BitsPerSample) + " bits");
                 }
             }
-            if (!title.Subtitles.empty()) {
-                out.Notes.push_back(name + ": its subtitle streams are counted but not made");
+            const bool fromText =
+                std::any_of(title.Subtitles.begin(), title.Subtitles.end(),
+                            [](const TDiscSubtitles& x) { return !x.Srt.empty(); });
+            for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
+                if (title.Subtitles[n].Srt.empty()) {
+                    out.Notes.push_back(name + ": subtitle stream " + std::to_string(n + 1) +
+                                        " is counted but not made: it has no SRT file");
+                }
             }
             TEncoderRequest req;
             req.RecommendedBitrate = titlePlan.Kbps;
@@ -297,8 +320,11 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                                                   std::to_string(T) + ".source"
                                                             : title.Source;
             req.Input = {"-i", source};
-            req.Output = name;
-            req.PassLog = name.substr(0, name.size() - 4);
+            const std::string stem = name.substr(0, name.size() - 4);
+            // With subtitles from text the encode is the first of a chain:
+            // spumux adds one stream at a time, the last step writes `name`.
+            req.Output = fromText ? stem + ".0.mpg" : name;
+            req.PassLog = stem;
             TEncoderCommand cmd = FfmpegDvdCommand(req);
             // The plan held video, every track and the subpictures within
             // the DVD's rates already; only the tracks replace "-an".
@@ -313,8 +339,25 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             for (const std::string& note : cmd.Notes) {
                 out.Notes.push_back(name + ": " + note);
             }
-            out.Commands.push_back(cmd.Pass1);
-            out.Commands.push_back(cmd.Pass2);
+            out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
+            out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
+            std::string last = req.Output;
+            for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
+                if (title.Subtitles[n].Srt.empty()) {
+                    continue;
+                }
+                const bool final = std::none_of(
+                    title.Subtitles.begin() + static_cast<std::ptrdiff_t>(n) + 1,
+                    title.Subtitles.end(), [](const TDiscSubtitles& x) { return !x.Srt.empty(); });
+                const std::string next = final ? name : stem + "." + std::to_string(n + 1) + ".mpg";
+                const std::string spu = stem + ".sub" + std::to_string(n + 1) + ".xml";
+                out.Commands.push_back({{"spumux", "-s", std::to_string(n), spu},
+                                        spu,
+                                        SubtitleXml(title.Subtitles[n].Srt, req.System),
+                                        last,
+                                        next});
+                last = next;
+            }
             xml += "      <pgc>\n        <vob file=\"" + Xml(name) + "\" chapters=\"" +
                    Chapters(title) + "\"/>\n      </pgc>\n";
         }
@@ -322,9 +365,13 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
     }
     xml += "</dvdauthor>\n";
     out.Xml = xml;
-    out.Commands.push_back({"dvdauthor", "-x", files.Xml});
+    out.Commands.push_back({{"dvdauthor", "-x", files.Xml}, files.Xml, xml, {}, {}});
     out.Commands.push_back(
-        {"genisoimage", "-dvd-video", "-V", files.Volume, "-o", files.Image, files.Folder});
+        {{"genisoimage", "-dvd-video", "-V", files.Volume, "-o", files.Image, files.Folder},
+         {},
+         {},
+         {},
+         {}});
     return out;
 }
 

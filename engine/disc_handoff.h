@@ -19,10 +19,18 @@ struct TDiscHandoffFiles {
     std::string Volume = "DVD";
 };
 
+// One command of the hand-off, program name first, with the file it
+// needs written before it runs and its standard input and output (spumux
+// reads and writes the program stream there); empty names for none.
+struct TDiscStep {
+    std::vector<std::string> Args;
+    std::string WriteFile, WriteText;
+    std::string Input, Output;
+};
+
 struct TDiscHandoff {
-    // Every command in the order to run them, program name first; the XML
-    // is written to Files.Xml before dvdauthor runs.
-    std::vector<std::vector<std::string>> Commands;
+    // Every command in the order to run them; dvdauthor's writes the XML.
+    std::vector<TDiscStep> Commands;
     std::string Xml;
     std::vector<std::string> Notes; // where the hand-off departs from the plan
 };

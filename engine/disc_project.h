@@ -41,6 +41,7 @@ struct TDiscSubtitles {
     std::string Language;
     int Subtitles = 0;                  // planned at the settings' allowance each
     std::optional<double> EncodedBytes; // measured size of the subpicture stream
+    std::string Srt{};                  // the text the hand-off makes the stream from; may be empty
 };
 
 enum class TMenuKind { Still, Motion };

@@ -120,8 +120,7 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
     }
     if (!encoder.empty()) {
         try {
-            const TDiscHandoffFiles files;
-            out << DiscHandoffScript(DiscHandoff(project, plan, files), files);
+            out << DiscHandoffScript(DiscHandoff(project, plan));
         } catch (const std::exception& e) {
             err << Program << ": cannot hand this disc off: " << OneLine(e.what()) << '\n';
             return 1;

@@ -209,11 +209,12 @@ TDiscTitle ReadTitle(const TDiscReader& r, const json& j, const std::string& whe
     With(j, "subtitles", [&](const json& v) {
         for (std::size_t i = 0; i < r.Array(v, where + ".subtitles").size(); ++i) {
             const std::string at = r.Item(where + ".subtitles", i);
-            r.Object(v[i], at, {"language", "count", "encodedBytes"});
+            r.Object(v[i], at, {"language", "count", "encodedBytes", "srt"});
             TDiscSubtitles s;
             With(v[i], "language",
                  [&](const json& x) { s.Language = r.Text(x, at + ".language"); });
             With(v[i], "count", [&](const json& x) { s.Subtitles = r.Whole(x, at + ".count"); });
+            With(v[i], "srt", [&](const json& x) { s.Srt = r.Text(x, at + ".srt"); });
             With(v[i], "encodedBytes",
                  [&](const json& x) { s.EncodedBytes = r.Number(x, at + ".encodedBytes"); });
             t.Subtitles.push_back(s);

@@ -6,18 +6,25 @@
 
 namespace vantrel::plan {
 
-std::string DiscHandoffScript(const TDiscHandoff& handoff, const TDiscHandoffFiles& files) {
+std::string DiscHandoffScript(const TDiscHandoff& handoff) {
     std::string text = "#!/bin/sh\n# The disc's encodes, authoring and image, to run in order.\n";
     for (const std::string& note : handoff.Notes) {
         text += "# Note: " + OneLine(note) + "\n";
     }
-    for (const auto& command : handoff.Commands) {
-        if (command.front() == "dvdauthor") {
-            // The quoted delimiter keeps the shell from expanding the XML.
-            text += "cat > " + ShellArgument(files.Xml) + " <<'VANTREL_XML'\n" + handoff.Xml +
-                    "VANTREL_XML\n";
+    for (const TDiscStep& step : handoff.Commands) {
+        if (!step.WriteFile.empty()) {
+            // The quoted delimiter keeps the shell from expanding the text.
+            text += "cat > " + ShellArgument(step.WriteFile) + " <<'VANTREL_END'\n" +
+                    step.WriteText + "VANTREL_END\n";
         }
-        text += ShellCommand(command) + "\n";
+        text += ShellCommand(step.Args);
+        if (!step.Input.empty()) {
+            text += " < " + ShellArgument(step.Input);
+        }
+        if (!step.Output.empty()) {
+            text += " > " + ShellArgument(step.Output);
+        }
+        text += "\n";
     }
     return text;
 }

@@ -9,6 +9,6 @@
 
 namespace vantrel::plan {
 
-std::string DiscHandoffScript(const TDiscHandoff& handoff, const TDiscHandoffFiles& files);
+std::string DiscHandoffScript(const TDiscHandoff& handoff);
 
 } // namespace vantrel::plan

@@ -477,7 +477,8 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
 }
 
 // A disc of two title sets, each title with an AC-3 and an MP2 track and
-// chapters, a still menu and a motion menu of the disc, planned from its project file and handed
+// chapters, a still menu, a motion menu of the disc and the first title's
+// subtitles from an SRT file, planned from its project file and handed
 // off: every command the planner prints runs as it is printed, and the image is what the plan said.
 TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
@@ -515,6 +516,9 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                  dir),
             "ffmpeg source");
     }
+    // Two subtitles of the first title, drawn by spumux.
+    std::ofstream(dir / "one.srt") << "1\n00:00:01,000 --> 00:00:03,000\nThe first title\n\n"
+                                      "2\n00:00:05,000 --> 00:00:07,000\nits second subtitle\n";
     const auto title = [&](const char* source, double share, json chapters) {
         return json{{"source", p + source},
                     {"seconds", Seconds},
@@ -531,7 +535,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                              {"menus", {{{"kind", "still"}, {"seconds", 1}}}}},
                             {{"titles", {title("two.nut", 1.5, {0, 4, 8})}}}}},
                           {"menus", {{{"kind", "motion"}, {"seconds", 2}, {"buttons", false}}}}};
-    std::ofstream(dir / "disc.json") << project.dump();
+    json disc = project;
+    disc["titlesets"][0]["titles"][0]["subtitles"] = {
+        {{"language", "en"}, {"count", 2}, {"srt", p + "one.srt"}}};
+    std::ofstream(dir / "disc.json") << disc.dump();
 
     const plan::testing::TPlannerRun planned = RunPlanner({"disc", p + "disc.json", "--json"});
     ASSERT_EQ(planned.status, 0) << planned.err;
@@ -558,12 +565,14 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     }
 
     // Both titles with their tracks, languages and chapters read back.
-    const TToolRun lsdvd = Tool({"lsdvd", "-a", p + "disc.iso"}, dir);
+    const TToolRun lsdvd = Tool({"lsdvd", "-a", "-s", p + "disc.iso"}, dir);
     EXPECT_TOOL_OK(lsdvd, "lsdvd");
-    for (const char* line : {"Title: 01, Length: 00:00:12.000 Chapters: 02",
-                             "Title: 02, Length: 00:00:12.000 Chapters: 03",
-                             "Audio: 1, Language: en - English, Format: ac3",
-                             "Audio: 2, Language: de - Deutsch, Format: mpeg1"}) {
+    for (const char* line :
+         {"Title: 01, Length: 00:00:12.000 Chapters: 02, Cells: 02, Audio streams: 02, "
+          "Subpictures: 01",
+          "Subtitle: 01, Language: en - English", "Title: 02, Length: 00:00:12.000 Chapters: 03",
+          "Audio: 1, Language: en - English, Format: ac3",
+          "Audio: 2, Language: de - Deutsch, Format: mpeg1"}) {
         EXPECT_NE(lsdvd.out.find(line), std::string::npos) << line << "\n" << lsdvd.out;
     }
     EXPECT_EQ(lsdvd.out.find("Title: 03"), std::string::npos) << lsdvd.out;

@@ -29,6 +29,10 @@ std::string Joined(const std::vector<std::string>& args) {
     return text;
 }
 
+std::string Joined(const TDiscStep& step) {
+    return Joined(step.Args);
+}
+
 TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) {
     TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
     TDiscTitle ntsc;
@@ -67,7 +71,7 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
     EXPECT_EQ(Joined(h.Commands[3]), "genisoimage -dvd-video -V DVD -o disc.iso a&b ");
     // What the hand-off cannot make as planned is said, not left silent:
     // the subtitle streams, and 24-bit LPCM, which ffmpeg's muxer refuses.
-    for (const char* said : {"subtitle streams", "16-bit LPCM"}) {
+    for (const char* said : {"subtitle stream 1 is counted but not made", "16-bit LPCM"}) {
         EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [&](const std::string& n) {
             return n.find(said) != std::string::npos;
         })) << said;
@@ -120,6 +124,40 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
             return n.find(said) != std::string::npos;
         })) << said;
     }
+}
+
+TEST(DiscHandoff, SubtitlesFromSrtAreAddedBySpumuxOneStreamAtATime) {
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 600;
+    TDiscSubtitles srt{"en", 10, std::nullopt, "a&b.srt"};
+    TDiscSubtitles none{"fr", 10, std::nullopt};
+    TDiscSubtitles second{"de", 10, std::nullopt, "de.srt"};
+    t.Subtitles = {srt, none, second};
+    p.TitleSets[0].Titles = {t};
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
+
+    // Pass 2 starts the chain; each SRT stream is muxed in at its own index.
+    ASSERT_EQ(h.Commands.size(), 6u);
+    EXPECT_EQ(h.Commands[1].Args.back(), "title-1-1.0.mpg");
+    const TDiscStep& first = h.Commands[2];
+    const TDiscStep& last = h.Commands[3];
+    EXPECT_EQ(Joined(first), "spumux -s 0 title-1-1.sub1.xml ");
+    EXPECT_EQ(first.WriteFile, "title-1-1.sub1.xml");
+    EXPECT_EQ(first.Input, "title-1-1.0.mpg");
+    EXPECT_EQ(first.Output, "title-1-1.1.mpg");
+    EXPECT_EQ(Joined(last), "spumux -s 2 title-1-1.sub3.xml ");
+    EXPECT_EQ(last.Input, "title-1-1.1.mpg");
+    EXPECT_EQ(last.Output, "title-1-1.mpg"); // what the XML authors
+    for (const char* piece : {"<subpictures format=\"PAL\">", "filename=\"a&amp;b.srt\"",
+                              "movie-height=\"576\" subtitle-fps=\"25\""}) {
+        EXPECT_NE(first.WriteText.find(piece), std::string::npos) << piece << "\n"
+                                                                  << first.WriteText;
+    }
+    EXPECT_NE(h.Xml.find("<vob file=\"title-1-1.mpg\""), std::string::npos) << h.Xml;
+    EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [](const std::string& n) {
+        return n.find("subtitle stream 2 is counted but not made") != std::string::npos;
+    }));
 }
 
 TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {
