@@ -254,7 +254,11 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                                        : static_cast<Ext>(sub.Subtitles) * set.SubtitleAllowance;
             }
             const Ext videoCeiling = static_cast<Ext>(DvdMaxVideoKbps) * 1000;
-            const Ext muxCeiling = static_cast<Ext>(DvdMuxRateKbps) * 1000 - muxBps;
+            // Video, tracks and subpictures together within the rate ffmpeg's
+            // DVD muxer carries without underflow, as the classic plan and
+            // the hand-off keep them; the format's 10,080 kbit/s includes the
+            // packs' own headers.
+            const Ext muxCeiling = static_cast<Ext>(TotalMuxRateKbps) * 1000 - muxBps;
             w.CeilingBound =
                 muxCeiling < videoCeiling ? TTitleBound::Multiplex : TTitleBound::Video;
             w.Ceiling = std::max<Ext>(0, AlignRate(std::min(videoCeiling, muxCeiling) / bpk, step));
@@ -263,7 +267,8 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                     {"titlesets[" + std::to_string(s) + "].titles[" + std::to_string(t) + "].audio",
                      "its audio tracks and subtitle streams take " +
                          std::to_string(Trunc64(muxBps / 1000)) + " of the DVD's " +
-                         std::to_string(DvdMuxRateKbps) + " kbit/s, leaving video nothing"});
+                         std::to_string(Trunc64(TotalMuxRateKbps)) +
+                         " kbit/s, leaving video nothing"});
             }
             if (title.EncodedVideoBytes) {
                 w.Mode = TRateMode::Encoded;
@@ -458,6 +463,10 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             tp.AudioBytes = static_cast<double>(w.AudioBytes);
             tp.SubtitleBytes = static_cast<double>(w.SubtitleBytes);
             tp.Vbr = ComputeVbrRange(static_cast<double>(step), tp.Kbps);
+            if (tp.Vbr) {
+                // A peak above the title's ceiling would not be carried either.
+                tp.Vbr->Maximum = std::min(tp.Vbr->Maximum, tp.CeilingKbps);
+            }
             switch (w.Mode) {
             case TRateMode::Encoded:
                 tp.Bound = TTitleBound::Encoded;

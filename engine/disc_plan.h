@@ -18,7 +18,7 @@ namespace vantrel {
 enum class TTitleBound {
     Capacity,  // the disc: the rate is its share of what the disc has left
     Video,     // the DVD's 9800 kbit/s of video
-    Multiplex, // the 10,080 kbit/s of video, audio and subpictures together
+    Multiplex, // the 9800 kbit/s of video, audio and subpictures together
     Fixed,     // the project gives the rate
     Encoded,   // the video is encoded: its measured bytes
 };

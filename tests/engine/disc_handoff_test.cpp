@@ -160,10 +160,10 @@ TEST(DiscHandoff, SubtitlesFromSrtAreAddedBySpumuxOneStreamAtATime) {
     }));
 }
 
-TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {
+TEST(DiscHandoff, VideoAtTheMultiplexRateIsEncodedAtItsPlannedRate) {
     // Seconds of video on a DVD-5: the plan gives it all the multiplex rate
-    // leaves, 10,080 less 672 kbit/s of audio; ffmpeg's muxer underflows
-    // there, and carries video and audio within 9800.
+    // leaves, 9800 less 672 kbit/s of audio, which ffmpeg's muxer carries
+    // (above 9800 it underflows): the passes take the planned rate.
     TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
     TDiscTitle t;
     t.Seconds = 4;
@@ -175,9 +175,8 @@ TEST(DiscHandoff, VideoAtTheMultiplexRateIsLoweredToWhatTheMuxerCarries) {
     EXPECT_NE(Joined(h.Commands[1]).find("-b:v 9128k -minrate:v 9128k -maxrate:v 9128k"),
               std::string::npos)
         << Joined(h.Commands[1]);
-    ASSERT_EQ(h.Notes.size(), 1u);
-    EXPECT_NE(h.Notes[0].find("9128 kbit/s instead of the planned 9408"), std::string::npos)
-        << h.Notes[0];
+    EXPECT_EQ(plan.TitleSets[0].Titles[0].Kbps, 9128);
+    EXPECT_TRUE(h.Notes.empty()) << h.Notes.front();
 }
 
 TEST(DiscHandoff, ChapterTimesAndRefusals) {

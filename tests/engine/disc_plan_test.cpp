@@ -129,9 +129,9 @@ TEST(PlanDisc, FillsTheDiscWithinEveryLimit) {
 
     const TDiscPlan c = PlanDisc(capped);
     EXPECT_EQ(c.TitleSets[1].Titles[0].Bound, TTitleBound::Multiplex);
-    EXPECT_EQ(c.TitleSets[1].Titles[0].Kbps, 8096);
+    EXPECT_EQ(c.TitleSets[1].Titles[0].Kbps, 7816);
     EXPECT_EQ(c.TitleSets[0].Titles[0].Bound, TTitleBound::Capacity);
-    EXPECT_GT(c.TitleSets[0].Titles[0].Kbps, 8096);
+    EXPECT_GT(c.TitleSets[0].Titles[0].Kbps, 7816);
 }
 
 TEST(PlanDisc, NamesTheLimitThatHoldsATitle) {
@@ -146,17 +146,19 @@ TEST(PlanDisc, NamesTheLimitThatHoldsATitle) {
         double kbps;
         TTitleBound bound;
     } cases[] = {
-        {"AC-3 beside video at its ceiling", {ac3}, 0, 0, 9800, TTitleBound::Video},
-        {"1024-bit kilobits: 9800 of 1000 bits", {ac3}, 0, 1, 9568, TTitleBound::Video},
-        {"AC-3 at 448 leaves 10,080 less 448", {ac3Full}, 0, 0, 9632, TTitleBound::Multiplex},
-        // 10,080 less 1536 of LPCM and 448 of AC-3.
-        {"LPCM and AC-3 fill the multiplex", {pcm, ac3Full}, 0, 0, 8096, TTitleBound::Multiplex},
-        // 10,080 less three tracks and two subpicture streams of 64 each.
+        {"video alone at its ceiling", {}, 0, 0, 9800, TTitleBound::Video},
+        {"1024-bit kilobits: 9800 of 1000 bits", {}, 0, 1, 9568, TTitleBound::Video},
+        // Video and its tracks together within the 9800 the muxer carries.
+        {"AC-3 at 192 leaves 9800 less 192", {ac3}, 0, 0, 9608, TTitleBound::Multiplex},
+        {"AC-3 at 448 leaves 9800 less 448", {ac3Full}, 0, 0, 9352, TTitleBound::Multiplex},
+        // 9800 less 1536 of LPCM and 448 of AC-3.
+        {"LPCM and AC-3 fill the multiplex", {pcm, ac3Full}, 0, 0, 7816, TTitleBound::Multiplex},
+        // 9800 less three tracks and two subpicture streams of 64 each.
         {"tracks and subpictures",
          {ac3Full, ac3Full, Track(TAudioCodec::MpegAudio, 384)},
          2,
          0,
-         8672,
+         8392,
          TTitleBound::Multiplex},
     };
     for (const auto& c : cases) {

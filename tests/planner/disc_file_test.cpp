@@ -124,7 +124,7 @@ TEST_F(DiscCommand, RefusesWhatIsWrongNamingFileAndKey) {
              j["titlesets"][0]["titles"][0]["videoRate"] = 9800;
              return j.dump();
          }(),
-         "titlesets[0].titles[0].videoRate: 9800 kbit/s is above the 9344 kbit/s"},
+         "titlesets[0].titles[0].videoRate: 9800 kbit/s is above the 9064 kbit/s"},
         {"a title without its time",
          [] {
              json j = Project();
