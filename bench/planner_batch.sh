@@ -68,6 +68,7 @@ awk -v n="$PROJECTS" -v w="$wall" -v c="$cpu" 'BEGIN {
 
 if command -v valgrind >/dev/null; then
     projects 2000 >"$work/ir.jsonl"
-    valgrind --tool=callgrind --callgrind-out-file=/dev/null "$PLAN" --batch <"$work/ir.jsonl" 2>&1 >/dev/null |
+    # As above, status 3 only says that some projects fit nothing.
+    { valgrind --tool=callgrind --callgrind-out-file=/dev/null "$PLAN" --batch <"$work/ir.jsonl" 2>&1 >/dev/null || (($? == 3)); } |
         awk '/Collected :/ { printf "instructions  %.0f a project (callgrind, 2000 projects, start-up included)\n", $NF / 2000 }'
 fi

@@ -133,6 +133,10 @@ void Fill(QWidget& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A picture needs no screen: without a platform of its own choosing it
+    // is drawn offscreen, so the command works where there is no display.
+    if (argc > 1 && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QWidget window;
     Fill(window);
