@@ -73,8 +73,13 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
     };
     for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
         const TTitleSetPlan& set = plan.TitleSets[s];
-        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "",
-                        Bytes(static_cast<double>(set.Bytes))});
+        // The set's line holds the menus listed under it, so that its rows,
+        // and the lines of the disc, add up to what they stand for.
+        double setBytes = static_cast<double>(set.Bytes);
+        for (const TMenuPlan& m : set.Menus) {
+            setBytes += m.Bytes;
+        }
+        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "", Bytes(setBytes)});
         for (std::size_t t = 0; t < set.Titles.size(); ++t) {
             const TDiscTitle& title = p.TitleSets[s].Titles[t];
             const TTitlePlan& tp = set.Titles[t];

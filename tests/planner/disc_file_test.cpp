@@ -183,6 +183,44 @@ TEST_F(DiscCommand, ReplansFromEncodedSizes) {
     EXPECT_NE(over.Out.find("Verdict: over the capacity by "), std::string::npos) << over.Out;
 }
 
+// The table's bytes add up: a title set's line is its titles, menus and
+// structure, and the disc's lines are the estimated image. A set's menus
+// were once listed under it but left out of its line.
+TEST_F(DiscCommand, TableLinesAddUp) {
+    const TRun run = Run({Write(Project().dump())});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const auto bytesOf = [](const std::string& line) {
+        const std::string figure = line.substr(line.find_last_of(' ') + 1);
+        std::string digits;
+        for (char c : figure) {
+            if (c != ',') {
+                digits += c;
+            }
+        }
+        return std::stoll(digits);
+    };
+    std::istringstream lines(run.Out);
+    std::string line;
+    std::getline(lines, line); // the target
+    std::getline(lines, line); // the heads
+    long long disc = 0, set = -1, parts = 0, image = -1;
+    while (std::getline(lines, line) && !line.starts_with("Reserve")) {
+        if (line.starts_with("Estimated image")) {
+            image = bytesOf(line);
+        } else if (line.starts_with("  ")) {
+            parts += bytesOf(line);
+        } else {
+            if (set >= 0) {
+                EXPECT_EQ(parts, set) << run.Out;
+            }
+            set = line.starts_with("Title set") ? bytesOf(line) : -1;
+            parts = 0;
+            disc += bytesOf(line);
+        }
+    }
+    EXPECT_EQ(disc, image) << run.Out;
+}
+
 // Every key of a list's items under the list's own pointer.
 void Keys(const json& v, const std::string& at, std::set<std::string>& keys) {
     if (v.is_object()) {
