@@ -190,6 +190,68 @@ std::optional<std::int64_t> MpegVideoMicros(const std::string& path, const TDead
     return static_cast<std::int64_t>(std::llround(static_cast<double>(fields) * 1e6 / (2 * rate)));
 }
 
+TStreamInfo StreamInfoOf(AVFormatContext* ctx, unsigned i) {
+    AVStream* st = ctx->streams[i];
+    const AVCodecParameters* par = st->codecpar;
+    TStreamInfo s;
+    s.Kind = KindOf(par->codec_type);
+    s.Id = st->id;
+    const char* name = avcodec_get_name(par->codec_id);
+    s.Codec = name != nullptr && par->codec_id != AV_CODEC_ID_NONE ? name : "unknown";
+    if (s.Kind == TStreamKind::Audio) {
+        s.Channels = std::max(0, par->ch_layout.nb_channels);
+    }
+    s.BitRate = std::max<std::int64_t>(0, par->bit_rate);
+    if (const AVDictionaryEntry* lang = av_dict_get(st->metadata, "language", nullptr, 0)) {
+        s.Language = lang->value;
+    }
+    if (s.Kind == TStreamKind::Audio) {
+        s.SampleRate = std::max(0, par->sample_rate);
+    } else if (s.Kind == TStreamKind::Video) {
+        const AVRational fps = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0
+                                   ? st->avg_frame_rate
+                                   : st->r_frame_rate;
+        s.FrameRate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) : 0;
+        const AVRational sar = av_guess_sample_aspect_ratio(ctx, st, nullptr);
+        if (par->width > 0 && par->height > 0) {
+            const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
+            s.DisplayAspect = pixel * par->width / par->height;
+        }
+    }
+    return s;
+}
+
+// Every packet to the end, summed per stream into `info`; a stream first
+// met on the way is added. Empty, or why the file could not be read to its
+// end.
+std::optional<std::string> ReadEveryPacket(AVFormatContext* ctx, TMediaInfo& info) {
+    AVPacket* packet = av_packet_alloc();
+    if (packet == nullptr) {
+        return "out of memory";
+    }
+    int rc = 0;
+    while ((rc = av_read_frame(ctx, packet)) >= 0) {
+        while (info.Streams.size() < ctx->nb_streams) {
+            info.Streams.push_back(StreamInfoOf(ctx, static_cast<unsigned>(info.Streams.size())));
+        }
+        const auto index = static_cast<std::size_t>(packet->stream_index);
+        if (index < info.Streams.size()) {
+            TStreamInfo& s = info.Streams[index];
+            s.Bytes += std::max(0, packet->size);
+            if (packet->pts != AV_NOPTS_VALUE || packet->dts != AV_NOPTS_VALUE) {
+                ++s.Packets;
+            }
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    if (rc == AVERROR_EOF) {
+        info.PacketsRead = true;
+        return std::nullopt;
+    }
+    return LibraryError(rc);
+}
+
 } // namespace
 
 TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
@@ -294,33 +356,7 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     std::int64_t longest = -1;
     for (unsigned i = 0; i < ctx->nb_streams; ++i) {
         const AVStream* st = ctx->streams[i];
-        const AVCodecParameters* par = st->codecpar;
-        TStreamInfo s;
-        s.Kind = KindOf(par->codec_type);
-        const char* name = avcodec_get_name(par->codec_id);
-        s.Codec = name != nullptr && par->codec_id != AV_CODEC_ID_NONE ? name : "unknown";
-        if (s.Kind == TStreamKind::Audio) {
-            s.Channels = std::max(0, par->ch_layout.nb_channels);
-        }
-        s.BitRate = std::max<std::int64_t>(0, par->bit_rate);
-        if (const AVDictionaryEntry* lang = av_dict_get(st->metadata, "language", nullptr, 0)) {
-            s.Language = lang->value;
-        }
-        if (s.Kind == TStreamKind::Audio) {
-            s.SampleRate = std::max(0, par->sample_rate);
-        } else if (s.Kind == TStreamKind::Video) {
-            const AVRational fps = st->avg_frame_rate.num > 0 && st->avg_frame_rate.den > 0
-                                       ? st->avg_frame_rate
-                                       : st->r_frame_rate;
-            s.FrameRate = fps.num > 0 && fps.den > 0 ? av_q2d(fps) : 0;
-            const AVRational sar =
-                av_guess_sample_aspect_ratio(ctx.get(), ctx->streams[i], nullptr);
-            if (par->width > 0 && par->height > 0) {
-                const double pixel = sar.num > 0 && sar.den > 0 ? av_q2d(sar) : 1.0;
-                s.DisplayAspect = pixel * par->width / par->height;
-            }
-        }
-        info.Streams.push_back(s);
+        info.Streams.push_back(StreamInfoOf(ctx.get(), i));
         if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && st->time_base.den > 0) {
             longest = std::max(longest, av_rescale_q(st->duration, st->time_base, AV_TIME_BASE_Q));
         }
@@ -330,6 +366,19 @@ TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits) {
     });
     if (!anyAudioVideo) {
         return Failed(info, TProbeStatus::NotMedia, "no video or audio in it");
+    }
+    if (limits.ReadPackets) {
+        deadline.End = Clock::now() + std::chrono::milliseconds(limits.ReadPacketsMillis);
+        const std::optional<std::string> why = ReadEveryPacket(ctx.get(), info);
+        if (Clock::now() > deadline.End) {
+            return Failed(info, TProbeStatus::TimedOut, "reading took too long");
+        }
+        if (StreamLimitReached) {
+            return tooManyStreams();
+        }
+        if (why) {
+            return Failed(info, TProbeStatus::NotMedia, "cannot be read to its end: " + *why);
+        }
     }
     info.Elementary = info.Streams.size() == 1 &&
                       std::find(ElementaryDemuxers.begin(), ElementaryDemuxers.end(),

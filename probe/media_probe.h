@@ -22,6 +22,13 @@ struct TStreamInfo {
     std::string Language{};   // the stream's language tag as the file gives it ("eng"), or empty
     double FrameRate = 0;     // video frames a second, 0 when unknown or not video
     double DisplayAspect = 0; // video width / height as shown (the pixels' aspect applied), or 0
+    int Id = 0;               // the container's number of the stream (a program stream's 0x1e0)
+    // With TProbeLimits::ReadPackets, from every packet of the file: the
+    // stream's own bytes (no container headers), and how many packets begin
+    // a unit of it (carry a time stamp: a subtitle split over several
+    // packets counts once). 0 otherwise.
+    std::int64_t Bytes = 0;
+    std::int64_t Packets = 0;
 };
 
 enum class TProbeStatus {
@@ -46,6 +53,7 @@ struct TMediaInfo {
     // container that already interleaves its streams.
     bool Elementary = false;
     std::vector<TStreamInfo> Streams;
+    bool PacketsRead = false; // every packet was read (TProbeLimits::ReadPackets)
 
     bool Ok() const { return Status == TProbeStatus::Ok; }
     bool Has(TStreamKind kind) const {
@@ -67,6 +75,12 @@ struct TProbeLimits {
     std::int64_t AnalyzeMicros = 10'000'000;   // media time read to find the streams
     std::int64_t TimeoutMillis = 5000;         // wall-clock time per file
     int MaxStreams = 100;                      // streams in one file (a DVD title has at most 41)
+    // Read every packet to the end, for each stream's bytes and packets; a
+    // stream found only on the way (a program stream's late subtitles) is
+    // added. The whole file is read, so its wall-clock limit is its own:
+    // a full layer of a DVD from a slow disk.
+    bool ReadPackets = false;
+    std::int64_t ReadPacketsMillis = 600'000;
 };
 
 TMediaInfo ProbeFile(const std::string& path, const TProbeLimits& limits = {});

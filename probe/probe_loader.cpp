@@ -64,13 +64,16 @@ TLoadedProbe LoadProbeModule(const std::string& path) {
     }
     const auto version = reinterpret_cast<TModuleVersionFn>(dlsym(module, ModuleVersionSymbol));
     const auto probeFile = reinterpret_cast<TModuleProbeFn>(dlsym(module, ModuleProbeSymbol));
-    if (version == nullptr || version() != ModuleVersion || probeFile == nullptr) {
+    const auto measureFile = reinterpret_cast<TModuleProbeFn>(dlsym(module, ModuleMeasureSymbol));
+    if (version == nullptr || version() != ModuleVersion || probeFile == nullptr ||
+        measureFile == nullptr) {
         dlclose(module);
         out.Error = out.Path + " is from another build";
         return out;
     }
     // Kept loaded to the end of the process (dlopen counts the loads).
     out.Probe = probeFile;
+    out.Measure = measureFile;
     return out;
 }
 

@@ -16,9 +16,10 @@ namespace vantrel::probe {
 std::vector<std::string> ModuleCandidates();
 
 struct TLoadedProbe {
-    TModuleProbeFn Probe = nullptr; // empty when the module cannot be used
-    std::string Path;               // the file loaded or tried
-    std::string Error;              // why it cannot be used, naming the file
+    TModuleProbeFn Probe = nullptr;   // empty when the module cannot be used
+    TModuleProbeFn Measure = nullptr; // the same, every packet read; set with Probe
+    std::string Path;                 // the file loaded or tried
+    std::string Error;                // why it cannot be used, naming the file
 };
 
 // Loads the module at `path`, or with an empty path the first of

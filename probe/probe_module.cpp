@@ -12,4 +12,9 @@ __attribute__((visibility("default"))) void VantrelProbeFile(const char* path,
                                                              vantrel::probe::TMediaInfo* out) {
     *out = vantrel::probe::ProbeFile(path);
 }
+
+__attribute__((visibility("default"))) void VantrelMeasureFile(const char* path,
+                                                               vantrel::probe::TMediaInfo* out) {
+    *out = vantrel::probe::ProbeFile(path, {.ReadPackets = true});
+}
 }

@@ -11,8 +11,10 @@ namespace vantrel::probe {
 inline constexpr const char* ModuleBaseName = "vantrel-probe";
 inline constexpr const char* ModuleVersionSymbol = "VantrelProbeVersion";
 inline constexpr const char* ModuleProbeSymbol = "VantrelProbeFile";
-// Raise when TMediaInfo or TStreamInfo change.
-inline constexpr int ModuleVersion = 2;
+// The same, every packet read (TProbeLimits::ReadPackets).
+inline constexpr const char* ModuleMeasureSymbol = "VantrelMeasureFile";
+// Raise when TMediaInfo, TStreamInfo or the entry points change.
+inline constexpr int ModuleVersion = 3;
 
 using TModuleVersionFn = int (*)();
 using TModuleProbeFn = void (*)(const char* path, TMediaInfo* out);

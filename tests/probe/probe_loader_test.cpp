@@ -66,6 +66,7 @@ TEST(ProbeLoader, RefusesWhatIsNotThisBuildsModule) {
         SCOPED_TRACE(c.path);
         const TLoadedProbe loaded = LoadProbeModule(c.path);
         EXPECT_EQ(loaded.Probe, nullptr);
+        EXPECT_EQ(loaded.Measure, nullptr);
         EXPECT_EQ(loaded.Error.rfind(c.path + c.why, 0), 0u) << loaded.Error;
     }
 }
@@ -80,6 +81,12 @@ TEST(ProbeLoader, LoadsTheModuleTheVariableNamesAndReadsAFile) {
     loaded.Probe((Media / "three.mkv").c_str(), &info);
     ASSERT_TRUE(info.Ok()) << info.Error;
     EXPECT_EQ(info.DurationMicros, 3'000'000);
+    EXPECT_FALSE(info.PacketsRead);
+    ASSERT_NE(loaded.Measure, nullptr);
+    loaded.Measure((Media / "three.mkv").c_str(), &info);
+    ASSERT_TRUE(info.Ok()) << info.Error;
+    EXPECT_TRUE(info.PacketsRead);
+    EXPECT_GT(info.Streams.at(0).Bytes, 0);
     // A second load is the same module.
     EXPECT_EQ(LoadProbeModule(VANTREL_PROBE_MODULE_FILE).Probe, loaded.Probe);
 }

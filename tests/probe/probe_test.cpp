@@ -113,6 +113,54 @@ TEST(Probe, AudioStreamCarriesChannelsAndRate) {
     EXPECT_EQ(StreamText(program.Streams[0]), "video mpeg2video");
 }
 
+const TStreamInfo* StreamOf(const TMediaInfo& info, const char* codec) {
+    for (const TStreamInfo& s : info.Streams)
+        if (s.Codec == codec)
+            return &s;
+    return nullptr;
+}
+
+TEST(Probe, ReadingEveryPacketGivesEachStreamsOwnBytesAndUnits) {
+    // A program stream's streams hold exactly the elementary streams it was
+    // multiplexed from: no pack, PES or private-stream header counted.
+    const TMediaInfo program = ProbeFile(Media / "measure.mpg", {.ReadPackets = true});
+    ASSERT_TRUE(program.Ok()) << program.Error;
+    EXPECT_TRUE(program.PacketsRead);
+    for (const auto& [codec, file] :
+         {std::pair{"mpeg2video", "measure.m2v"}, std::pair{"ac3", "measure.ac3"},
+          std::pair{"mp2", "measure.mp2"}}) {
+        SCOPED_TRACE(codec);
+        const TStreamInfo* s = StreamOf(program, codec);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->Bytes, static_cast<std::int64_t>(fs::file_size(Media / file)));
+    }
+    EXPECT_GT(StreamOf(program, "ac3")->Packets, 0);
+    EXPECT_EQ(StreamOf(program, "ac3")->Id, 0x80);
+    EXPECT_EQ(StreamOf(program, "mp2")->Id, 0x1c0);
+
+    // A subtitle is one unit however many packets carry it: three in the
+    // text stream, one picture spumux added.
+    const TMediaInfo text = ProbeFile(Media / "subtitles.mkv", {.ReadPackets = true});
+    ASSERT_TRUE(text.Ok()) << text.Error;
+    ASSERT_NE(StreamOf(text, "subrip"), nullptr);
+    EXPECT_EQ(StreamOf(text, "subrip")->Packets, 3);
+    if (fs::exists(Media / "subtitled.mpg")) {
+        const TMediaInfo pictures = ProbeFile(Media / "subtitled.mpg", {.ReadPackets = true});
+        ASSERT_TRUE(pictures.Ok()) << pictures.Error;
+        const TStreamInfo* sub = StreamOf(pictures, "dvd_subtitle");
+        ASSERT_NE(sub, nullptr);
+        EXPECT_EQ(sub->Packets, 1);
+        EXPECT_GT(sub->Bytes, 0);
+        EXPECT_EQ(sub->Id, 0x20);
+    }
+
+    // Without the option nothing is read past the streams' headers.
+    const TMediaInfo plain = ProbeFile(Media / "measure.mpg");
+    EXPECT_FALSE(plain.PacketsRead);
+    for (const TStreamInfo& s : plain.Streams)
+        EXPECT_EQ(s.Bytes + s.Packets, 0) << s.Codec;
+}
+
 TEST(Probe, BareVideoStreamsTimeIsCountedNotGuessed) {
     // A raw stream has no container to give its running time; the library's
     // guess from the header's rate is no time to plan on.
@@ -171,11 +219,14 @@ TEST_F(ProbeFiles, TruncatedProgramStreamReadsAsTheShorterPart) {
 }
 
 TEST(Probe, TimeLimitEndsTheRead) {
-    TProbeLimits limits;
-    limits.TimeoutMillis = 0;
-    const TMediaInfo info = ProbeFile(Media / "program.mpg", limits);
-    EXPECT_EQ(info.Status, TProbeStatus::TimedOut);
-    EXPECT_EQ(info.Error, "reading took too long");
+    // The look at the streams and the read of every packet, each its limit.
+    for (const TProbeLimits limits : {TProbeLimits{.TimeoutMillis = 0},
+                                      TProbeLimits{.ReadPackets = true, .ReadPacketsMillis = 0}}) {
+        const TMediaInfo info = ProbeFile(Media / "program.mpg", limits);
+        EXPECT_EQ(info.Status, TProbeStatus::TimedOut);
+        EXPECT_EQ(info.Error, "reading took too long");
+        EXPECT_TRUE(info.Streams.empty());
+    }
 }
 
 TEST_F(ProbeFiles, UnreadableFileIsNamedSo) {

@@ -1,0 +1,186 @@
+// A title's encode measured stream by stream and put into the project: the
+// program stream the hand-off writes and the elementary files it is made
+// of, the titles the hand-off's names say, and the encodes that do not
+// match their title.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "planner/disc_measure.h"
+#include "planner/parse.h"
+
+#ifdef VANTREL_TEST_MEDIA
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace vantrel;
+using namespace vantrel::plan;
+
+double SizeOf(const char* file) {
+    return static_cast<double>(fs::file_size(fs::path(VANTREL_TEST_MEDIA) / file));
+}
+
+std::string In(const char* file) {
+    return (fs::path(VANTREL_TEST_MEDIA) / file).string();
+}
+
+TEST(DiscMeasure, ProgramStreamAndItsElementaryFilesMeasureTheSame) {
+    // measure.mpg is measure.m2v, .ac3 and .mp2 multiplexed as a DVD's
+    // program stream (with its navigation packs, which are no stream).
+    const std::vector<std::vector<std::string>> forms = {
+        {In("measure.mpg")}, {In("measure.m2v"), In("measure.ac3"), In("measure.mp2")}};
+    for (const auto& files : forms) {
+        SCOPED_TRACE(files.front());
+        const TTitleMeasure m = MeasureTitleEncode(files);
+        EXPECT_EQ(m.File, files.front());
+        EXPECT_NEAR(m.Seconds, 2, 0.05);
+        EXPECT_EQ(m.VideoBytes, SizeOf("measure.m2v"));
+        EXPECT_EQ(m.AudioBytes, (std::vector{SizeOf("measure.ac3"), SizeOf("measure.mp2")}));
+        EXPECT_EQ(m.AudioCodecs, (std::vector{TAudioCodec::Ac3, TAudioCodec::MpegAudio}));
+        EXPECT_TRUE(m.SubtitleBytes.empty());
+    }
+    if (fs::exists(In("subtitled.mpg"))) {
+        const TTitleMeasure m = MeasureTitleEncode({In("subtitled.mpg")});
+        ASSERT_EQ(m.SubtitleBytes.size(), 1u);
+        EXPECT_GT(m.SubtitleBytes[0], 0);
+    }
+}
+
+TEST(DiscMeasure, AnEncodeThatCannotBeMeasuredIsNamedWithWhy) {
+    const struct {
+        std::vector<std::string> files;
+        std::string message; // its start
+    } cases[] = {
+        {{In("absent.mpg")}, In("absent.mpg") + ": no such file"},
+        {{In("audio.ac3")}, In("audio.ac3") + ": no video stream"},
+        {{In("measure.ac3"), In("audio.ac3")},
+         In("measure.ac3") + " and the files with it: no video stream"},
+        {{In("measure.mpg"), In("measure.m2v")}, In("measure.m2v") + ": a second video stream"},
+        {{}, "no file of the title's encode given"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        try {
+            MeasureTitleEncode(c.files);
+            ADD_FAILURE() << "measured";
+        } catch (const TUsageError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+TDiscProject TwoTitles() {
+    TDiscProject p = NewDiscProject(1, 0, {});
+    TDiscTitle t;
+    t.Seconds = 2;
+    // MPEG audio first: the streams' order in the encode is not the title's.
+    TDiscAudio mp2;
+    mp2.Codec = TAudioCodec::MpegAudio;
+    mp2.Kbps = 224;
+    t.Audio = {mp2, TDiscAudio{}};
+    TDiscSubtitles sub;
+    sub.Language = "en";
+    sub.Subtitles = 2;
+    t.Subtitles = {sub};
+    p.TitleSets.assign(1, {});
+    p.TitleSets[0].Titles = {t, t};
+    return p;
+}
+
+TEST(DiscMeasure, EachTrackTakesTheStreamOfItsCodec) {
+    TDiscProject p = TwoTitles();
+    const TTitleMeasure m{.File = "title-1-2.mpg",
+                          .Seconds = 2,
+                          .VideoBytes = 1e6,
+                          .AudioBytes = {48000, 56000},
+                          .SubtitleBytes = {6000},
+                          .AudioCodecs = {TAudioCodec::Ac3, TAudioCodec::MpegAudio}};
+    ApplyTitleMeasure(p, 0, 1, m);
+    const TDiscTitle& t = p.TitleSets[0].Titles[1];
+    EXPECT_EQ(t.EncodedVideoBytes, 1e6);
+    EXPECT_EQ(t.Audio[0].EncodedBytes, 56000);
+    EXPECT_EQ(t.Audio[1].EncodedBytes, 48000);
+    EXPECT_EQ(t.Subtitles[0].EncodedBytes, 6000);
+    // The other title is left alone.
+    EXPECT_FALSE(p.TitleSets[0].Titles[0].EncodedVideoBytes);
+
+    // Without codecs the streams are the tracks in the title's order.
+    TTitleMeasure plain = m;
+    plain.AudioCodecs.clear();
+    ApplyTitleMeasure(p, 0, 0, plain);
+    EXPECT_EQ(p.TitleSets[0].Titles[0].Audio[0].EncodedBytes, 48000);
+}
+
+TEST(DiscMeasure, AnEncodeOfOtherStreamsLeavesTheProjectAsItWas) {
+    const TTitleMeasure good{.File = "enc.mpg",
+                             .VideoBytes = 1e6,
+                             .AudioBytes = {48000, 56000},
+                             .SubtitleBytes = {6000},
+                             .AudioCodecs = {TAudioCodec::Ac3, TAudioCodec::MpegAudio}};
+    const struct {
+        const char* what;
+        int set, title;
+        void (*change)(TTitleMeasure&);
+        const char* message;
+    } cases[] = {
+        {"no such title", 0, 2, [](TTitleMeasure&) {},
+         "enc.mpg: the project has no title 3 in title set 1"},
+        {"no such title set", 1, 0, [](TTitleMeasure&) {},
+         "enc.mpg: the project has no title 1 in title set 2"},
+        {"a track missing", 0, 0,
+         [](TTitleMeasure& m) {
+             m.AudioBytes.pop_back();
+             m.AudioCodecs.pop_back();
+         },
+         "enc.mpg: holds 1 audio stream, title 1 of title set 1 2 audio tracks"},
+        {"no subpictures", 0, 0, [](TTitleMeasure& m) { m.SubtitleBytes.clear(); },
+         "enc.mpg: holds 0 subpicture streams, title 1 of title set 1 1 subtitle streams"},
+        {"two AC-3", 0, 1, [](TTitleMeasure& m) { m.AudioCodecs[1] = TAudioCodec::Ac3; },
+         "enc.mpg: has no MPEG audio stream for audio track 1 of title 2 of title set 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TDiscProject p = TwoTitles();
+        TTitleMeasure m = good;
+        c.change(m);
+        try {
+            ApplyTitleMeasure(p, c.set, c.title, m);
+            ADD_FAILURE() << "applied";
+        } catch (const TUsageError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+        for (const TDiscTitle& t : p.TitleSets[0].Titles) {
+            EXPECT_FALSE(t.EncodedVideoBytes);
+            EXPECT_FALSE(t.Audio[0].EncodedBytes);
+        }
+    }
+}
+
+TEST(DiscMeasure, TheHandOffsNamesSayTheTitle) {
+    using TPlace = std::optional<std::pair<int, int>>;
+    const std::pair<const char*, TPlace> cases[] = {
+        {"title-1-1.mpg", TPlace{{0, 0}}},
+        {"title-2-3.mpg", TPlace{{1, 2}}},
+        {"/tmp/disc/title-99-12.mpg", TPlace{{98, 11}}},
+        {"title-1-1.0.mpg", {}}, // spumux's step before the last
+        {"title-0-1.mpg", {}},
+        {"title-01-1.mpg", {}},
+        {"title-1--2.mpg", {}},
+        {"title-1-100.mpg", {}},
+        {"title-1.mpg", {}},
+        {"menu-1-1.mpg", {}},
+        {"title-1-1.m2v", {}},
+        {"title-1-1.mpg/", {}},
+    };
+    for (const auto& [name, place] : cases) {
+        EXPECT_EQ(TitleOfEncodeName(name), place) << name;
+    }
+}
+
+} // namespace
+
+#endif
