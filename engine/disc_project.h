@@ -35,6 +35,8 @@ struct TDiscAudio {
     int BitsPerSample = 16;             // LPCM: 16, 20 or 24
     std::string Language;               // ISO 639 code, "en"; may be empty
     std::optional<double> EncodedBytes; // measured size of the encoded track
+
+    bool operator==(const TDiscAudio&) const = default;
 };
 
 struct TDiscSubtitles {
@@ -42,6 +44,8 @@ struct TDiscSubtitles {
     int Subtitles = 0;                  // planned at the settings' allowance each
     std::optional<double> EncodedBytes; // measured size of the subpicture stream
     std::string Srt{};                  // the text the hand-off makes the stream from; may be empty
+
+    bool operator==(const TDiscSubtitles&) const = default;
 };
 
 enum class TMenuKind { Still, Motion };
@@ -56,6 +60,8 @@ struct TDiscMenu {
     double AudioKbps = DvdMenuAudioKbps; // AC-3; 0 for a silent menu
     std::optional<double> EncodedBytes;  // measured size of its VOB file
     std::string Source; // its background: a picture (still) or video (motion); may be empty
+
+    bool operator==(const TDiscMenu&) const = default;
 };
 
 struct TDiscTitle {
@@ -72,16 +78,22 @@ struct TDiscTitle {
     double Share = 1;
     std::optional<double> FixedKbps;
     std::optional<double> EncodedVideoBytes; // measured size of the encoded video
+
+    bool operator==(const TDiscTitle&) const = default;
 };
 
 struct TDiscTitleSet {
     std::vector<TDiscTitle> Titles;
     std::vector<TDiscMenu> Menus;
+
+    bool operator==(const TDiscTitleSet&) const = default;
 };
 
 struct TDvdRomFile {
     std::string Name;
     double Bytes = 0;
+
+    bool operator==(const TDvdRomFile&) const = default;
 };
 
 struct TDiscProject {
@@ -96,6 +108,8 @@ struct TDiscProject {
     int SlideDuration = 0; // seconds a slide
     std::vector<TDvdRomFile> DvdRomFiles;
     double DvdRomBytes = 0; // DVD-ROM data given as one figure
+
+    bool operator==(const TDiscProject&) const = default;
 };
 
 // A new project on a target (a capacity in bytes for UserDefinedTarget) with

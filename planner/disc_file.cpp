@@ -1,11 +1,14 @@
 #include "planner/disc_file.h"
 
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <limits>
 #include <sstream>
 
 #include "engine/catalogues.h"
+#include "engine/media_budget.h"
 #include "engine/number_text.h"
 #include "engine/shown_name.h"
 #include "settings/inputs_table.h"
@@ -15,6 +18,26 @@ namespace vantrel::plan {
 namespace {
 
 using nlohmann::json;
+
+// The names the file gives each choice, read and written.
+template <class T, std::size_t N> using TNames = std::array<std::pair<std::string_view, T>, N>;
+constexpr TNames<TAudioCodec, 3> CodecNames = {
+    {{"ac3", TAudioCodec::Ac3}, {"mp2", TAudioCodec::MpegAudio}, {"lpcm", TAudioCodec::Pcm}}};
+constexpr TNames<TMenuKind, 2> MenuKindNames = {
+    {{"still", TMenuKind::Still}, {"motion", TMenuKind::Motion}}};
+constexpr TNames<TFrameRate, 3> FrameRateNames = {
+    {{"pal", TFrameRate::Pal25}, {"ntsc", TFrameRate::Ntsc2997}, {"film", TFrameRate::Film23976}}};
+constexpr TNames<TAspect, 2> AspectNames = {
+    {{"16:9", TAspect::Wide16x9}, {"4:3", TAspect::Standard4x3}}};
+
+template <class T, std::size_t N> std::string NameOf(const TNames<T, N>& names, T value) {
+    for (const auto& [name, v] : names) {
+        if (v == value) {
+            return std::string(name);
+        }
+    }
+    return std::string(names.front().first);
+}
 
 // Reads one file's JSON, naming the file and the key path in every refusal.
 class TDiscReader {
@@ -83,9 +106,8 @@ public:
     }
 
     // One of `names`, each standing for a value.
-    template <class T>
-    T Choice(const json& j, const std::string& where,
-             std::initializer_list<std::pair<std::string_view, T>> names) const {
+    template <class T, std::size_t N>
+    T Choice(const json& j, const std::string& where, const TNames<T, N>& names) const {
         const std::string given = Text(j, where);
         std::string known;
         for (const auto& [name, value] : names) {
@@ -138,12 +160,7 @@ TDiscAudio ReadAudio(const TDiscReader& r, const json& j, const std::string& whe
     r.Object(j, where,
              {"codec", "rate", "channels", "sampleRate", "bits", "language", "encodedBytes"});
     TDiscAudio a;
-    With(j, "codec", [&](const json& v) {
-        a.Codec = r.Choice<TAudioCodec>(v, where + ".codec",
-                                        {{"ac3", TAudioCodec::Ac3},
-                                         {"mp2", TAudioCodec::MpegAudio},
-                                         {"lpcm", TAudioCodec::Pcm}});
-    });
+    With(j, "codec", [&](const json& v) { a.Codec = r.Choice(v, where + ".codec", CodecNames); });
     With(j, "rate", [&](const json& v) { a.Kbps = r.Number(v, where + ".rate"); });
     With(j, "channels", [&](const json& v) { a.Channels = r.Whole(v, where + ".channels"); });
     With(j, "sampleRate", [&](const json& v) { a.SampleRate = r.Whole(v, where + ".sampleRate"); });
@@ -158,10 +175,7 @@ TDiscMenu ReadMenu(const TDiscReader& r, const json& j, const std::string& where
     r.Object(j, where,
              {"kind", "seconds", "buttons", "videoRate", "audioRate", "encodedBytes", "source"});
     TDiscMenu m;
-    With(j, "kind", [&](const json& v) {
-        m.Kind = r.Choice<TMenuKind>(v, where + ".kind",
-                                     {{"still", TMenuKind::Still}, {"motion", TMenuKind::Motion}});
-    });
+    With(j, "kind", [&](const json& v) { m.Kind = r.Choice(v, where + ".kind", MenuKindNames); });
     With(j, "seconds", [&](const json& v) { m.Seconds = r.Number(v, where + ".seconds"); });
     With(j, "buttons", [&](const json& v) { m.Buttons = r.Flag(v, where + ".buttons"); });
     With(j, "videoRate", [&](const json& v) { m.VideoKbps = r.Number(v, where + ".videoRate"); });
@@ -191,16 +205,10 @@ TDiscTitle ReadTitle(const TDiscReader& r, const json& j, const std::string& whe
     With(j, "name", [&](const json& v) { t.Name = r.Text(v, where + ".name"); });
     With(j, "source", [&](const json& v) { t.Source = r.Text(v, where + ".source"); });
     With(j, "seconds", [&](const json& v) { t.Seconds = r.Number(v, where + ".seconds"); });
-    With(j, "frameRate", [&](const json& v) {
-        t.Frames = r.Choice<TFrameRate>(v, where + ".frameRate",
-                                        {{"pal", TFrameRate::Pal25},
-                                         {"ntsc", TFrameRate::Ntsc2997},
-                                         {"film", TFrameRate::Film23976}});
-    });
-    With(j, "aspect", [&](const json& v) {
-        t.Aspect = r.Choice<TAspect>(v, where + ".aspect",
-                                     {{"16:9", TAspect::Wide16x9}, {"4:3", TAspect::Standard4x3}});
-    });
+    With(j, "frameRate",
+         [&](const json& v) { t.Frames = r.Choice(v, where + ".frameRate", FrameRateNames); });
+    With(j, "aspect",
+         [&](const json& v) { t.Aspect = r.Choice(v, where + ".aspect", AspectNames); });
     With(j, "audio", [&](const json& v) {
         for (std::size_t i = 0; i < r.Array(v, where + ".audio").size(); ++i) {
             t.Audio.push_back(ReadAudio(r, v[i], r.Item(where + ".audio", i)));
@@ -370,6 +378,145 @@ TDiscProject ReadDiscProject(const std::string& file, TNotices& notices) {
         throw TUsageError(ShownName(file) + ": cannot be read");
     }
     return DiscProjectFromText(text.str(), file, notices);
+}
+
+namespace {
+
+using OJson = nlohmann::ordered_json;
+
+// Whole numbers as the manual writes them (192, not 192.0); any other as
+// the shortest text that reads back as the same double.
+OJson NumberJson(double value) {
+    return value == std::trunc(value) && std::fabs(value) <= static_cast<double>(MaxEncodedBytes)
+               ? OJson(static_cast<std::int64_t>(value))
+               : OJson(value);
+}
+
+void PutText(OJson& j, const char* key, const std::string& text) {
+    if (!text.empty()) {
+        j[key] = text;
+    }
+}
+
+void PutMeasured(OJson& j, const char* key, const std::optional<double>& bytes) {
+    if (bytes) {
+        j[key] = NumberJson(*bytes);
+    }
+}
+
+OJson MenusJson(const std::vector<TDiscMenu>& menus) {
+    OJson list = OJson::array();
+    for (const TDiscMenu& m : menus) {
+        OJson j = {{"kind", NameOf(MenuKindNames, m.Kind)},
+                   {"seconds", NumberJson(m.Seconds)},
+                   {"buttons", m.Buttons},
+                   {"videoRate", NumberJson(m.VideoKbps)},
+                   {"audioRate", NumberJson(m.AudioKbps)}};
+        PutMeasured(j, "encodedBytes", m.EncodedBytes);
+        PutText(j, "source", m.Source);
+        list.push_back(std::move(j));
+    }
+    return list;
+}
+
+OJson AudioJson(const TDiscAudio& a) {
+    const TDiscAudio defaults;
+    OJson j = {{"codec", NameOf(CodecNames, a.Codec)}};
+    // LPCM's rate follows from its samples, and only AC-3's and MPEG audio's
+    // bits are unused: each is written where it is used or where it is not
+    // the default, so that the file reads back as the same track.
+    const bool pcm = a.Codec == TAudioCodec::Pcm;
+    if (!pcm || a.Kbps != defaults.Kbps) {
+        j["rate"] = NumberJson(a.Kbps);
+    }
+    j["channels"] = a.Channels;
+    if (a.SampleRate != defaults.SampleRate) {
+        j["sampleRate"] = a.SampleRate;
+    }
+    if (pcm || a.BitsPerSample != defaults.BitsPerSample) {
+        j["bits"] = a.BitsPerSample;
+    }
+    PutText(j, "language", a.Language);
+    PutMeasured(j, "encodedBytes", a.EncodedBytes);
+    return j;
+}
+
+OJson TitleJson(const TDiscTitle& t) {
+    OJson j = OJson::object();
+    PutText(j, "name", t.Name);
+    PutText(j, "source", t.Source);
+    j["seconds"] = NumberJson(t.Seconds);
+    j["frameRate"] = NameOf(FrameRateNames, t.Frames);
+    j["aspect"] = NameOf(AspectNames, t.Aspect);
+    OJson& audio = j["audio"] = OJson::array();
+    for (const TDiscAudio& a : t.Audio) {
+        audio.push_back(AudioJson(a));
+    }
+    OJson& subtitles = j["subtitles"] = OJson::array();
+    for (const TDiscSubtitles& s : t.Subtitles) {
+        OJson stream = OJson::object();
+        PutText(stream, "language", s.Language);
+        stream["count"] = s.Subtitles;
+        PutMeasured(stream, "encodedBytes", s.EncodedBytes);
+        PutText(stream, "srt", s.Srt);
+        subtitles.push_back(std::move(stream));
+    }
+    if (!t.Chapters.empty()) {
+        OJson& chapters = j["chapters"] = OJson::array();
+        for (double c : t.Chapters) {
+            chapters.push_back(NumberJson(c));
+        }
+    }
+    j["share"] = NumberJson(t.Share);
+    if (t.FixedKbps) {
+        j["videoRate"] = NumberJson(*t.FixedKbps);
+    }
+    PutMeasured(j, "encodedVideoBytes", t.EncodedVideoBytes);
+    return j;
+}
+
+} // namespace
+
+OJson DiscProjectToJson(const TDiscProject& p) {
+    OJson j = {{"Format", DiscFileFormat}, {"target", p.Target}};
+    if (p.Target == UserDefinedTarget) {
+        j["capacity"] = NumberJson(p.Capacity);
+    }
+    j["safety"] = NumberJson(p.SafetyFactor);
+    j["settings"] = {{"kilobit", p.Settings.KilobitSize == 1 ? 1024 : 1000},
+                     {"wordAlign", p.Settings.WordAlign}};
+    OJson& sets = j["titlesets"] = OJson::array();
+    for (const TDiscTitleSet& set : p.TitleSets) {
+        OJson titles = OJson::array();
+        for (const TDiscTitle& t : set.Titles) {
+            titles.push_back(TitleJson(t));
+        }
+        OJson s = {{"titles", std::move(titles)}};
+        if (!set.Menus.empty()) {
+            s["menus"] = MenusJson(set.Menus);
+        }
+        sets.push_back(std::move(s));
+    }
+    if (!p.Menus.empty()) {
+        j["menus"] = MenusJson(p.Menus);
+    }
+    if (p.Slides != 0 || p.SlideDuration != 0) {
+        j["slides"] = p.Slides;
+        j["slideDuration"] = p.SlideDuration;
+    }
+    if (!p.DvdRomFiles.empty()) {
+        OJson& files = j["dvdrom"] = OJson::array();
+        for (const TDvdRomFile& f : p.DvdRomFiles) {
+            OJson file = OJson::object();
+            PutText(file, "name", f.Name);
+            file["bytes"] = NumberJson(f.Bytes);
+            files.push_back(std::move(file));
+        }
+    }
+    if (p.DvdRomBytes != 0) {
+        j["dvdromBytes"] = NumberJson(p.DvdRomBytes);
+    }
+    return j;
 }
 
 } // namespace vantrel::plan

@@ -1,6 +1,6 @@
 #pragma once
 // A disc project file (docs/disc-project.md) read into the engine's disc
-// project.
+// project, and written from it.
 
 #include <string>
 #include <string_view>
@@ -27,5 +27,12 @@ TDiscProject DiscProjectFromText(std::string_view text, const std::string& file,
 // The file read and its project checked against what the disc planner and
 // DVD-Video allow; throws TUsageError as above.
 TDiscProject ReadDiscProject(const std::string& file, TNotices& notices);
+
+// The project's whole file: every key the reader reads that the project
+// sets, numbers written so that they read back as the same doubles, so that
+// reading it back gives the same project. The target is written as its
+// index; keys at the reader's default are left out where they say nothing
+// (an empty text, a measured size not given, LPCM's rate).
+nlohmann::ordered_json DiscProjectToJson(const TDiscProject& project);
 
 } // namespace vantrel::plan

@@ -36,24 +36,6 @@ std::string FrameRateName(TFrameRate rate) {
     return "film";
 }
 
-std::string CodecName(TAudioCodec codec) {
-    switch (codec) {
-    case TAudioCodec::MpegAudio:
-        return "mp2";
-    case TAudioCodec::Pcm:
-        return "lpcm";
-    default:
-        return "ac3";
-    }
-}
-
-// 192, not 192.0: whole numbers as the manual writes them.
-Json Number(double value) {
-    return value == std::trunc(value) && std::fabs(value) < 1e15
-               ? Json(static_cast<std::int64_t>(value))
-               : Json(value);
-}
-
 int TargetIndex(const std::string& text) {
     const bool number = !text.empty() && std::all_of(text.begin(), text.end(),
                                                      [](char c) { return c >= '0' && c <= '9'; });
@@ -124,47 +106,6 @@ TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
 
 } // namespace
 
-Json DiscProjectJson(const TDiscProject& p, const std::string& target) {
-    Json sets = Json::array();
-    for (const TDiscTitleSet& set : p.TitleSets) {
-        Json titles = Json::array();
-        for (const TDiscTitle& t : set.Titles) {
-            Json audio = Json::array();
-            for (const TDiscAudio& a : t.Audio) {
-                Json track = {{"codec", CodecName(a.Codec)}};
-                if (a.Codec == TAudioCodec::Pcm) {
-                    track["bits"] = a.BitsPerSample;
-                } else {
-                    track["rate"] = Number(a.Kbps);
-                }
-                track["channels"] = a.Channels;
-                if (!a.Language.empty()) {
-                    track["language"] = a.Language;
-                }
-                audio.push_back(track);
-            }
-            Json subtitles = Json::array();
-            for (const TDiscSubtitles& s : t.Subtitles) {
-                subtitles.push_back(s.Language.empty() ? Json::object()
-                                                       : Json{{"language", s.Language}});
-            }
-            titles.push_back({{"name", t.Name},
-                              {"source", t.Source},
-                              {"seconds", Number(t.Seconds)},
-                              {"frameRate", FrameRateName(t.Frames)},
-                              {"aspect", t.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3"},
-                              {"audio", audio},
-                              {"subtitles", subtitles}});
-        }
-        sets.push_back({{"titles", titles}});
-    }
-    const bool index = !target.empty() && std::all_of(target.begin(), target.end(),
-                                                      [](char c) { return c >= '0' && c <= '9'; });
-    return {{"Format", DiscFileFormat},
-            {"target", index ? Json(std::stoi(target)) : Json(target)},
-            {"titlesets", sets}};
-}
-
 Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
     const std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
     TDiscProject p = NewDiscProject(TargetIndex(from.Target), 0, TCalcSettings{});
@@ -195,7 +136,12 @@ Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
         throw TUsageError(std::string(Option) + ": " + (where.empty() ? "" : where + ": ") +
                           f.What);
     }
-    return DiscProjectJson(p, from.Target);
+    Json j = DiscProjectToJson(p);
+    // The target as it was given, so that the file says it as its author did.
+    const bool index = std::all_of(from.Target.begin(), from.Target.end(),
+                                   [](char c) { return c >= '0' && c <= '9'; });
+    j["target"] = index ? Json(p.Target) : Json(from.Target);
+    return j;
 }
 
 } // namespace vantrel::plan

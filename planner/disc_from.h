@@ -25,7 +25,4 @@ struct TFromMedia {
 // that is none of a DVD's, or more streams than a title holds, is a notice.
 nlohmann::ordered_json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices);
 
-// The project file's JSON of what a project made from media files holds.
-nlohmann::ordered_json DiscProjectJson(const TDiscProject& project, const std::string& target);
-
 } // namespace vantrel::plan

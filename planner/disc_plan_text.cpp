@@ -4,58 +4,13 @@
 
 #include "engine/catalogues.h"
 #include "engine/disc_plans.h"
+#include "engine/disc_texts.h"
 #include "engine/number_text.h"
 #include "engine/shown_name.h"
 #include "planner/disc_file.h"
 #include "planner/report.h"
 
 namespace vantrel::plan {
-
-namespace {
-
-std::string Bytes(double bytes) {
-    return FormatNumber(bytes, "###,###,###,###,##0", ".", ",");
-}
-
-std::string Kbps(double kbps) {
-    return FormatNumber(kbps, "###,##0", ".", ",");
-}
-
-std::string MenuKindName(TMenuKind kind) {
-    return kind == TMenuKind::Still ? "still" : "motion";
-}
-
-std::string VerdictText(const TDiscPlan& plan) {
-    switch (plan.Verdict) {
-    case TDiscVerdict::Fits:
-        return "fits, with " + Bytes(plan.FreeBytes) + " bytes to spare beside the reserve";
-    case TDiscVerdict::FitsInReserve:
-        return "fits inside the reserve: it uses " + Bytes(-plan.FreeBytes) + " of its " +
-               Bytes(plan.Reserve) + " bytes";
-    case TDiscVerdict::Over:
-        break;
-    }
-    return "over the capacity by " + Bytes(static_cast<double>(plan.DiscBytes) - plan.Capacity) +
-           " bytes";
-}
-
-std::string BoundText(TTitleBound bound) {
-    switch (bound) {
-    case TTitleBound::Capacity:
-        return "capacity";
-    case TTitleBound::Video:
-        return "DVD video limit";
-    case TTitleBound::Multiplex:
-        return "DVD multiplex rate";
-    case TTitleBound::Fixed:
-        return "fixed rate";
-    case TTitleBound::Encoded:
-        break;
-    }
-    return "encoded size";
-}
-
-} // namespace
 
 std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
     std::vector<std::vector<std::string>> rows = {
@@ -65,10 +20,11 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
         for (std::size_t m = 0; m < menus.size(); ++m) {
             const bool encoded = planned[m].Encoded;
             rows.push_back({indent + "Menu " + std::to_string(m + 1) + " (" +
-                                MenuKindName(menus[m].Kind) + ")",
+                                MenuKindText(menus[m].Kind) + ")",
                             ClockText(std::llround(menus[m].Seconds)),
-                            encoded ? "" : Kbps(menus[m].VideoKbps + menus[m].AudioKbps), "", "",
-                            encoded ? "encoded size" : "its encode", Bytes(planned[m].Bytes)});
+                            encoded ? "" : DiscKbpsText(menus[m].VideoKbps + menus[m].AudioKbps),
+                            "", "", encoded ? "encoded size" : "its encode",
+                            DiscBytesText(planned[m].Bytes)});
         }
     };
     for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
@@ -79,7 +35,8 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
         for (const TMenuPlan& m : set.Menus) {
             setBytes += m.Bytes;
         }
-        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "", Bytes(setBytes)});
+        rows.push_back(
+            {"Title set " + std::to_string(s + 1), "", "", "", "", "", DiscBytesText(setBytes)});
         for (std::size_t t = 0; t < set.Titles.size(); ++t) {
             const TDiscTitle& title = p.TitleSets[s].Titles[t];
             const TTitlePlan& tp = set.Titles[t];
@@ -87,19 +44,18 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
             if (!title.Name.empty()) {
                 name += " " + ShownName(title.Name);
             }
-            rows.push_back({name, ClockText(std::llround(title.Seconds)), Kbps(tp.Kbps),
-                            plan.Replanned ? Kbps(tp.EarlierKbps) : "",
-                            tp.Vbr ? Kbps(tp.Vbr->Minimum) + "-" + Kbps(tp.Vbr->Maximum) : "",
-                            BoundText(tp.Bound),
-                            Bytes(tp.VideoBytes + tp.AudioBytes + tp.SubtitleBytes)});
+            rows.push_back({name, ClockText(std::llround(title.Seconds)), DiscKbpsText(tp.Kbps),
+                            plan.Replanned ? DiscKbpsText(tp.EarlierKbps) : "", DiscVbrText(tp.Vbr),
+                            TitleBoundText(tp.Bound),
+                            DiscBytesText(tp.VideoBytes + tp.AudioBytes + tp.SubtitleBytes)});
         }
         menuRows(p.TitleSets[s].Menus, set.Menus, "  ");
-        rows.push_back(
-            {"  Structure", "", "", "", "", "", Bytes(static_cast<double>(set.StructureBytes))});
+        rows.push_back({"  Structure", "", "", "", "", "",
+                        DiscBytesText(static_cast<double>(set.StructureBytes))});
     }
     menuRows(p.Menus, plan.Menus, "Disc ");
     const auto line = [&](const std::string& label, double bytes) {
-        rows.push_back({label, "", "", "", "", "", Bytes(bytes)});
+        rows.push_back({label, "", "", "", "", "", DiscBytesText(bytes)});
     };
     if (plan.SlideBytes > 0) {
         line("Slides", static_cast<double>(plan.SlideBytes));
@@ -115,7 +71,7 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
 
     std::string text = "Target: " + std::string(TargetText(p.Target)) + "\n";
     text += TextColumns(rows, {false, true, true, true, true, false, true});
-    text += "Verdict: " + VerdictText(plan) + "\n";
+    text += "Verdict: " + DiscVerdictText(plan) + "\n";
     text += "Rates held by: " + plan.Binding + "\n";
     for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
         if (!plan.TitleSets[s].LayoutFault.empty()) {
@@ -131,7 +87,7 @@ nlohmann::ordered_json DiscPlanJson(const TDiscProject& p, const TDiscPlan& plan
     const auto menus = [](const std::vector<TDiscMenu>& in, const std::vector<TMenuPlan>& out) {
         ojson list = ojson::array();
         for (std::size_t m = 0; m < in.size(); ++m) {
-            list.push_back({{"Kind", MenuKindName(in[m].Kind)},
+            list.push_back({{"Kind", MenuKindText(in[m].Kind)},
                             {"Seconds", in[m].Seconds},
                             {"Encoded", out[m].Encoded},
                             {"Bytes", out[m].Bytes},
@@ -182,7 +138,7 @@ nlohmann::ordered_json DiscPlanJson(const TDiscProject& p, const TDiscPlan& plan
             {"DiscBytes", plan.DiscBytes},
             {"FreeBytes", plan.FreeBytes},
             {"Verdict", VerdictName(plan.Verdict)},
-            {"VerdictText", VerdictText(plan)},
+            {"VerdictText", DiscVerdictText(plan)},
             {"HeldBy", plan.Binding},
             {"Replanned", plan.Replanned}};
 }

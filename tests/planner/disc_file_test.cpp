@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -15,7 +16,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/catalogues.h"
 #include "planner/command.h"
+#include "planner/disc_plan_text.h"
 
 namespace vantrel::plan {
 namespace {
@@ -249,6 +252,134 @@ TEST_F(DiscCommand, ManualNamesEveryKeyOfThePlan) {
     std::set<std::string> printed;
     Keys(json::parse(Run({Write(j.dump()), "--json"}).Out), "", printed);
     EXPECT_EQ(printed, documented);
+}
+
+// A project that sets every field the file holds to something other than
+// its default, with numbers that only read back when written in full.
+TDiscProject FullProject() {
+    TCalcSettings settings;
+    settings.KilobitSize = 1;
+    settings.WordAlign = true;
+    TDiscProject p = NewDiscProject(UserDefinedTarget, 8'500'000'123.0, settings);
+    p.SafetyFactor = 2.35;
+    TDiscTitle feature;
+    feature.Name = "Feature \"cut\" \u00e9";
+    feature.Source = "/media/feature one.mkv";
+    feature.Seconds = 5400.1 + 1.0 / 3;
+    feature.Frames = TFrameRate::Film23976;
+    feature.Aspect = TAspect::Standard4x3;
+    feature.Audio.resize(3);
+    feature.Audio[0].Kbps = 448;
+    feature.Audio[0].Channels = 6;
+    feature.Audio[0].Language = "en";
+    feature.Audio[1].Codec = TAudioCodec::MpegAudio;
+    feature.Audio[1].Kbps = 224;
+    feature.Audio[1].Channels = 1;
+    feature.Audio[1].Language = "de";
+    feature.Audio[1].EncodedBytes = 151'234'567.5;
+    feature.Audio[2].Codec = TAudioCodec::Pcm;
+    feature.Audio[2].Kbps = 100;
+    feature.Audio[2].BitsPerSample = 24;
+    feature.Subtitles.resize(2);
+    feature.Subtitles[0].Language = "fr";
+    feature.Subtitles[0].Subtitles = 900;
+    feature.Subtitles[0].EncodedBytes = 4'567'890;
+    feature.Subtitles[1].Subtitles = 12;
+    feature.Subtitles[1].Srt = "subs/en.srt";
+    feature.Chapters = {0, 600.25, 1200.0 / 7};
+    std::swap(feature.Chapters[1], feature.Chapters[2]);
+    feature.Share = 0.1;
+    feature.EncodedVideoBytes = 3'000'000'001.0;
+    TDiscTitle trailer;
+    trailer.Seconds = 150;
+    trailer.Frames = TFrameRate::Ntsc2997;
+    trailer.FixedKbps = 4321.5;
+    TDiscMenu motion;
+    motion.Kind = TMenuKind::Motion;
+    motion.Seconds = 45.5;
+    motion.Buttons = false;
+    motion.VideoKbps = 7000.125;
+    motion.AudioKbps = 0;
+    motion.EncodedBytes = 36'950'016;
+    motion.Source = "menu.mkv";
+    TDiscMenu still;
+    still.Seconds = 0.04;
+    p.TitleSets = {{{feature}, {motion}}, {{trailer, trailer}, {}}};
+    p.TitleSets[1].Titles[1].Name = "Trailer 2";
+    p.Menus = {TDiscMenu{}, still};
+    p.Slides = 12;
+    p.SlideDuration = 7;
+    p.DvdRomFiles = {{"booklet.pdf", 12'500'000}, {"", 1}};
+    p.DvdRomBytes = 1e6 / 3;
+    return p;
+}
+
+TDiscProject ReadBack(const TDiscProject& p) {
+    TNotices notices;
+    TDiscProject read = DiscProjectFromText(DiscProjectToJson(p).dump(2), "written.json", notices);
+    EXPECT_EQ(notices, TNotices{});
+    return read;
+}
+
+TEST(DiscProjectWriter, ReadsBackAsTheSameProjectAndPlan) {
+    TNotices notices;
+    const TDiscProject full = FullProject();
+    ASSERT_EQ(DiscProjectFaults(full).size(), 0u) << DiscProjectFaults(full).front().Where;
+    const TDiscProject example = ReadDiscProject(
+        (fs::path(VANTREL_SOURCE_DIR) / "docs" / "disc-example.json").string(), notices);
+    TDiscProject plain = NewDiscProject(7, 0, TCalcSettings{});
+    plain.TitleSets[0].Titles.resize(1);
+    plain.TitleSets[0].Titles[0].Seconds = 60;
+    for (const TDiscProject& p : {full, example, plain}) {
+        const TDiscProject read = ReadBack(p);
+        EXPECT_TRUE(read == p) << DiscProjectToJson(p).dump(2) << "\nread back as\n"
+                               << DiscProjectToJson(read).dump(2);
+        EXPECT_EQ(DiscPlanJson(read, PlanDisc(read)), DiscPlanJson(p, PlanDisc(p)));
+    }
+    // Each field counts: a changed one reads back changed.
+    TDiscProject changed = full;
+    changed.TitleSets[0].Titles[0].Audio[2].Kbps = 192;
+    changed.TitleSets[0].Titles[0].Chapters[2] += 1e-9;
+    EXPECT_TRUE(ReadBack(changed) == changed);
+    EXPECT_FALSE(ReadBack(changed) == full);
+}
+
+// A key the manual lists for the file is one the writer writes, so that
+// saving a project keeps everything the file can say.
+TEST(DiscProjectWriter, WritesEveryKeyTheManualLists) {
+    std::set<std::string> documented;
+    std::ifstream manual(fs::path(VANTREL_SOURCE_DIR) / "docs" / "disc-project.md");
+    bool inFile = false;
+    for (std::string line; std::getline(manual, line);) {
+        if (line.starts_with("## ")) {
+            inFile = line == "## The project file";
+        } else if (inFile && line.starts_with("| `")) {
+            const std::string key = line.substr(3, line.find('`', 3) - 3);
+            documented.insert(key.substr(key.rfind('.') + 1));
+        }
+    }
+    ASSERT_GT(documented.size(), 20u);
+    std::set<std::string> written;
+    const std::function<void(const nlohmann::ordered_json&)> keys =
+        [&](const nlohmann::ordered_json& j) {
+            if (j.is_object()) {
+                for (const auto& [key, value] : j.items()) {
+                    written.insert(key);
+                    keys(value);
+                }
+            } else if (j.is_array()) {
+                for (const auto& item : j) {
+                    keys(item);
+                }
+            }
+        };
+    // 48 kHz, a DVD's only rate, is the file's default and left out.
+    TDiscProject full = FullProject();
+    full.TitleSets[0].Titles[0].Audio[1].SampleRate = 44100;
+    keys(DiscProjectToJson(full));
+    for (const std::string& key : documented) {
+        EXPECT_TRUE(written.contains(key)) << key;
+    }
 }
 
 } // namespace
