@@ -1,7 +1,11 @@
 #include "planner/disc_command.h"
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
 #include <ostream>
+#include <utility>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 
@@ -10,6 +14,7 @@
 #include "planner/disc_file.h"
 #include "planner/disc_from.h"
 #include "planner/disc_handoff_text.h"
+#include "planner/disc_measure.h"
 #include "planner/disc_plan_text.h"
 #include "planner/report.h"
 
@@ -41,6 +46,42 @@ int WriteDiscProject(const TFromMedia& from, const std::string& output, std::ost
         return 2;
     }
     return 0;
+}
+
+// Each title's encode measured and put into the project. A file the
+// hand-off named says its title; another is given as S-T=FILE. The files of
+// one title (its elementary streams) are measured together.
+void ApplyEncodes(const std::vector<std::string>& given, TDiscProject& project) {
+    std::vector<std::pair<std::pair<int, int>, std::vector<std::string>>> titles;
+    for (const std::string& text : given) {
+        std::optional<std::pair<int, int>> place;
+        std::string file = text;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos) {
+            place = TitleOfEncodeName("title-" + text.substr(0, equals) + ".mpg");
+            file = text.substr(equals + 1);
+        }
+        if (!place) {
+            place = TitleOfEncodeName(text);
+            file = text;
+        }
+        if (!place) {
+            throw TUsageError(ShownName(text) +
+                              ": its name does not say which title it is encoded for: "
+                              "title-S-T.mpg as the hand-off names it, or S-T=FILE (title set "
+                              "S, title T, from 1)");
+        }
+        const auto same = std::find_if(titles.begin(), titles.end(),
+                                       [&](const auto& t) { return t.first == *place; });
+        if (same == titles.end()) {
+            titles.push_back({*place, {file}});
+        } else {
+            same->second.push_back(file);
+        }
+    }
+    for (const auto& [place, files] : titles) {
+        ApplyTitleMeasure(project, place.first, place.second, MeasureTitleEncode(files));
+    }
 }
 
 } // namespace
@@ -76,6 +117,16 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         ->check(CLI::IsMember({"one", "each"}))
         ->capture_default_str()
         ->needs(media);
+    std::vector<std::string> encoded;
+    app.add_option("--encoded", encoded,
+                   "After PROJECT: titles already encoded, measured stream by stream; the rest "
+                   "of the disc is planned again around their sizes. A file named as the "
+                   "hand-off names it, title-S-T.mpg, is that title's encode; give a file of "
+                   "another name as S-T=FILE (title set S, title T, from 1), and a title's "
+                   "elementary streams each so")
+        ->type_name("FILE")
+        ->expected(1, -1)
+        ->excludes(media);
     std::string encoder;
     app.add_option("--encoder", encoder,
                    "Print the hand-off instead of the table, a shell script: ffmpeg's passes per "
@@ -105,6 +156,12 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         project = ReadDiscProject(file, notices);
     } catch (const TUsageError& e) {
         err << Program << ": " << OneLine(e.what()) << '\n';
+        return 2;
+    }
+    try {
+        ApplyEncodes(encoded, project);
+    } catch (const TUsageError& e) {
+        err << Program << ": --encoded: " << OneLine(e.what()) << '\n';
         return 2;
     }
     for (const std::string& notice : notices) {

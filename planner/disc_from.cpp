@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -96,6 +97,7 @@ TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
         } else if (s.Kind == TStreamKind::Subtitle) {
             TDiscSubtitles sub;
             sub.Language = DvdLanguageOf(s.Language);
+            sub.Subtitles = static_cast<int>(std::min<std::int64_t>(s.Packets, INT_MAX));
             t.Subtitles.push_back(sub);
         }
     }
@@ -107,7 +109,14 @@ TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
 } // namespace
 
 Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
-    const std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
+    std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
+    // A file's subtitles are counted from its packets, which means reading
+    // all of it: only where it has a subtitle stream.
+    for (TMediaInfo& info : files) {
+        if (info.Has(TStreamKind::Subtitle)) {
+            info = std::move(ReadMedia(Option, {info.Path}, true, {}, true).front());
+        }
+    }
     TDiscProject p = NewDiscProject(TargetIndex(from.Target), 0, TCalcSettings{});
     p.TitleSets.clear();
     for (const TMediaInfo& info : files) {

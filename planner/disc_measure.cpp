@@ -124,12 +124,12 @@ void ApplyTitleMeasure(TDiscProject& project, int set, int title, const TTitleMe
     const std::string which =
         "title " + std::to_string(title + 1) + " of title set " + std::to_string(set + 1);
     if (measure.AudioBytes.size() != t.Audio.size()) {
-        throw TUsageError(head + "holds " + Streams(measure.AudioBytes.size(), "audio") + ", " +
-                          which + " " + std::to_string(t.Audio.size()) + " audio tracks");
+        throw TUsageError(head + "holds " + Streams(measure.AudioBytes.size(), "audio") + "; " +
+                          which + " has " + std::to_string(t.Audio.size()) + " audio tracks");
     }
     if (measure.SubtitleBytes.size() != t.Subtitles.size()) {
         throw TUsageError(head + "holds " + Streams(measure.SubtitleBytes.size(), "subpicture") +
-                          ", " + which + " " + std::to_string(t.Subtitles.size()) +
+                          "; " + which + " has " + std::to_string(t.Subtitles.size()) +
                           " subtitle streams");
     }
     const bool byCodec = measure.AudioCodecs.size() == measure.AudioBytes.size();

@@ -85,7 +85,7 @@ bool MediaAvailable() {
 }
 
 std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std::string>& paths,
-                                  bool needDuration, const TPcmLayout& pcm) {
+                                  bool needDuration, const TPcmLayout& pcm, bool everyPacket) {
     const std::string opt(option);
     std::vector<TMediaInfo> files;
 #if VANTREL_HAVE_PROBE
@@ -97,7 +97,7 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
     for (const std::string& path : paths) {
         TMediaInfo info = RawPcm(path, pcm);
         if (info.Path.empty()) {
-            module.Probe(path.c_str(), &info);
+            (everyPacket ? module.Measure : module.Probe)(path.c_str(), &info);
         }
         if (!info.Ok()) {
             throw TUsageError(opt + ": " + ShownName(path) + ": " + info.Error);
@@ -116,6 +116,7 @@ std::vector<TMediaInfo> ReadMedia(std::string_view option, const std::vector<std
     (void)paths;
     (void)needDuration;
     (void)pcm;
+    (void)everyPacket;
     throw TUsageError(opt + ": reading media files is not available (this vantrel-plan was built "
                             "without libavformat)");
 #endif

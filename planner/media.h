@@ -33,10 +33,11 @@ bool MediaAvailable();
 // Reads every file. A file that cannot be read, or (with `needDuration`)
 // whose running time is unknown, is a TUsageError naming the option, the
 // file and the reason; so is a build without the probe. A .pcm or .lpcm
-// file is raw samples of `pcm`, a bare audio stream.
+// file is raw samples of `pcm`, a bare audio stream. With `everyPacket`
+// every packet is read, for each stream's bytes and units.
 std::vector<probe::TMediaInfo> ReadMedia(std::string_view option,
                                          const std::vector<std::string>& paths, bool needDuration,
-                                         const TPcmLayout& pcm = {});
+                                         const TPcmLayout& pcm = {}, bool everyPacket = false);
 
 // "48000:16:2": the sample rate (48000 or 96000), the bits (16, 20 or 24)
 // and the channels (1 to 8) of raw LPCM; a TUsageError otherwise.

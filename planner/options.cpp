@@ -42,12 +42,15 @@ std::string HelpFooter() {
   vantrel-plan --capacity 700000000 --video 1:00:00 --audio "Dolby 2.0" --json
   vantrel-plan --target 1 --video 95:00 --tune-rate 5000 --separators ",."
   vantrel-plan disc PROJECT.json [--json]
+  vantrel-plan disc PROJECT.json --encoded title-1-1.mpg
   vantrel-plan disc --from FILE... [--output PROJECT.json]
 
 "vantrel-plan disc PROJECT.json" plans a disc of title sets from a project
 file: each title with its own audio tracks, subtitle streams and share of
 the disc, menus, slides and DVD-ROM files (the file's keys are in
 docs/disc-project.md). Exit status 3 when the disc is over its capacity.
+With --encoded, the titles already encoded are measured stream by stream
+and the rest of the disc is planned again around their sizes.
 "vantrel-plan disc --from FILE..." writes such a project made from media
 files, one title each ("vantrel-plan disc --help" for its options).
 

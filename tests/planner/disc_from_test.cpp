@@ -63,7 +63,8 @@ TEST_F(DiscFrom, PalTitleIsWrittenToAFileAndPlans) {
     EXPECT_EQ(t["audio"], json::parse(R"([
         {"codec": "ac3", "rate": 384, "channels": 2, "language": "en"},
         {"codec": "ac3", "rate": 192, "channels": 2, "language": "de"}])"));
-    EXPECT_EQ(t["subtitles"], json::parse(R"([{"language": "fr", "count": 0}])"));
+    // Its one subtitle counted, from the stream's packets.
+    EXPECT_EQ(t["subtitles"], json::parse(R"([{"language": "fr", "count": 1}])"));
 
     const auto plan = RunPlanner({"disc", project.string(), "--json"});
     ASSERT_EQ(plan.status, 0) << plan.err;

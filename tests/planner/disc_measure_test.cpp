@@ -7,10 +7,16 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "planner/disc_measure.h"
 #include "planner/parse.h"
+#include "tests/planner/run_planner.h"
 
 #ifdef VANTREL_TEST_MEDIA
 
@@ -136,9 +142,9 @@ TEST(DiscMeasure, AnEncodeOfOtherStreamsLeavesTheProjectAsItWas) {
              m.AudioBytes.pop_back();
              m.AudioCodecs.pop_back();
          },
-         "enc.mpg: holds 1 audio stream, title 1 of title set 1 2 audio tracks"},
+         "enc.mpg: holds 1 audio stream; title 1 of title set 1 has 2 audio tracks"},
         {"no subpictures", 0, 0, [](TTitleMeasure& m) { m.SubtitleBytes.clear(); },
-         "enc.mpg: holds 0 subpicture streams, title 1 of title set 1 1 subtitle streams"},
+         "enc.mpg: holds 0 subpicture streams; title 1 of title set 1 has 1 subtitle streams"},
         {"two AC-3", 0, 1, [](TTitleMeasure& m) { m.AudioCodecs[1] = TAudioCodec::Ac3; },
          "enc.mpg: has no MPEG audio stream for audio track 1 of title 2 of title set 1"},
     };
@@ -178,6 +184,100 @@ TEST(DiscMeasure, TheHandOffsNamesSayTheTitle) {
     };
     for (const auto& [name, place] : cases) {
         EXPECT_EQ(TitleOfEncodeName(name), place) << name;
+    }
+}
+
+// `vantrel-plan disc PROJECT --encoded`: the measured title holds its
+// encode's bytes, the other is planned again beside its earlier rate.
+class DiscEncoded : public ::testing::Test {
+protected:
+    fs::path Folder =
+        fs::path(::testing::TempDir()) / ("vantrel_disc_encoded_" + std::to_string(getpid()));
+    std::string Project = (Folder / "disc.json").string();
+    void SetUp() override {
+        fs::create_directories(Folder);
+        const auto title = [](const char* name) {
+            return nlohmann::json{
+                {"name", name},
+                {"seconds", 2},
+                {"audio", {{{"codec", "ac3"}, {"rate", 192}}, {{"codec", "mp2"}, {"rate", 224}}}}};
+        };
+        // Small enough that the capacity holds the rates.
+        std::ofstream(Project) << nlohmann::json{{"Format", 1},
+                                                 {"capacity", 3'000'000},
+                                                 {"safety", 0},
+                                                 {"titlesets",
+                                                  {{{"titles", {title("A"), title("B")}}}}}}
+                                      .dump();
+        // The encode as the hand-off names it.
+        fs::copy_file(In("measure.mpg"), Folder / "title-1-2.mpg");
+    }
+    void TearDown() override { fs::remove_all(Folder); }
+};
+
+TEST_F(DiscEncoded, MeasuredTitleHoldsItsBytesAndTheRestIsPlannedAgain) {
+    const std::string named = (Folder / "title-1-2.mpg").string();
+    const std::string given = "1-1=" + In("measure.mpg");
+    for (const std::string& file : {named, given}) {
+        SCOPED_TRACE(file);
+        const auto run = RunPlanner({"disc", Project, "--json", "--encoded", file});
+        ASSERT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        const nlohmann::json plan = nlohmann::json::parse(run.out);
+        const nlohmann::json& titles = plan["TitleSets"][0]["Titles"];
+        const std::size_t measured = file == named ? 1 : 0;
+        const nlohmann::json& m = titles[measured];
+        const nlohmann::json& other = titles[1 - measured];
+        EXPECT_TRUE(plan["Replanned"].get<bool>());
+        EXPECT_EQ(m["HeldBy"], "Encoded");
+        EXPECT_EQ(m["VideoBytes"].get<double>(), SizeOf("measure.m2v"));
+        EXPECT_EQ(m["AudioBytes"].get<double>(), SizeOf("measure.ac3") + SizeOf("measure.mp2"));
+        // The encode took less than its plan: the other title has more.
+        EXPECT_GT(other["RateKbps"].get<double>(), other["EarlierRateKbps"].get<double>());
+    }
+    // The table shows the other title's earlier rate beside its new one.
+    const auto planned = RunPlanner({"disc", Project, "--encoded", named, "--json"});
+    const nlohmann::json a = nlohmann::json::parse(planned.out)["TitleSets"][0]["Titles"][0];
+    const auto grouped = [](const nlohmann::json& kbps) {
+        const auto n = static_cast<long long>(kbps.get<double>());
+        return n >= 1000
+                   ? std::to_string(n / 1000) + "," + std::to_string(n % 1000 + 1000).substr(1)
+                   : std::to_string(n);
+    };
+    const auto table = RunPlanner({"disc", Project, "--encoded", named});
+    ASSERT_EQ(table.status, 0) << table.err;
+    const std::size_t row = table.out.find("Title 1 A");
+    ASSERT_NE(row, std::string::npos) << table.out;
+    const std::string line = table.out.substr(row, table.out.find('\n', row) - row);
+    EXPECT_NE(line.find(grouped(a["RateKbps"]) + "   " + grouped(a["EarlierRateKbps"])),
+              std::string::npos)
+        << line;
+    EXPECT_NE(table.out.find("encoded size"), std::string::npos) << table.out;
+}
+
+TEST_F(DiscEncoded, AnEncodeThatDoesNotFitItsTitleIsOneLineAndExit2) {
+    const std::string unnamed = In("measure.mpg");
+    const struct {
+        std::vector<std::string> files;
+        std::string message;
+    } cases[] = {
+        {{unnamed}, unnamed + ": its name does not say which title it is encoded for"},
+        {{"9-1=" + unnamed}, unnamed + ": the project has no title 1 in title set 9"},
+        // One audio stream for two tracks.
+        {{"1-1=" + In("program.mpg")}, In("program.mpg") + ": holds 1 audio stream; title 1"},
+        {{"1-1=" + In("measure.m2v"), "1-1=" + In("measure.ac3")},
+         In("measure.m2v") + ": holds 1 audio stream"},
+        {{"1-1=" + In("absent.mpg")}, In("absent.mpg") + ": no such file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        std::vector<std::string> args = {"disc", Project, "--encoded"};
+        args.insert(args.end(), c.files.begin(), c.files.end());
+        const auto run = RunPlanner(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err.rfind("vantrel-plan: --encoded: " + c.message, 0), 0u) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
     }
 }
 
