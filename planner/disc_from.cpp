@@ -56,18 +56,21 @@ int TargetIndex(const std::string& text) {
 
 // Streams beyond what a DVD title holds are left out, with a notice.
 template <class T>
-void KeepFirst(std::vector<T>& list, std::size_t most, const std::string& path, const char* what,
+void KeepFirst(std::vector<T>& list, std::size_t most, const std::string& head, const char* what,
                TNotices& notices) {
     if (list.size() > most) {
-        notices.push_back(std::string(Option) + ": " + ShownName(path) + ": the first " +
-                          std::to_string(most) + " of its " + std::to_string(list.size()) + " " +
-                          what + ", the most a DVD title holds");
+        notices.push_back(head + "the first " + std::to_string(most) + " of its " +
+                          std::to_string(list.size()) + " " + what +
+                          ", the most a DVD title holds");
         list.resize(most);
     }
 }
 
-TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
-    const std::string head = std::string(Option) + ": " + ShownName(info.Path) + ": ";
+} // namespace
+
+TDiscTitle DiscTitleOf(const TMediaInfo& info, TNotices& notices, std::string_view option) {
+    const std::string head =
+        (option.empty() ? std::string() : std::string(option) + ": ") + ShownName(info.Path) + ": ";
     const auto video = std::find_if(info.Streams.begin(), info.Streams.end(),
                                     [](const auto& s) { return s.Kind == TStreamKind::Video; });
     if (video == info.Streams.end()) {
@@ -101,12 +104,10 @@ TDiscTitle TitleOf(const TMediaInfo& info, TNotices& notices) {
             t.Subtitles.push_back(sub);
         }
     }
-    KeepFirst(t.Audio, DvdMaxAudioStreams, info.Path, "audio tracks", notices);
-    KeepFirst(t.Subtitles, DvdMaxSubpictureStreams, info.Path, "subtitle streams", notices);
+    KeepFirst(t.Audio, DvdMaxAudioStreams, head, "audio tracks", notices);
+    KeepFirst(t.Subtitles, DvdMaxSubpictureStreams, head, "subtitle streams", notices);
     return t;
 }
-
-} // namespace
 
 Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
     std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
@@ -123,7 +124,7 @@ Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
         if (from.TitleSetEach || p.TitleSets.empty()) {
             p.TitleSets.emplace_back();
         }
-        p.TitleSets.back().Titles.push_back(TitleOf(info, notices));
+        p.TitleSets.back().Titles.push_back(DiscTitleOf(info, notices, Option));
     }
     // What the disc planner refuses is said of the file it came from.
     const std::vector<TDiscFault> faults = DiscProjectFaults(p);

@@ -4,12 +4,14 @@
 // reads (docs/disc-project.md).
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/disc_project.h"
 #include "planner/parse.h"
+#include "probe/media_probe.h"
 
 namespace vantrel::plan {
 
@@ -24,5 +26,13 @@ struct TFromMedia {
 // file that cannot be read or made a title, or the target; a frame rate
 // that is none of a DVD's, or more streams than a title holds, is a notice.
 nlohmann::ordered_json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices);
+
+// The title a media file makes: its running time, frame rate, aspect, audio
+// tracks and subtitle streams, its file as its source. Throws TUsageError
+// for a file without video; a frame rate that is none of a DVD's, or more
+// streams than a title holds, is a notice. Messages start with the option
+// (none when empty) and the file's name.
+TDiscTitle DiscTitleOf(const probe::TMediaInfo& info, TNotices& notices,
+                       std::string_view option = "--from");
 
 } // namespace vantrel::plan
