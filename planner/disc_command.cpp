@@ -22,6 +22,17 @@ namespace vantrel::plan {
 
 namespace {
 
+// A project's file written to the file --output names; false, with the
+// message on `err`, when it cannot be.
+bool WriteProjectFile(const std::string& output, const std::string& text, std::ostream& err) {
+    std::ofstream file(output, std::ios::binary | std::ios::trunc);
+    if (!(file << text) || !file.flush()) {
+        err << Program << ": --output: " << OneLine(ShownName(output)) << ": cannot be written\n";
+        return false;
+    }
+    return true;
+}
+
 // The project made from media files, written whole or not at all.
 int WriteDiscProject(const TFromMedia& from, const std::string& output, std::ostream& out,
                      std::ostream& err) {
@@ -40,12 +51,7 @@ int WriteDiscProject(const TFromMedia& from, const std::string& output, std::ost
         out << text;
         return 0;
     }
-    std::ofstream file(output, std::ios::binary | std::ios::trunc);
-    if (!(file << text) || !file.flush()) {
-        err << Program << ": --output: " << OneLine(ShownName(output)) << ": cannot be written\n";
-        return 2;
-    }
-    return 0;
+    return WriteProjectFile(output, text, err) ? 0 : 2;
 }
 
 // Each title's encode measured and put into the project. A file the
@@ -106,8 +112,9 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
             ->expected(1, -1);
     app.add_flag("--json", asJson, "Print one JSON object instead of the table")->excludes(media);
     app.add_option("--output", output,
-                   "With --from: the file the project is written to, instead of stdout")
-        ->needs(media);
+                   "With --from: the file the project is written to, instead of stdout; with "
+                   "--encoded: the project with the measured sizes is written to it as well")
+        ->type_name("FILE");
     app.add_option("--target", from.Target,
                    "With --from: the project's target, an index or a piece of its text")
         ->capture_default_str()
@@ -138,6 +145,9 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         app.parse(argc, argv);
         if (file.empty() && from.Files.empty()) {
             throw CLI::RequiredError("PROJECT or --from");
+        }
+        if (!output.empty() && from.Files.empty() && encoded.empty()) {
+            throw CLI::ValidationError("--output", "is for --from or --encoded");
         }
     } catch (const CLI::ParseError& e) {
         if (e.get_exit_code() == 0) {
@@ -173,6 +183,10 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         err << Program << ": "
             << OneLine(ShownName(file) + ": " + (f.Where.empty() ? "" : f.Where + ": ") + f.What)
             << '\n';
+        return 2;
+    }
+    if (!output.empty() &&
+        !WriteProjectFile(output, JsonText(DiscProjectToJson(project), false), err)) {
         return 2;
     }
     if (!encoder.empty()) {

@@ -255,6 +255,25 @@ TEST_F(DiscEncoded, MeasuredTitleHoldsItsBytesAndTheRestIsPlannedAgain) {
     EXPECT_NE(table.out.find("encoded size"), std::string::npos) << table.out;
 }
 
+TEST_F(DiscEncoded, OutputHoldsTheMeasuredSizesAndPlansTheSame) {
+    const std::string named = (Folder / "title-1-2.mpg").string();
+    const std::string output = (Folder / "measured.json").string();
+    const auto measured = RunPlanner({"disc", Project, "--encoded", named, "--output", output});
+    ASSERT_EQ(measured.status, 0) << measured.err;
+    EXPECT_NE(measured.out.find("encoded size"), std::string::npos) << measured.out;
+    const auto again = RunPlanner({"disc", output, "--json"});
+    ASSERT_EQ(again.status, 0) << again.err;
+    const auto direct = RunPlanner({"disc", Project, "--encoded", named, "--json"});
+    EXPECT_EQ(again.out, direct.out);
+
+    // Nothing to write without an encode or media files.
+    const auto alone = RunPlanner({"disc", Project, "--output", output + ".2"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_EQ(alone.out, "");
+    EXPECT_NE(alone.err.find("--output"), std::string::npos) << alone.err;
+    EXPECT_FALSE(fs::exists(output + ".2"));
+}
+
 TEST_F(DiscEncoded, AnEncodeThatDoesNotFitItsTitleIsOneLineAndExit2) {
     const std::string unnamed = In("measure.mpg");
     const struct {
