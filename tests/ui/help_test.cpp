@@ -17,10 +17,13 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QTreeView>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <QWhatsThis>
 #include <QWindow>
 #include <QtTest>
@@ -104,6 +107,7 @@ private slots:
     void f1WithHelpMenuOpenHelpsOnItem();
     void calculatorHelpButton();
     void titleBarHelpPopsUpNextClick();
+    void tableColumnsHaveTopicsOfTheirOwn();
 
     void shippedFileHasEveryTopic();
     void helpSaysWhichSettingsAreNotKept();
@@ -532,6 +536,67 @@ void HelpTest::titleBarHelpPopsUpNextClick() {
     QCOMPARE(Taken(), (Requests{Pos(sp->mapToGlobal(QPoint(10, 5))), Popup(800)}));
     QVERIFY(!QWhatsThis::inWhatsThisMode());
     QCOMPARE(parts_.WhatsThis1->State(), TWhatsThis::wsOff);
+}
+
+// A table's column has a topic of its own: the column a click hits, in its
+// cells, below them or in its header, and the current cell's for F1. A
+// column without one falls back to the table's topic.
+void HelpTest::tableColumnsHaveTopicsOfTheirOwn() {
+    THelpContextMap map;
+    QVERIFY(map.setFileData(THelpContextMap::Build(
+        {{"Sheet.Table", 7}, {"Sheet.Table.Rate", 42}, {"Sheet.Table.Size", 43}})));
+    parts_.WhatsThis1->setHelpContextMap(&map);
+    QWidget sheet;
+    sheet.setObjectName(QStringLiteral("Sheet"));
+    auto* table = new QTreeView(&sheet);
+    table->setObjectName(QStringLiteral("Table"));
+    (new QVBoxLayout(&sheet))->addWidget(table);
+    QStandardItemModel model(3, 3);
+    model.setHorizontalHeaderLabels(
+        {QStringLiteral("Name"), QStringLiteral("Rate"), QStringLiteral("Size")});
+    table->setModel(&model);
+    table->setProperty(
+        ColumnHelpKeysProperty,
+        QStringList{QStringLiteral("Name"), QStringLiteral("Rate"), QStringLiteral("Size")});
+    sheet.resize(400, 300);
+    sheet.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&sheet));
+    // Moved, so that the column's place is not its number.
+    table->header()->moveSection(2, 0);
+
+    const auto cell = [&](int row, int column) {
+        return table->viewport()->mapToGlobal(table->visualRect(model.index(row, column)).center());
+    };
+    const QPoint belowRate(table->visualRect(model.index(0, 1)).center().x(),
+                           table->viewport()->height() - 5);
+    const QPoint headerSize(table->header()->sectionViewportPosition(2) + 5, 5);
+    const struct {
+        const char* where;
+        const QWidget* control;
+        QPoint at;
+        int context;
+    } clicks[] = {
+        {"a cell of Rate", table->viewport(), cell(1, 1), 42},
+        {"a cell of Size", table->viewport(), cell(2, 2), 43},
+        {"a cell of Name", table->viewport(), cell(0, 0), 7},
+        {"below the rows", table->viewport(), table->viewport()->mapToGlobal(belowRate), 42},
+        {"the header of Size", table->header()->viewport(),
+         table->header()->viewport()->mapToGlobal(headerSize), 43},
+    };
+    for (const auto& c : clicks)
+        QVERIFY2(ControlHelpContext(c.control, &map, c.at) == c.context, c.where);
+    QCOMPARE(ControlHelpContext(table, &map), 7); // no current cell
+
+    // What's-this mode on a cell, and F1 on the current one.
+    QTest::keyClick(table, Qt::Key_F1, Qt::ShiftModifier);
+    const QPoint local = table->visualRect(model.index(2, 2)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, local);
+    QCOMPARE(Taken(), (Requests{Pos(cell(2, 2)), Popup(43)}));
+    ClearRequests();
+    table->setCurrentIndex(model.index(1, 1));
+    QTest::keyClick(table, Qt::Key_F1);
+    QCOMPARE(Taken(), (Requests{Pos(cell(1, 1)), Popup(42)}));
+    parts_.WhatsThis1->setHelpContextMap(parts_.HelpContextMap1);
 }
 
 void HelpTest::shippedFileHasEveryTopic() {

@@ -6,12 +6,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QHeaderView>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTextBrowser>
+#include <QTreeView>
 #include <QWhatsThis>
 #include <QWidget>
 
@@ -77,6 +79,34 @@ QAccessibleInterface* HelpNoteAccessibleFactory(const QString&, QObject* object)
     return nullptr;
 }
 
+// The table entry of a tree view's column: the column under the point, or
+// without one the current cell's; 0 where the view names no columns.
+std::int32_t ColumnEntry(const QWidget* level, const THelpContextMap* map,
+                         std::optional<QPoint> screenPoint) {
+    const auto* view = qobject_cast<const QTreeView*>(level);
+    if (!view)
+        return 0;
+    const QStringList keys = view->property(ColumnHelpKeysProperty).toStringList();
+    if (keys.isEmpty())
+        return 0;
+    // The header lies over the columns, so one x serves cells and header.
+    const int column =
+        screenPoint ? view->header()->logicalIndexAt(view->header()->mapFromGlobal(*screenPoint))
+                    : view->currentIndex().column();
+    if (column < 0 || column >= keys.size())
+        return 0;
+    return TableEntry(map, HelpContextKey(view) + QLatin1Char('.') + keys[column]);
+}
+
+// Where F1's note opens: over the current cell of a table, else over the
+// middle of the control.
+QPoint HelpSpot(const QWidget* control) {
+    if (const auto* view = qobject_cast<const QTreeView*>(control);
+        view && view->currentIndex().isValid())
+        return view->viewport()->mapToGlobal(view->visualRect(view->currentIndex()).center());
+    return control->mapToGlobal(control->rect().center());
+}
+
 } // namespace
 
 void SetHelpContext(QObject* controlOrAction, std::int32_t context) {
@@ -101,8 +131,11 @@ QString HelpContextKey(const QWidget* control) {
     return window->objectName() + QLatin1Char('.') + control->objectName();
 }
 
-std::int32_t ControlHelpContext(const QWidget* control, const THelpContextMap* map) {
+std::int32_t ControlHelpContext(const QWidget* control, const THelpContextMap* map,
+                                std::optional<QPoint> screenPoint) {
     for (const QWidget* level = control; level; level = level->parentWidget()) {
+        if (const std::int32_t column = ColumnEntry(level, map, screenPoint))
+            return column;
         if (const std::int32_t own = OwnHelpContext(level))
             return own;
         if (const std::int32_t entry = TableEntry(map, HelpContextKey(level)))
@@ -237,7 +270,7 @@ void TWhatsThis::offerMenu(QWidget* control, QPoint screenPoint) {
     contextMenu_->setObjectName(QStringLiteral("WhatsThisMenu"));
     QAction* item = contextMenu_->addAction(PopupCaption());
     SetHelpContext(item, PopupHelpContext());
-    menuContext_ = ControlHelpContext(control, map_);
+    menuContext_ = ControlHelpContext(control, map_, screenPoint);
     menuPoint_ = screenPoint;
     connect(item, &QAction::triggered, this, [this] {
         const std::int32_t context = menuContext_;
@@ -271,7 +304,8 @@ bool TWhatsThis::eventFilter(QObject* watched, QEvent* event) {
         if (menuEvent->reason() != QContextMenuEvent::Mouse || modeOn_)
             return false;
         QWidget* control = controlAt(watched, menuEvent->globalPos());
-        if (control && !control->isWindow() && ControlHelpContext(control, map_) != 0) {
+        if (control && !control->isWindow() &&
+            ControlHelpContext(control, map_, menuEvent->globalPos()) != 0) {
             event->accept();
             return true;
         }
@@ -290,7 +324,7 @@ bool TWhatsThis::eventFilter(QObject* watched, QEvent* event) {
             return false;
         auto* help = static_cast<QHelpEvent*>(event);
         QWidget* control = controlAt(watched, help->globalPos());
-        const std::int32_t context = ControlHelpContext(control, map_);
+        const std::int32_t context = ControlHelpContext(control, map_, help->globalPos());
         QWhatsThis::leaveWhatsThisMode();
         PopupHelp(context, help->globalPos(), false);
         event->accept();
@@ -333,7 +367,7 @@ bool TWhatsThis::keyEvent(QObject* watched, QEvent* event) {
     // The focused control's topic, popped up over it as a click in
     // What's-this mode would; the topics where no control has one.
     if (const std::int32_t context = control ? ControlHelpContext(control, map_) : 0) {
-        PopupHelp(context, control->mapToGlobal(control->rect().center()), false);
+        PopupHelp(context, HelpSpot(control), false);
         return true;
     }
     ApplicationHelpCommand(HELP_TAB, 0);
@@ -369,7 +403,7 @@ bool TWhatsThis::mouseEvent(QObject* watched, QEvent* event) {
             return false;
         SetMode(false);
         swallowRelease_ = true;
-        PopupHelp(ControlHelpContext(control, map_), at, false);
+        PopupHelp(ControlHelpContext(control, map_, at), at, false);
         return true;
     }
 
@@ -390,7 +424,7 @@ bool TWhatsThis::mouseEvent(QObject* watched, QEvent* event) {
     }
 
     QWidget* control = controlAt(watched, at);
-    if (!control || control->isWindow() || ControlHelpContext(control, map_) == 0)
+    if (!control || control->isWindow() || ControlHelpContext(control, map_, at) == 0)
         return false;
     offerMenu(control, at);
     return true;

@@ -12,6 +12,8 @@
 //   on a control pops up its help.
 // - Right button released over a control that has a context: a menu with
 //   "What's this?" that pops up that context there.
+// A table's columns may each have a topic of their own: a click finds the
+// column under it (in the cells or the header), F1 the current cell's.
 
 #include <QMenu>
 #include <QObject>
@@ -20,6 +22,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 #include "ui/widgets/arrow_button.h"
 
@@ -38,11 +41,18 @@ inline constexpr char HelpContextProperty[] = "HelpContext";
 void SetHelpContext(QObject* controlOrAction, std::int32_t context);
 std::int32_t OwnHelpContext(const QObject* controlOrAction);
 
+// A tree view whose columns have topics names them in this property: a
+// list of keys by logical column, looked up as "<window>.<view>.<key>".
+inline constexpr char ColumnHelpKeysProperty[] = "ColumnHelpKeys";
+
 // The context of a control: from the control outward through its parents up
-// to and including its window, at each level the first non-zero of its own
-// context, the name table's entry, and for a label linked to an input that
-// input's own context or entry. 0 when every level gives 0.
-std::int32_t ControlHelpContext(const QWidget* control, const THelpContextMap* map);
+// to and including its window, at each level the first non-zero of the
+// column's entry (for a tree view with column keys: the column at
+// `screenPoint`, or without one the current cell's), its own context, the
+// name table's entry, and for a label linked to an input that input's own
+// context or entry. 0 when every level gives 0.
+std::int32_t ControlHelpContext(const QWidget* control, const THelpContextMap* map,
+                                std::optional<QPoint> screenPoint = std::nullopt);
 
 // The context of a menu item: its own, else the table's entry for the window
 // owning the menu and the item's name, else that of its parent item, and so on.
