@@ -1,5 +1,8 @@
 #include "engine/disc_texts.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "engine/number_text.h"
 
 namespace vantrel {
@@ -14,6 +17,56 @@ std::string DiscKbpsText(double kbps) {
 
 std::string DiscVbrText(const std::optional<TVbrRange>& vbr) {
     return vbr ? DiscKbpsText(vbr->Minimum) + "-" + DiscKbpsText(vbr->Maximum) : std::string();
+}
+
+std::string DiscRateText(const TTitlePlan& title, bool replanned) {
+    std::string text = DiscKbpsText(title.Kbps);
+    if (replanned && title.EarlierKbps != title.Kbps) {
+        text += " (before " + DiscKbpsText(title.EarlierKbps) + ")";
+    }
+    return text;
+}
+
+double TitlePlanBytes(const TTitlePlan& title) {
+    return static_cast<double>(static_cast<long double>(title.VideoBytes) + title.AudioBytes +
+                               title.SubtitleBytes);
+}
+
+double TitleSetPlanBytes(const TTitleSetPlan& set) {
+    long double bytes = static_cast<long double>(set.Bytes);
+    for (const TMenuPlan& m : set.Menus) {
+        bytes += m.Bytes;
+    }
+    return static_cast<double>(bytes);
+}
+
+std::string DiscAudioText(const TDiscAudio& audio) {
+    const double kbps = audio.Codec == TAudioCodec::Pcm
+                            ? static_cast<double>(AudioBitsPerSecond(audio) / 1000)
+                            : audio.Kbps;
+    return DiscCodecText(audio.Codec) + " " + DiscKbpsText(kbps) + " kbit/s";
+}
+
+std::optional<double> ReadClockText(std::string_view text) {
+    long double seconds = 0;
+    int parts = 0;
+    while (true) {
+        const std::size_t colon = text.find(':');
+        const std::string_view part = text.substr(0, colon);
+        double value = 0;
+        const auto [end, error] = std::from_chars(part.data(), part.data() + part.size(), value,
+                                                  std::chars_format::fixed);
+        if (part.empty() || error != std::errc() || end != part.data() + part.size() ||
+            !std::isfinite(value) || value < 0 || ++parts > 3) {
+            return std::nullopt;
+        }
+        seconds = seconds * 60 + value;
+        if (colon == std::string_view::npos) {
+            break;
+        }
+        text.remove_prefix(colon + 1);
+    }
+    return static_cast<double>(seconds);
 }
 
 std::string TitleBoundText(TTitleBound bound) {

@@ -3,7 +3,9 @@
 // show them: sizes, rates, what holds a rate, the verdict, and the names of
 // a title's frame rate, aspect and audio codec.
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "engine/disc_plan.h"
 
@@ -17,6 +19,24 @@ std::string DiscKbpsText(double kbps);
 
 // "2,392-6,984"; empty for a rate outside the VBR bands.
 std::string DiscVbrText(const std::optional<TVbrRange>& vbr);
+
+// The rate of a title, "3,992", and when the disc was planned again on
+// measured sizes and the title's earlier rate differs, "3,992 (before 4,104)".
+std::string DiscRateText(const TTitlePlan& title, bool replanned);
+
+// A title's bytes: its video, audio and subtitles together.
+double TitlePlanBytes(const TTitlePlan& title);
+
+// A title set's bytes as the table's line gives them: its files and its menus.
+double TitleSetPlanBytes(const TTitleSetPlan& set);
+
+// "AC-3 448 kbit/s", "LPCM 1,536 kbit/s" (LPCM's rate from its samples).
+std::string DiscAudioText(const TDiscAudio& audio);
+
+// A running time as typed: "H:MM:SS", "M:SS" or seconds, each part a
+// number of 0 or more ("1:30:00", "90:00", "5400", "12.5"); empty for any
+// other text.
+std::optional<double> ReadClockText(std::string_view text);
 
 // "capacity", "DVD video limit", "DVD multiplex rate", "fixed rate", "encoded size".
 std::string TitleBoundText(TTitleBound bound);

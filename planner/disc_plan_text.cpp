@@ -31,12 +31,8 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
         const TTitleSetPlan& set = plan.TitleSets[s];
         // The set's line holds the menus listed under it, so that its rows,
         // and the lines of the disc, add up to what they stand for.
-        double setBytes = static_cast<double>(set.Bytes);
-        for (const TMenuPlan& m : set.Menus) {
-            setBytes += m.Bytes;
-        }
-        rows.push_back(
-            {"Title set " + std::to_string(s + 1), "", "", "", "", "", DiscBytesText(setBytes)});
+        rows.push_back({"Title set " + std::to_string(s + 1), "", "", "", "", "",
+                        DiscBytesText(TitleSetPlanBytes(set))});
         for (std::size_t t = 0; t < set.Titles.size(); ++t) {
             const TDiscTitle& title = p.TitleSets[s].Titles[t];
             const TTitlePlan& tp = set.Titles[t];
@@ -46,8 +42,7 @@ std::string DiscPlanTable(const TDiscProject& p, const TDiscPlan& plan) {
             }
             rows.push_back({name, ClockText(std::llround(title.Seconds)), DiscKbpsText(tp.Kbps),
                             plan.Replanned ? DiscKbpsText(tp.EarlierKbps) : "", DiscVbrText(tp.Vbr),
-                            TitleBoundText(tp.Bound),
-                            DiscBytesText(tp.VideoBytes + tp.AudioBytes + tp.SubtitleBytes)});
+                            TitleBoundText(tp.Bound), DiscBytesText(TitlePlanBytes(tp))});
         }
         menuRows(p.TitleSets[s].Menus, set.Menus, "  ");
         rows.push_back({"  Structure", "", "", "", "", "",
