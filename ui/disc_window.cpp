@@ -1,0 +1,1044 @@
+#include "ui/disc_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeySequence>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QSaveFile>
+#include <QScreen>
+#include <QSpinBox>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeView>
+#include <QUndoStack>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "engine/catalogues.h"
+#include "engine/constants.h"
+#include "engine/disc_handoff.h"
+#include "engine/disc_usage.h"
+#include "engine/media_budget.h"
+#include "engine/shown_name.h"
+#include "planner/authored_disc.h"
+#include "planner/disc_from.h"
+#include "planner/disc_handoff_text.h"
+#include "planner/disc_measure.h"
+#include "planner/parse.h"
+#include "probe/probe_loader.h"
+#include "ui/disc_model.h"
+#include "ui/qt_string.h"
+#include "ui/widgets/disc_usage_bar.h"
+
+namespace vantrel::ui {
+
+namespace {
+
+constexpr double BytesPerMB = static_cast<double>(BytesPerMegabyte);
+const char* const ProjectFilter = "Disc projects (*.json);;All files (*)";
+const char* const ScriptFilter = "Shell scripts (*.sh);;All files (*)";
+
+// A file's name as messages show it: one line, control characters escaped.
+QString ShownFile(const QString& path) {
+    const std::string name = QFile::encodeName(QFileInfo(path).fileName()).toStdString();
+    return FromStd(ShownName(name));
+}
+
+// Colours of the usage bar's parts: the title sets in turn from one family,
+// menus, structure, slides and DVD-ROM files each their own; lighter on a
+// dark palette so each stands off the bar's base.
+QColor PartColour(TDiscUsageKind kind, int index, bool dark) {
+    static constexpr int TitleSetHues[] = {210, 150, 260, 180, 230, 120};
+    int hue = 0;
+    int saturation = 150;
+    switch (kind) {
+    case TDiscUsageKind::TitleSet:
+        hue = TitleSetHues[index % std::size(TitleSetHues)];
+        break;
+    case TDiscUsageKind::Menus:
+        hue = 30;
+        break;
+    case TDiscUsageKind::Structure:
+        saturation = 0;
+        break;
+    case TDiscUsageKind::Slides:
+        hue = 300;
+        break;
+    case TDiscUsageKind::DvdRom:
+        hue = 50;
+        break;
+    }
+    return QColor::fromHsv(hue, saturation, dark ? 235 : 190);
+}
+
+bool IsDark(const QPalette& palette) {
+    return palette.color(QPalette::Window).lightness() < 128;
+}
+
+// Local files and folders a drag carries.
+QStringList LocalPaths(const QMimeData* mime) {
+    QStringList paths;
+    if (mime == nullptr || !mime->hasUrls())
+        return paths;
+    for (const QUrl& url : mime->urls()) {
+        if (url.isLocalFile())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
+
+bool IsDiscImage(const QString& path) {
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("iso") || suffix == QLatin1String("img");
+}
+
+// Whether a file is what an encode for a DVD title is: an MPEG program
+// stream, or a bare stream of a codec a DVD carries.
+bool LooksLikeEncode(const probe::TMediaInfo& info) {
+    if (!info.Ok() || info.Streams.empty())
+        return false;
+    if (!info.Elementary && info.Container.find("mpeg") == std::string::npos &&
+        info.Container.find("vob") == std::string::npos)
+        return false;
+    for (const probe::TStreamInfo& s : info.Streams) {
+        if (s.Kind == probe::TStreamKind::Video && s.Codec != "mpeg2video" &&
+            s.Codec != "mpeg1video")
+            return false;
+    }
+    return true;
+}
+
+QSpinBox* CountBox(int most, const QString& name) {
+    auto* box = new QSpinBox;
+    box->setRange(0, most);
+    box->setKeyboardTracking(false);
+    box->setAccessibleName(name);
+    return box;
+}
+
+} // namespace
+
+DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
+    setObjectName(QStringLiteral("DiscWindow"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setAcceptDrops(true);
+    document_ = new DiscDocument(this);
+    model_ = new DiscModel(document_, this);
+
+    titles_ = new QTreeView;
+    titles_->setObjectName(QStringLiteral("DiscTitles"));
+    titles_->setAccessibleName(QStringLiteral("Titles"));
+    titles_->setModel(model_);
+    titles_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    titles_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    titles_->setEditTriggers(QAbstractItemView::EditKeyPressed);
+    titles_->setDragEnabled(true);
+    titles_->setAcceptDrops(true);
+    titles_->setDropIndicatorShown(true);
+    titles_->setDragDropMode(QAbstractItemView::DragDrop);
+    titles_->setDefaultDropAction(Qt::MoveAction);
+    titles_->setAlternatingRowColors(true);
+    titles_->setUniformRowHeights(true);
+    titles_->setAllColumnsShowFocus(true);
+    titles_->header()->setStretchLastSection(false);
+    titles_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    titles_->viewport()->installEventFilter(this);
+    connect(titles_, &QTreeView::activated, this, &DiscWindow::editTitle);
+
+    buildActions();
+    buildPanel();
+
+    // The table with what the disc uses under it, the disc's settings beside.
+    auto* left = new QWidget;
+    auto* leftColumn = new QVBoxLayout(left);
+    leftColumn->setContentsMargins(0, 0, 0, 0);
+    leftColumn->addWidget(titles_, 1);
+    leftColumn->addWidget(findChild<QWidget*>(QStringLiteral("DiscUsageBox")));
+    auto* split = new QSplitter(Qt::Horizontal);
+    split->setChildrenCollapsible(false);
+    split->addWidget(left);
+    split->addWidget(findChild<QWidget*>(QStringLiteral("DiscPanel")));
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 0);
+    setCentralWidget(split);
+    statusBar();
+
+    connect(document_, &DiscDocument::Changed, this, &DiscWindow::refresh);
+    connect(document_, &DiscDocument::FileChanged, this, &DiscWindow::refreshFileState);
+    connect(model_, &QAbstractItemModel::modelReset, titles_, &QTreeView::expandAll);
+    connect(model_, &QAbstractItemModel::rowsInserted, titles_, &QTreeView::expandAll);
+    refresh();
+    refreshFileState();
+    titles_->expandAll();
+
+    const int line = fontMetrics().height();
+    const QSize room = screen()->availableSize() * 9 / 10;
+    resize(std::min(line * 90, room.width()), std::min(line * 44, room.height()));
+    split->setSizes({width() * 7 / 10, width() * 3 / 10});
+}
+
+DiscWindow::~DiscWindow() {
+    // The table goes before the model and the model before the document it reads.
+    delete titles_;
+    delete model_;
+}
+
+DiscDocument& DiscWindow::Document() {
+    return *document_;
+}
+
+QTreeView* DiscWindow::Titles() {
+    return titles_;
+}
+
+QMessageBox* DiscWindow::Note() const {
+    return note_;
+}
+
+QString DiscWindow::CheckText() const {
+    return check_->text();
+}
+
+void DiscWindow::buildActions() {
+    const auto action = [this](const QString& text, QStyle::StandardPixmap icon,
+                               const QKeySequence& keys, auto slot) {
+        auto* a = new QAction(text, this);
+        if (icon != QStyle::SP_CustomBase)
+            a->setIcon(style()->standardIcon(icon));
+        a->setShortcut(keys);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QAction* newAct = action(QStringLiteral("&New"), QStyle::SP_FileIcon, QKeySequence::New,
+                             &DiscWindow::newProject);
+    QAction* open = action(QStringLiteral("&Open..."), QStyle::SP_DialogOpenButton,
+                           QKeySequence::Open, &DiscWindow::openProject);
+    save_ = action(QStringLiteral("&Save"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
+                   [this] { SaveProject(); });
+    QAction* saveAs = action(QStringLiteral("Save &As..."), QStyle::SP_CustomBase,
+                             QKeySequence::SaveAs, &DiscWindow::saveProjectAs);
+    QAction* addFiles =
+        action(QStringLiteral("&Add Media Files..."), QStyle::SP_FileDialogNewFolder,
+               QKeySequence(Qt::CTRL | Qt::Key_I), &DiscWindow::addFiles);
+    addFiles->setToolTip(QStringLiteral("Add a title for each media file (or drop them here)"));
+    QAction* addSet =
+        action(QStringLiteral("New &Title Set"), QStyle::SP_CustomBase,
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &DiscWindow::addTitleSet);
+    saveScript_ = action(QStringLiteral("Save Sc&ript..."), QStyle::SP_CustomBase, QKeySequence(),
+                         &DiscWindow::saveScript);
+    QAction* close = action(QStringLiteral("&Close"), QStyle::SP_CustomBase, QKeySequence::Close,
+                            &QWidget::close);
+
+    QUndoStack* stack = document_->UndoStack();
+    QAction* undo = stack->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    QAction* redo = stack->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setShortcut(QKeySequence::Redo);
+    redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    copyCommands_ =
+        action(QStringLiteral("&Copy Commands"), QStyle::SP_FileDialogDetailedView,
+               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &DiscWindow::copyCommands);
+    QAction* edit = action(QStringLiteral("&Edit Title..."), QStyle::SP_CustomBase, QKeySequence(),
+                           [this] { editTitle(titles_->currentIndex()); });
+    // Delete removes only while the table has the focus: in a field it deletes text.
+    remove_ = action(QStringLiteral("&Remove"), QStyle::SP_TrashIcon, QKeySequence::Delete,
+                     &DiscWindow::removeSelected);
+    remove_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    titles_->addAction(remove_);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addActions({newAct, open, save_, saveAs});
+    file->addSeparator();
+    file->addActions({addFiles, saveScript_});
+    file->addSeparator();
+    file->addAction(close);
+    QMenu* editMenu = menuBar()->addMenu(QStringLiteral("&Edit"));
+    editMenu->addActions({undo, redo});
+    editMenu->addSeparator();
+    editMenu->addAction(copyCommands_);
+    editMenu->addSeparator();
+    editMenu->addActions({addSet, edit, remove_});
+
+    QToolBar* bar = addToolBar(QStringLiteral("Disc"));
+    bar->setObjectName(QStringLiteral("DiscToolBar"));
+    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bar->addActions({newAct, open, save_});
+    bar->addSeparator();
+    bar->addActions({undo, redo});
+    bar->addSeparator();
+    bar->addAction(addFiles);
+    bar->addAction(copyCommands_);
+}
+
+void DiscWindow::buildPanel() {
+    auto* panel = new QWidget(this);
+    panel->setObjectName(QStringLiteral("DiscPanel"));
+    auto* column = new QVBoxLayout(panel);
+
+    auto* disc = new QGroupBox(QStringLiteral("Disc"));
+    auto* discForm = new QFormLayout(disc);
+    discForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    target_ = new QComboBox;
+    target_->setObjectName(QStringLiteral("DiscTarget"));
+    for (int i = 1; i < TargetCount; ++i)
+        target_->addItem(FromStd(TargetText(i)).simplified(), i);
+    // Wide enough for most entries; the open list shows each whole.
+    target_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    target_->setMinimumContentsLength(22);
+    capacity_ = new QDoubleSpinBox;
+    capacity_->setObjectName(QStringLiteral("DiscCapacity"));
+    capacity_->setRange(1, 1e9);
+    capacity_->setDecimals(0);
+    capacity_->setSuffix(QStringLiteral(" MB"));
+    capacity_->setKeyboardTracking(false);
+    safety_ = new QDoubleSpinBox;
+    safety_->setObjectName(QStringLiteral("DiscSafety"));
+    safety_->setRange(0, 15);
+    safety_->setDecimals(1);
+    safety_->setSingleStep(0.5);
+    safety_->setSuffix(QStringLiteral(" %"));
+    safety_->setKeyboardTracking(false);
+    discForm->addRow(QStringLiteral("&Target:"), target_);
+    discForm->addRow(QStringLiteral("Ca&pacity:"), capacity_);
+    discForm->addRow(QStringLiteral("Safety &margin:"), safety_);
+    column->addWidget(disc);
+
+    auto* menus = new QGroupBox(QStringLiteral("Disc menus"));
+    auto* menuForm = new QFormLayout(menus);
+    menuForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    stillMenus_ = CountBox(99, QStringLiteral("Still menus"));
+    stillMenus_->setObjectName(QStringLiteral("DiscStillMenus"));
+    motionMenus_ = CountBox(99, QStringLiteral("Motion menus"));
+    motionMenus_->setObjectName(QStringLiteral("DiscMotionMenus"));
+    motionSeconds_ = CountBox(3600, QStringLiteral("Motion menu length"));
+    motionSeconds_->setObjectName(QStringLiteral("DiscMotionSeconds"));
+    motionSeconds_->setRange(1, 3600);
+    motionSeconds_->setSuffix(QStringLiteral(" s"));
+    menuForm->addRow(QStringLiteral("&Still menus:"), stillMenus_);
+    menuForm->addRow(QStringLiteral("M&otion menus:"), motionMenus_);
+    menuForm->addRow(QStringLiteral("Motion menu &length:"), motionSeconds_);
+    column->addWidget(menus);
+
+    auto* extras = new QGroupBox(QStringLiteral("Slides and data"));
+    auto* extraForm = new QFormLayout(extras);
+    extraForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    slides_ = CountBox(99999, QStringLiteral("Slides"));
+    slides_->setObjectName(QStringLiteral("DiscSlides"));
+    slideSeconds_ = CountBox(255, QStringLiteral("Seconds a slide"));
+    slideSeconds_->setObjectName(QStringLiteral("DiscSlideSeconds"));
+    slideSeconds_->setSuffix(QStringLiteral(" s"));
+    dvdRom_ = new QDoubleSpinBox;
+    dvdRom_->setObjectName(QStringLiteral("DiscDvdRom"));
+    dvdRom_->setRange(0, 1e8);
+    dvdRom_->setDecimals(0);
+    dvdRom_->setSuffix(QStringLiteral(" MB"));
+    dvdRom_->setKeyboardTracking(false);
+    extraForm->addRow(QStringLiteral("Sli&des:"), slides_);
+    extraForm->addRow(QStringLiteral("Seconds a sl&ide:"), slideSeconds_);
+    extraForm->addRow(QStringLiteral("D&VD-ROM data:"), dvdRom_);
+    column->addWidget(extras);
+
+    auto* use = new QGroupBox(QStringLiteral("Usage"), this);
+    use->setObjectName(QStringLiteral("DiscUsageBox"));
+    auto* useColumn = new QVBoxLayout(use);
+    usage_ = new DiscUsageBar;
+    usage_->setObjectName(QStringLiteral("DiscUsage"));
+    usage_->setAccessibleName(QStringLiteral("Disc usage"));
+    legend_ = new QLabel;
+    legend_->setObjectName(QStringLiteral("DiscLegend"));
+    legend_->setWordWrap(true);
+    legend_->setTextFormat(Qt::RichText);
+    verdict_ = new QLabel;
+    verdict_->setObjectName(QStringLiteral("DiscVerdict"));
+    verdict_->setWordWrap(true);
+    verdict_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    QFont bold = verdict_->font();
+    bold.setBold(true);
+    verdict_->setFont(bold);
+    binding_ = new QLabel;
+    binding_->setObjectName(QStringLiteral("DiscBinding"));
+    binding_->setWordWrap(true);
+    check_ = new QLabel;
+    check_->setObjectName(QStringLiteral("DiscCheck"));
+    check_->setWordWrap(true);
+    check_->setVisible(false);
+    handoffNote_ = new QLabel;
+    handoffNote_->setObjectName(QStringLiteral("DiscHandoffNote"));
+    handoffNote_->setWordWrap(true);
+    useColumn->addWidget(usage_);
+    useColumn->addWidget(legend_);
+    useColumn->addWidget(verdict_);
+    useColumn->addWidget(binding_);
+    useColumn->addWidget(check_);
+    useColumn->addWidget(handoffNote_);
+    column->addStretch(1);
+
+    // Each control's change is one edit of the project.
+    const auto edit = [this](const QString& text, auto change) {
+        if (!refreshing_)
+            document_->Edit(text, change);
+    };
+    connect(target_, &QComboBox::activated, this, [this, edit](int row) {
+        const int index = target_->itemData(row).toInt();
+        edit(QStringLiteral("Target"), [this, index](TDiscProject& p) {
+            p.Target = index;
+            if (index == UserDefinedTarget && p.Capacity <= 0)
+                p.Capacity = capacity_->value() * BytesPerMB;
+        });
+    });
+    connect(capacity_, &QDoubleSpinBox::valueChanged, this, [edit](double mb) {
+        edit(QStringLiteral("Capacity"), [mb](TDiscProject& p) { p.Capacity = mb * BytesPerMB; });
+    });
+    connect(safety_, &QDoubleSpinBox::valueChanged, this, [edit](double percent) {
+        edit(QStringLiteral("Safety margin"),
+             [percent](TDiscProject& p) { p.SafetyFactor = percent; });
+    });
+    // The menu counts keep the menus of the other kind and those already there.
+    const auto setMenus = [edit](TMenuKind kind, int count, const char* text) {
+        edit(QString::fromLatin1(text), [kind, count](TDiscProject& p) {
+            const auto mine = [kind](const TDiscMenu& m) { return m.Kind == kind; };
+            int have = static_cast<int>(std::count_if(p.Menus.begin(), p.Menus.end(), mine));
+            const double seconds = [&] {
+                for (const TDiscMenu& m : p.Menus) {
+                    if (m.Kind == TMenuKind::Motion)
+                        return m.Seconds;
+                }
+                return 30.0;
+            }();
+            for (; have < count; ++have) {
+                TDiscMenu m;
+                m.Kind = kind;
+                if (kind == TMenuKind::Motion)
+                    m.Seconds = seconds;
+                p.Menus.push_back(m);
+            }
+            for (auto it = p.Menus.end(); have > count && it != p.Menus.begin();) {
+                --it;
+                if (mine(*it)) {
+                    it = p.Menus.erase(it);
+                    --have;
+                }
+            }
+        });
+    };
+    connect(stillMenus_, &QSpinBox::valueChanged, this,
+            [setMenus](int n) { setMenus(TMenuKind::Still, n, "Still menus"); });
+    connect(motionMenus_, &QSpinBox::valueChanged, this,
+            [setMenus](int n) { setMenus(TMenuKind::Motion, n, "Motion menus"); });
+    connect(motionSeconds_, &QSpinBox::valueChanged, this, [edit](int seconds) {
+        edit(QStringLiteral("Motion menu length"), [seconds](TDiscProject& p) {
+            for (TDiscMenu& m : p.Menus) {
+                if (m.Kind == TMenuKind::Motion)
+                    m.Seconds = seconds;
+            }
+        });
+    });
+    connect(slides_, &QSpinBox::valueChanged, this, [edit](int n) {
+        edit(QStringLiteral("Slides"), [n](TDiscProject& p) { p.Slides = n; });
+    });
+    connect(slideSeconds_, &QSpinBox::valueChanged, this, [edit](int n) {
+        edit(QStringLiteral("Seconds a slide"), [n](TDiscProject& p) { p.SlideDuration = n; });
+    });
+    connect(dvdRom_, &QDoubleSpinBox::valueChanged, this, [edit](double mb) {
+        edit(QStringLiteral("DVD-ROM data"),
+             [mb](TDiscProject& p) { p.DvdRomBytes = std::round(mb * BytesPerMB); });
+    });
+}
+
+void DiscWindow::refresh() {
+    refreshing_ = true;
+    const TDiscProject& p = document_->Project();
+    const TDiscPlan& plan = document_->Plan();
+
+    target_->setCurrentIndex(target_->findData(p.Target));
+    const bool own = p.Target == UserDefinedTarget;
+    capacity_->setEnabled(own);
+    capacity_->setValue(own ? std::round(p.Capacity / BytesPerMB) : DiscCapacity(p) / BytesPerMB);
+    safety_->setValue(p.SafetyFactor);
+    int still = 0;
+    int motion = 0;
+    for (const TDiscMenu& m : p.Menus) {
+        if (m.Kind == TMenuKind::Still) {
+            ++still;
+        } else {
+            if (motion++ == 0)
+                motionSeconds_->setValue(static_cast<int>(std::lround(m.Seconds)));
+        }
+    }
+    stillMenus_->setValue(still);
+    motionMenus_->setValue(motion);
+    motionSeconds_->setEnabled(motion > 0);
+    slides_->setValue(p.Slides);
+    slideSeconds_->setValue(p.SlideDuration);
+    dvdRom_->setValue(std::round(p.DvdRomBytes / BytesPerMB));
+    refreshing_ = false;
+
+    const bool dark = IsDark(palette());
+    QList<DiscUsageBar::Part> parts;
+    QStringList legend;
+    int sets = 0;
+    if (plan.Faults.empty()) {
+        for (const TDiscUsagePart& part : DiscUsageParts(plan)) {
+            const QColor colour =
+                PartColour(part.Kind, part.Kind == TDiscUsageKind::TitleSet ? sets++ : 0, dark);
+            parts.append({FromStd(part.Name), part.Bytes, colour});
+            legend << QStringLiteral("<span style=\"color:%1\">&#9632;</span>&nbsp;%2&nbsp;%3")
+                          .arg(colour.name(), FromStd(part.Name).toHtmlEscaped(),
+                               FromStd(DiscMegabytes(part.Bytes))
+                                   .replace(QLatin1Char(' '), QStringLiteral("&nbsp;")));
+        }
+    }
+    usage_->setUsage(parts, plan.Capacity, plan.Reserve);
+    usage_->setAccessibleDescription(FromStd(DiscUsageDescription(plan)));
+    usage_->setToolTip(FromStd(DiscUsageDescription(plan)));
+    legend_->setText(legend.join(QStringLiteral(" &nbsp; ")));
+
+    if (plan.Faults.empty()) {
+        QString verdict = FromStd(DiscUsageVerdict(plan));
+        verdict[0] = verdict[0].toUpper();
+        verdict_->setText(verdict + QLatin1Char('.'));
+        QString binding =
+            QStringLiteral("Estimated image %1 of %2, with a safety reserve of %3. %4.")
+                .arg(FromStd(DiscMegabytes(static_cast<double>(plan.DiscBytes))),
+                     FromStd(DiscMegabytes(plan.Capacity)), FromStd(DiscMegabytes(plan.Reserve)),
+                     FromStd(DiscBindingText(plan)));
+        for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
+            if (!plan.TitleSets[s].LayoutFault.empty())
+                binding += QStringLiteral("\nTitle set %1: %2")
+                               .arg(s + 1)
+                               .arg(FromStd(plan.TitleSets[s].LayoutFault));
+        }
+        binding_->setText(binding);
+    } else {
+        const TDiscFault& f = plan.Faults.front();
+        const bool empty = std::all_of(p.TitleSets.begin(), p.TitleSets.end(),
+                                       [](const TDiscTitleSet& s) { return s.Titles.empty(); });
+        verdict_->setText(empty ? QStringLiteral("No titles yet: drop media files here, or add "
+                                                 "them from the File menu.")
+                                : QStringLiteral("Not planned: %1%2")
+                                      .arg(f.Where.empty() ? QString() : FromStd(f.Where) + ": ",
+                                           FromStd(f.What)));
+        binding_->clear();
+    }
+
+    QString why;
+    const bool handoff = !HandoffScript(&why).isEmpty();
+    copyCommands_->setEnabled(handoff);
+    saveScript_->setEnabled(handoff);
+    const QString tip = handoff ? QStringLiteral("The encoder and authoring commands of this disc")
+                                : QStringLiteral("Not available: %1").arg(why);
+    copyCommands_->setToolTip(tip);
+    copyCommands_->setStatusTip(tip);
+    saveScript_->setStatusTip(tip);
+    handoffNote_->setText(handoff ? QString()
+                                  : QStringLiteral("Hand-off not available: %1").arg(why));
+    handoffNote_->setVisible(!handoff);
+    remove_->setEnabled(model_->rowCount() > 0);
+}
+
+void DiscWindow::refreshFileState() {
+    const QString path = document_->FilePath();
+    const QString name = path.isEmpty() ? QStringLiteral("Untitled") : ShownFile(path);
+    setWindowTitle(QStringLiteral("%1[*] - Vantrel Disc").arg(name));
+    setWindowFilePath(path);
+    setWindowModified(document_->IsModified());
+}
+
+void DiscWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && usage_ != nullptr)
+        refresh();
+}
+
+QString DiscWindow::HandoffScript(QString* why) const {
+    const TDiscPlan& plan = document_->Plan();
+    QString reason;
+    if (!plan.Faults.empty()) {
+        const TDiscFault& f = plan.Faults.front();
+        reason = QStringLiteral("the plan has a fault (%1%2)")
+                     .arg(f.Where.empty() ? QString() : FromStd(f.Where) + QStringLiteral(": "),
+                          FromStd(f.What));
+    } else {
+        try {
+            return FromStd(plan::DiscHandoffScript(DiscHandoff(document_->Project(), plan)));
+        } catch (const std::exception& e) {
+            reason = FromStd(e.what());
+        }
+    }
+    if (why != nullptr)
+        *why = reason;
+    return {};
+}
+
+void DiscWindow::copyCommands() {
+    QString why;
+    const QString script = HandoffScript(&why);
+    if (script.isEmpty()) {
+        showNote(QStringLiteral("Copy Commands"), QStringLiteral("Not available: %1").arg(why));
+        return;
+    }
+    QApplication::clipboard()->setText(script);
+    statusBar()->showMessage(QStringLiteral("The disc's commands are on the clipboard."), 5000);
+}
+
+void DiscWindow::saveScript() {
+    QString why;
+    const QString script = HandoffScript(&why);
+    if (script.isEmpty()) {
+        showNote(QStringLiteral("Save Script"), QStringLiteral("Not available: %1").arg(why));
+        return;
+    }
+    const QString base = document_->FilePath().isEmpty()
+                             ? QStringLiteral("disc.sh")
+                             : QFileInfo(document_->FilePath()).completeBaseName() + ".sh";
+    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Script"), base,
+                                                      QString::fromLatin1(ScriptFilter));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0 || !file.commit()) {
+        showNote(
+            QStringLiteral("Save Script"),
+            QStringLiteral("%1 cannot be written: %2").arg(ShownFile(path), file.errorString()));
+        return;
+    }
+    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(ShownFile(path)), 5000);
+}
+
+bool DiscWindow::OpenProject(const QString& path) {
+    QString error;
+    if (!document_->Open(path, &error)) {
+        showNote(QStringLiteral("Open"),
+                 error.isEmpty() ? QStringLiteral("%1 cannot be opened.").arg(ShownFile(path))
+                                 : error);
+        return false;
+    }
+    return true;
+}
+
+bool DiscWindow::SaveProject(const QString& path) {
+    const QString to = path.isEmpty() ? document_->FilePath() : path;
+    if (to.isEmpty())
+        return saveProjectAs();
+    QString error;
+    if (!document_->Save(to, &error)) {
+        showNote(QStringLiteral("Save"),
+                 error.isEmpty() ? QStringLiteral("%1 cannot be written.").arg(ShownFile(to))
+                                 : error);
+        return false;
+    }
+    statusBar()->showMessage(QStringLiteral("Saved %1").arg(ShownFile(to)), 5000);
+    return true;
+}
+
+bool DiscWindow::saveProjectAs() {
+    QString path = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Save Disc Project"),
+        document_->FilePath().isEmpty() ? QStringLiteral("disc.json") : document_->FilePath(),
+        QString::fromLatin1(ProjectFilter));
+    if (path.isEmpty())
+        return false;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".json");
+    return SaveProject(path);
+}
+
+bool DiscWindow::maybeSave() {
+    if (!document_->IsModified())
+        return true;
+    QMessageBox ask(QMessageBox::Question, QStringLiteral("Unsaved Changes"),
+                    QStringLiteral("%1 has changes that are not saved. Save them?")
+                        .arg(document_->FilePath().isEmpty() ? QStringLiteral("The disc project")
+                                                             : ShownFile(document_->FilePath())),
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    ask.setObjectName(QStringLiteral("DiscUnsavedQuestion"));
+    ask.setDefaultButton(QMessageBox::Save);
+    switch (ask.exec()) {
+    case QMessageBox::Save:
+        return SaveProject();
+    case QMessageBox::Discard:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DiscWindow::closeEvent(QCloseEvent* event) {
+    if (maybeSave())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void DiscWindow::newProject() {
+    if (maybeSave())
+        document_->New();
+}
+
+void DiscWindow::openProject() {
+    if (!maybeSave())
+        return;
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Open Disc Project"), QString(), QString::fromLatin1(ProjectFilter));
+    if (!path.isEmpty())
+        OpenProject(path);
+}
+
+void DiscWindow::addFiles() {
+    const QStringList paths = QFileDialog::getOpenFileNames(
+        this, QStringLiteral("Add Media Files"), QString(),
+        QStringLiteral("Video files (*.mkv *.mp4 *.m4v *.mov *.avi *.mpg *.mpeg *.vob *.ts *.m2ts "
+                       "*.webm *.wmv *.flv *.m2v);;All files (*)"));
+    if (!paths.isEmpty())
+        AddMediaFiles(paths);
+}
+
+void DiscWindow::addTitleSet() {
+    document_->Edit(QStringLiteral("New title set"),
+                    [](TDiscProject& p) { p.TitleSets.emplace_back(); });
+}
+
+int DiscWindow::targetSet() const {
+    const DiscModel::Place place = model_->PlaceOf(titles_->currentIndex());
+    const int sets = static_cast<int>(document_->Project().TitleSets.size());
+    return place.Set >= 0 && place.Set < sets ? place.Set : sets - 1;
+}
+
+void DiscWindow::removeSelected() {
+    // Rows go from the last up, so the rows still to go keep their places.
+    QModelIndexList rows = titles_->selectionModel()->selectedRows();
+    if (rows.isEmpty() && titles_->currentIndex().isValid())
+        rows << titles_->currentIndex().siblingAtColumn(0);
+    if (rows.isEmpty())
+        return;
+    std::vector<DiscModel::Place> places;
+    for (const QModelIndex& row : rows)
+        places.push_back(model_->PlaceOf(row));
+    document_->Edit(rows.size() == 1 ? QStringLiteral("Remove")
+                                     : QStringLiteral("Remove %1 rows").arg(rows.size()),
+                    [places](TDiscProject& p) {
+                        std::vector<DiscModel::Place> order = places;
+                        std::sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+                            return a.Set != b.Set ? a.Set > b.Set : a.Title > b.Title;
+                        });
+                        for (const DiscModel::Place& at : order) {
+                            if (at.Set < 0 || at.Set >= static_cast<int>(p.TitleSets.size()))
+                                continue;
+                            auto& titles = p.TitleSets[at.Set].Titles;
+                            if (at.Title < 0)
+                                p.TitleSets.erase(p.TitleSets.begin() + at.Set);
+                            else if (at.Title < static_cast<int>(titles.size()))
+                                titles.erase(titles.begin() + at.Title);
+                        }
+                        if (p.TitleSets.empty())
+                            p.TitleSets.emplace_back();
+                    });
+}
+
+void DiscWindow::editTitle(const QModelIndex& index) {
+    const DiscModel::Place place = model_->PlaceOf(index);
+    if (place.Set < 0 || place.Title < 0)
+        return;
+    // The cell in place; a title's tracks, subtitles and chapters need more
+    // room than a cell, which the title's own editor gives them.
+    const QModelIndex cell =
+        index.flags() & Qt::ItemIsEditable ? index : index.siblingAtColumn(DiscModel::Name);
+    titles_->setCurrentIndex(cell);
+    titles_->edit(cell);
+}
+
+void DiscWindow::AddMediaFiles(const QStringList& paths) {
+    addMedia(paths, targetSet());
+}
+
+void DiscWindow::addMedia(const QStringList& paths, int set) {
+    if (paths.isEmpty())
+        return;
+    QStringList problems;
+    QStringList notes;
+    std::vector<TDiscTitle> titles;
+    const probe::TLoadedProbe module = probe::LoadProbeModule();
+    if (module.Probe == nullptr) {
+        showNote(QStringLiteral("Add Media Files"),
+                 QStringLiteral("Reading media files is not available here (%1).")
+                     .arg(QString::fromLocal8Bit(module.Error)));
+        return;
+    }
+    // Shown only when reading takes a while, as it does with many files.
+    QProgressDialog progress(QStringLiteral("Reading media files..."), QStringLiteral("Cancel"), 0,
+                             static_cast<int>(paths.size()), this);
+    progress.setObjectName(QStringLiteral("DiscReadProgress"));
+    progress.setWindowTitle(QStringLiteral("Add Media Files"));
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(paths.size() > 3 ? 0 : 1000);
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString& path = paths[i];
+        progress.setValue(i);
+        progress.setLabelText(QStringLiteral("Reading %1").arg(ShownFile(path)));
+        if (progress.wasCanceled()) {
+            statusBar()->showMessage(QStringLiteral("Cancelled: no titles were added."), 5000);
+            return;
+        }
+        const QFileInfo file(path);
+        if (!file.isFile()) {
+            problems << QStringLiteral("%1: %2").arg(
+                ShownFile(path), file.isDir() ? QStringLiteral("a folder, not a file")
+                                              : QStringLiteral("no such file"));
+            continue;
+        }
+        probe::TMediaInfo info;
+        module.Probe(QFile::encodeName(path).constData(), &info);
+        const QString name = ShownFile(path);
+        if (!info.Ok()) {
+            problems << QStringLiteral("%1: %2").arg(name, FromStd(info.Error));
+            continue;
+        }
+        if (!info.Duration) {
+            problems << QStringLiteral("%1: its running time is not known").arg(name);
+            continue;
+        }
+        if (const auto wrong = ImpossibleRunningTime(info.DurationMicros, info.Size)) {
+            problems << QStringLiteral("%1: %2").arg(name, FromStd(*wrong));
+            continue;
+        }
+        // Subtitles are counted from the packets, which means reading the
+        // whole file: only where there are subtitles to count.
+        if (info.Has(probe::TStreamKind::Subtitle) && module.Measure != nullptr) {
+            probe::TMediaInfo measured;
+            module.Measure(QFile::encodeName(path).constData(), &measured);
+            if (measured.Ok() && measured.Duration)
+                info = std::move(measured);
+        }
+        try {
+            plan::TNotices notices;
+            titles.push_back(plan::DiscTitleOf(info, notices, {}));
+            for (const std::string& n : notices)
+                notes << FromStd(n);
+        } catch (const plan::TUsageError& e) {
+            problems << FromStd(e.what());
+        }
+    }
+    progress.setValue(static_cast<int>(paths.size()));
+
+    if (!titles.empty()) {
+        document_->Edit(titles.size() == 1 ? QStringLiteral("Add a title")
+                                           : QStringLiteral("Add %1 titles").arg(titles.size()),
+                        [set, &titles](TDiscProject& p) {
+                            if (p.TitleSets.empty())
+                                p.TitleSets.emplace_back();
+                            const std::size_t into = std::min<std::size_t>(
+                                set < 0 ? p.TitleSets.size() - 1 : static_cast<std::size_t>(set),
+                                p.TitleSets.size() - 1);
+                            auto& list = p.TitleSets[into].Titles;
+                            list.insert(list.end(), titles.begin(), titles.end());
+                        });
+    }
+    if (!problems.isEmpty() || !notes.isEmpty()) {
+        QString text;
+        if (!problems.isEmpty()) {
+            text = (titles.empty() ? QStringLiteral("No title was added.\n\n")
+                                   : QStringLiteral("%1 of %2 files were added as titles; these "
+                                                    "were not:\n\n")
+                                         .arg(titles.size())
+                                         .arg(paths.size())) +
+                   problems.join(QLatin1Char('\n'));
+        }
+        if (!notes.isEmpty())
+            text += (text.isEmpty() ? QString() : QStringLiteral("\n\n")) + notes.join('\n');
+        showNote(QStringLiteral("Add Media Files"), text, !problems.isEmpty());
+    } else if (note_) {
+        note_->close();
+    }
+}
+
+void DiscWindow::checkAuthored(const QString& path) {
+    std::optional<plan::TAuthoredDisc> disc;
+    try {
+        disc = plan::ReadAuthoredDisc({}, QFile::encodeName(path).toStdString());
+    } catch (const plan::TUsageError& e) {
+        // The reader names an option first, which a drop has none of.
+        QString why = FromStd(e.what());
+        if (why.startsWith(QStringLiteral(": ")))
+            why.remove(0, 2);
+        showNote(QStringLiteral("Check Authored Disc"), why);
+        return;
+    }
+    if (!disc) {
+        showNote(
+            QStringLiteral("Check Authored Disc"),
+            QStringLiteral("%1: neither a VIDEO_TS folder nor a disc image").arg(ShownFile(path)));
+        return;
+    }
+    QString text = QStringLiteral("%1 %2").arg(
+        ShownFile(path),
+        FromStd(AuthoredDiscText(document_->Plan(), static_cast<double>(disc->Bytes))));
+    text[0] = text[0].toUpper();
+    check_->setText(text + QLatin1Char('.'));
+    check_->setVisible(true);
+    statusBar()->showMessage(check_->text(), 10000);
+}
+
+void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
+    const DiscModel::Place place = model_->PlaceOf(on);
+    const TDiscProject& project = document_->Project();
+    const auto exists = [&project](int set, int title) {
+        return set >= 0 && set < static_cast<int>(project.TitleSets.size()) && title >= 0 &&
+               title < static_cast<int>(project.TitleSets[set].Titles.size());
+    };
+    // A title's encoded files: named as the hand-off names them, or dropped
+    // on its row; the rest are media files that make titles.
+    std::map<std::pair<int, int>, QStringList> encodes;
+    QStringList media;
+    const probe::TLoadedProbe module = probe::LoadProbeModule();
+    for (const QString& path : paths) {
+        const QFileInfo file(path);
+        if (file.isDir() || (file.isFile() && IsDiscImage(path))) {
+            checkAuthored(path);
+            continue;
+        }
+        const auto named =
+            plan::TitleOfEncodeName(QFile::encodeName(file.fileName()).toStdString());
+        if (named && exists(named->first, named->second)) {
+            encodes[*named] << path;
+            continue;
+        }
+        if (file.isFile() && exists(place.Set, place.Title) && module.Probe != nullptr) {
+            probe::TMediaInfo info;
+            module.Probe(QFile::encodeName(path).constData(), &info);
+            if (LooksLikeEncode(info)) {
+                encodes[{place.Set, place.Title}] << path;
+                continue;
+            }
+        }
+        media << path;
+    }
+    if (!encodes.empty())
+        measureEncodes(encodes);
+    // On a row, into that row's title set.
+    addMedia(media, place.Set >= 0 ? place.Set : targetSet());
+}
+
+void DiscWindow::measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes) {
+    TDiscProject measured = document_->Project();
+    QStringList problems;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    int done = 0;
+    for (const auto& [place, files] : encodes) {
+        std::vector<std::string> names;
+        for (const QString& f : files)
+            names.push_back(QFile::encodeName(f).toStdString());
+        try {
+            plan::ApplyTitleMeasure(measured, place.first, place.second,
+                                    plan::MeasureTitleEncode(names));
+            ++done;
+        } catch (const plan::TUsageError& e) {
+            problems << QStringLiteral("Title %1 of title set %2: %3")
+                            .arg(place.second + 1)
+                            .arg(place.first + 1)
+                            .arg(FromStd(e.what()));
+        }
+    }
+    QApplication::restoreOverrideCursor();
+    if (done > 0) {
+        document_->Edit(done == 1 ? QStringLiteral("Measure an encode")
+                                  : QStringLiteral("Measure %1 encodes").arg(done),
+                        [&measured](TDiscProject& p) { p = measured; });
+    }
+    if (!problems.isEmpty())
+        showNote(QStringLiteral("Encoded Files"),
+                 QStringLiteral("Not measured, so planned as before:\n\n") +
+                     problems.join(QLatin1Char('\n')));
+}
+
+void DiscWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (LocalPaths(event->mimeData()).isEmpty())
+        return QMainWindow::dragEnterEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DiscWindow::dragMoveEvent(QDragMoveEvent* event) {
+    if (LocalPaths(event->mimeData()).isEmpty())
+        return QMainWindow::dragMoveEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void DiscWindow::dropEvent(QDropEvent* event) {
+    const QStringList paths = LocalPaths(event->mimeData());
+    if (paths.isEmpty())
+        return QMainWindow::dropEvent(event);
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    DropPaths(paths);
+}
+
+bool DiscWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Files dropped on the table: on a row, for that row; rows dragged
+    // within the table are the model's.
+    if (watched == titles_->viewport()) {
+        switch (event->type()) {
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            auto* drag = static_cast<QDragMoveEvent*>(event);
+            if (LocalPaths(drag->mimeData()).isEmpty())
+                break;
+            drag->setDropAction(Qt::CopyAction);
+            drag->accept();
+            return true;
+        }
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            const QStringList paths = LocalPaths(drop->mimeData());
+            if (paths.isEmpty())
+                break;
+            drop->setDropAction(Qt::CopyAction);
+            drop->accept();
+            DropPaths(paths, titles_->indexAt(drop->position().toPoint()));
+            return true;
+        }
+        default:
+            break;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void DiscWindow::showNote(const QString& title, const QString& text, bool warning) {
+    if (note_)
+        note_->close();
+    auto* box = new QMessageBox(warning ? QMessageBox::Warning : QMessageBox::Information, title,
+                                text, QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("DiscNote"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    note_ = box;
+    box->open();
+}
+
+} // namespace vantrel::ui
