@@ -16,10 +16,15 @@ namespace vantrel {
 
 namespace {
 
-// What a menu adds to its domain's IFO file and the BUP copy: its program
-// chain, cell and unit tables. Discs authored with one to three menus grew
-// their IFO and BUP files by 12 to 53 KB.
-constexpr std::int64_t MenuIfoBytes = 13 * DvdSectorBytes;
+// A still menu's encode holds its rate on a plain or photographic picture;
+// on one of fine noise the encoder's coarsest step still spends more, as
+// ffmpeg warns ("rc buffer underflow"). At 6000 kbit/s, over 1, 2, 5 and
+// 10 s: random noise came out 98, 106, 140 and 249 KB above its rate,
+// testsrc2 with noise 30 67, 120, 124 and 0, with noise 60 57, 67, 157 and
+// 181; at 3000 and 9000 kbit/s at most 52 and 69 KB over 5 s. A still menu
+// is planned with room for that much.
+constexpr Ext StillDetailBytes = 90000;
+constexpr Ext StillDetailBytesPerSecond = 16000;
 
 constexpr std::size_t CodecCount = 5;
 
@@ -54,12 +59,16 @@ struct TSetWork {
     Ext MainAudioBytes = 0;
     std::int64_t OtherAudioVobBytes = 0; // tracks of the other codecs, in their own sectors
     std::int64_t OtherAudioBytes = 0;    // those tracks' bare streams
+    TTvSystem System = TTvSystem::Pal;
+    std::int64_t MenuIfoBytes = 0; // its menus' tables in its IFO and BUP files
+    bool Menus = false;            // a VTS_nn_0.VOB of its menus
 };
 
 // The title sets' VOB, IFO and BUP files once the video rates are known.
 struct TSetBytes {
     std::int64_t Bytes = 0;
     std::int64_t StreamBytes = 0;
+    std::int64_t VobFiles = 1; // of its titles
 };
 
 TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std::size_t first,
@@ -74,12 +83,14 @@ TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std:
     streams.AudioBytes = static_cast<double>(set.MainAudioBytes);
     streams.AudioCodec = set.MainCodec;
     streams.SubtitleBytes = static_cast<double>(set.SubtitleBytes);
+    streams.System = set.System;
     const TDvdStructure d = EstimateDvdStructure(streams);
     // The estimate counts the VMG's IFO files and the file system with each
     // call; the disc has them once.
     TSetBytes b;
-    b.Bytes = d.VobBytes + d.IfoBytes - vmgIfoBytes + set.OtherAudioVobBytes;
+    b.Bytes = d.VobBytes + d.IfoBytes - vmgIfoBytes + set.OtherAudioVobBytes + set.MenuIfoBytes;
     b.StreamBytes = d.StreamBytes + set.OtherAudioBytes;
+    b.VobFiles = TitleVobFiles(d.VobBytes + set.OtherAudioVobBytes);
     return b;
 }
 
@@ -125,21 +136,54 @@ std::string LayoutFault(const TDiscTitleSet& set) {
     return {};
 }
 
-TMenuPlan PlanMenu(const TDiscMenu& m, const TCalcSettings& settings) {
+// A menu's VOB file: the user's own, or its encode over its running time
+// with a subpicture for its buttons. Its tables in the IFO files are its
+// domain's (MenuTableSectors).
+TMenuPlan PlanMenu(const TDiscMenu& m, const TCalcSettings& settings, TTvSystem system) {
     TMenuPlan plan;
     if (m.EncodedBytes) {
         plan.Encoded = true;
-        plan.Bytes = static_cast<double>(WholeSectors(*m.EncodedBytes) + MenuIfoBytes);
+        plan.Bytes = static_cast<double>(WholeSectors(*m.EncodedBytes));
         return plan;
     }
     const Ext seconds = m.Seconds;
+    Ext video = static_cast<Ext>(m.VideoKbps) * 1000 / 8 * seconds;
+    if (m.Kind == TMenuKind::Still) {
+        video += StillDetailBytes + StillDetailBytesPerSecond * seconds;
+    }
     TDvdStreams streams;
     streams.Seconds = m.Seconds;
-    streams.VideoBytes = static_cast<double>(static_cast<Ext>(m.VideoKbps) * 1000 / 8 * seconds);
+    streams.VideoBytes = static_cast<double>(video);
     streams.AudioBytes = static_cast<double>(static_cast<Ext>(m.AudioKbps) * 1000 / 8 * seconds);
     streams.SubtitleBytes = m.Buttons ? settings.SubtitleAllowance : 0;
-    plan.Bytes = static_cast<double>(EstimateDvdStructure(streams).VobBytes + MenuIfoBytes);
+    streams.System = system;
+    plan.Bytes = static_cast<double>(EstimateDvdStructure(streams).VobBytes);
     return plan;
+}
+
+// The tables of a domain's menus in its IFO file and its BUP copy.
+std::int64_t MenuIfoBytes(const std::vector<TDiscMenu>& menus, bool disc, TTvSystem system) {
+    std::int64_t units = 0;
+    for (const TDiscMenu& m : menus) {
+        units += VideoObjectUnits(m.Seconds, system);
+    }
+    return 2 * MenuTableSectors(disc, static_cast<std::int64_t>(menus.size()), units) *
+           DvdSectorBytes;
+}
+
+// The folders the DVD-ROM files' names lead through ("extras/a/b.pdf": 2).
+std::int64_t DvdRomFolders(const std::vector<TDvdRomFile>& files) {
+    std::vector<std::string> folders;
+    for (const TDvdRomFile& f : files) {
+        for (std::size_t at = f.Name.find('/'); at != std::string::npos;
+             at = f.Name.find('/', at + 1)) {
+            if (at > 0) {
+                folders.push_back(f.Name.substr(0, at));
+            }
+        }
+    }
+    std::sort(folders.begin(), folders.end());
+    return std::unique(folders.begin(), folders.end()) - folders.begin();
 }
 
 TDiscProject WithoutMeasurements(TDiscProject p) {
@@ -198,14 +242,24 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
     plan.Reserve = static_cast<double>(static_cast<Ext>(plan.Capacity) * p.SafetyFactor / 100);
     const Ext room = static_cast<Ext>(plan.Capacity) - plan.Reserve;
 
-    const TDvdStructure bare = EstimateDvdStructure(TDvdStreams{});
-    plan.VmgBytes = bare.IfoBytes;
-    plan.FileSystemBytes = bare.FileSystemBytes;
+    // What each call of the estimate counts for VIDEO_TS.IFO and BUP.
+    const std::int64_t estimateVmgBytes = EstimateDvdStructure(TDvdStreams{}).IfoBytes;
+    // The disc's TV system, its first title's; its own menus take it.
+    const TTvSystem system = TvSystemOf(p.TitleSets.front().Titles.front().Frames);
+    std::int64_t titleCount = 0;
+    for (const TDiscTitleSet& in : p.TitleSets) {
+        titleCount += static_cast<std::int64_t>(in.Titles.size());
+    }
+    TAuthoredFiles files;
+    files.VmgIfoSectors = VmgIfoSectors(titleCount, static_cast<std::int64_t>(p.TitleSets.size()),
+                                        MenuIfoBytes(p.Menus, true, system) / (2 * DvdSectorBytes));
+    files.VideoTsVob = !p.Menus.empty();
+    plan.VmgBytes = 2 * files.VmgIfoSectors * DvdSectorBytes;
 
     // Menus, slides and DVD-ROM files: sizes of their own.
-    std::int64_t fixed = plan.VmgBytes + plan.FileSystemBytes;
+    std::int64_t fixed = plan.VmgBytes;
     for (const TDiscMenu& m : p.Menus) {
-        plan.Menus.push_back(PlanMenu(m, set));
+        plan.Menus.push_back(PlanMenu(m, set, system));
         plan.MenuBytes += Trunc64(plan.Menus.back().Bytes);
     }
     TProjectInputs slides;
@@ -218,6 +272,9 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
         plan.DvdRomBytes += WholeSectors(f.Bytes);
     }
     plan.DvdRomBytes += WholeSectors(p.DvdRomBytes);
+    files.OtherFiles =
+        static_cast<std::int64_t>(p.DvdRomFiles.size()) + (p.DvdRomBytes > 0 ? 1 : 0);
+    files.OtherFolders = DvdRomFolders(p.DvdRomFiles);
 
     // Each title's figures besides its video rate, and the ceiling the
     // DVD's limits leave that rate.
@@ -226,12 +283,15 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
     for (std::size_t s = 0; s < p.TitleSets.size(); ++s) {
         const TDiscTitleSet& in = p.TitleSets[s];
         TTitleSetPlan out;
+        TSetWork work;
+        work.System = TvSystemOf(in.Titles.front().Frames);
         for (const TDiscMenu& m : in.Menus) {
-            out.Menus.push_back(PlanMenu(m, set));
+            out.Menus.push_back(PlanMenu(m, set, work.System));
             plan.MenuBytes += Trunc64(out.Menus.back().Bytes);
         }
+        work.MenuIfoBytes = MenuIfoBytes(in.Menus, false, work.System);
+        work.Menus = !in.Menus.empty();
         out.LayoutFault = LayoutFault(in);
-        TSetWork work;
         std::array<Ext, CodecCount> codecBytes{};
         for (std::size_t t = 0; t < in.Titles.size(); ++t) {
             const TDiscTitle& title = in.Titles[t];
@@ -340,6 +400,15 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             }
         }
     };
+    // The file system, as the files the title sets come to.
+    const auto fileSystemOf = [&](const std::vector<TSetBytes>& parts) {
+        TAuthoredFiles f = files;
+        f.VideoTsFiles = 2 + (f.VideoTsVob ? 1 : 0);
+        for (std::size_t s = 0; s < sets.size(); ++s) {
+            f.VideoTsFiles += 2 + (sets[s].Menus ? 1 : 0) + parts[s].VobFiles;
+        }
+        return AuthoredFileSystemSectors(f) * DvdSectorBytes;
+    };
     // The exact size at a level; the title sets' parts of the last one kept.
     std::vector<TSetBytes> setBytes(sets.size());
     Ext evaluated = -1;
@@ -348,12 +417,12 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
         std::int64_t total = fixed;
         std::size_t first = 0;
         for (std::size_t s = 0; s < sets.size(); ++s) {
-            setBytes[s] = SetBytesAt(sets[s], rates, first, plan.VmgBytes);
+            setBytes[s] = SetBytesAt(sets[s], rates, first, estimateVmgBytes);
             total += setBytes[s].Bytes;
             first += sets[s].Titles.size();
         }
         evaluated = level;
-        return total;
+        return total + fileSystemOf(setBytes);
     };
 
     // The highest level that fits: the total never falls as the level rises.
@@ -380,12 +449,14 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 baseVideo[s] +=
                     static_cast<Ext>(rates[first + i]) * sets[s].Titles[i].VideoBytesPerKbps;
             }
-            baseBytes[s] = SetBytesAt(sets[s], rates, first, plan.VmgBytes).Bytes;
+            baseBytes[s] = SetBytesAt(sets[s], rates, first, estimateVmgBytes).Bytes;
         }
+        // The file system as at the lowest level: a VOB file more is a sector.
+        const std::int64_t baseFileSystem = fileSystemOf(std::vector<TSetBytes>(sets.size()));
         // A sector of video carries 2048 bytes less its pack and PES headers.
         constexpr Ext perVideoByte = 2048.0L / (2048 - 23);
         const auto modelAt = [&](Ext at) {
-            Ext total = static_cast<Ext>(fixed);
+            Ext total = static_cast<Ext>(fixed + baseFileSystem);
             for (std::size_t s = 0; s < sets.size(); ++s) {
                 Ext video = 0;
                 for (const TTitleWork& t : sets[s].Titles) {
@@ -484,7 +555,8 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
         out.Bytes = b.Bytes;
         out.StructureBytes = b.Bytes - b.StreamBytes;
     }
-    plan.DiscBytes = fixed;
+    plan.FileSystemBytes = fileSystemOf(setBytes);
+    plan.DiscBytes = fixed + plan.FileSystemBytes;
     for (const TTitleSetPlan& out : plan.TitleSets) {
         plan.DiscBytes += out.Bytes;
     }

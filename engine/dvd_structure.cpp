@@ -15,8 +15,12 @@ namespace {
 
 // A group of pictures of -target pal-dvd (15 frames at 25/s) or ntsc-dvd
 // (18 at 29.97/s); dvdauthor starts a unit at each.
-constexpr double UnitSeconds = 0.6;
-constexpr double FramesPerSecond = 25;
+Ext FramesPerSecond(TTvSystem system) {
+    return system == TTvSystem::Pal ? 25 : 30000.0L / 1001;
+}
+Ext UnitSeconds(TTvSystem system) {
+    return (system == TTvSystem::Pal ? 15 : 18) / FramesPerSecond(system);
+}
 // Pack header, and a PES header without time stamps.
 constexpr std::int64_t PackHeaderBytes = 14;
 constexpr std::int64_t PesHeaderBytes = 9;
@@ -30,9 +34,8 @@ constexpr std::int64_t UnitPaddingBytes = 1200;
 // samples, subpictures 1).
 constexpr std::int64_t StampBytes = 5;
 
-// The IFO files: the VMG's without menus, and per title set the fixed
-// tables before its unit address map and time map.
-constexpr std::int64_t VmgIfoSectors = 3;
+// The IFO files: per title set the fixed tables before its unit address
+// map and time map.
 constexpr std::int64_t VtsIfoFixedSectors = 4;
 constexpr std::int64_t MaxTimeMapEntries = 2048;
 
@@ -76,8 +79,7 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
 
     // A unit per group of pictures, each title set starting its own.
     const Ext setSeconds = seconds / titleSets;
-    const std::int64_t unitsPerSet =
-        seconds > 0 ? Trunc64(std::ceil(setSeconds / UnitSeconds - 1e-9L)) : 0;
+    const std::int64_t unitsPerSet = VideoObjectUnits(static_cast<double>(setSeconds), in.System);
     d.VideoObjectUnits = unitsPerSet * titleSets;
 
     const std::int64_t videoHeader = PackHeaderBytes + PesHeaderBytes;
@@ -92,7 +94,8 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     d.NavigationBytes = d.VideoObjectUnits * DvdSectorBytes;
     d.HeaderBytes =
         videoSectors * videoHeader +
-        (video > 0 ? Trunc64(std::ceil(seconds * FramesPerSecond)) * FrameStampBytes : 0) +
+        (video > 0 ? Trunc64(std::ceil(seconds * FramesPerSecond(in.System))) * FrameStampBytes
+                   : 0) +
         audioSectors * (DvdSectorBytes - audioPayload) + subSectors * (DvdSectorBytes - subPayload);
     const std::int64_t raw =
         d.StreamBytes + d.NavigationBytes + d.HeaderBytes + d.VideoObjectUnits * UnitPaddingBytes;
@@ -101,7 +104,7 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
 
     // Each IFO has its BUP copy. The time map holds at most 2048 entries, so
     // its time unit grows with the running time.
-    std::int64_t ifoSectors = VmgIfoSectors;
+    std::int64_t ifoSectors = VmgIfoSectors(1, 1, 0);
     if (seconds > 0) {
         const std::int64_t unit =
             std::max<std::int64_t>(1, Trunc64(std::ceil(setSeconds / MaxTimeMapEntries)));
@@ -113,6 +116,27 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     d.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
     d.DiscBytes = d.VobBytes + d.IfoBytes + d.FileSystemBytes;
     return d;
+}
+
+std::int64_t VideoObjectUnits(double seconds, TTvSystem system) {
+    return seconds > 0 ? Trunc64(std::ceil(seconds / UnitSeconds(system) - 1e-9L)) : 0;
+}
+
+std::int64_t TitleVobFiles(std::int64_t vobBytes) {
+    return std::max<std::int64_t>(1, (vobBytes + DvdMaxVobBytes - 1) / DvdMaxVobBytes);
+}
+
+std::int64_t VmgIfoSectors(std::int64_t titles, std::int64_t titleSets,
+                           std::int64_t menuTableSectors) {
+    return 1 + Sectors(8 + 12 * titles) + Sectors(8 + 780 * titleSets) + menuTableSectors;
+}
+
+std::int64_t MenuTableSectors(bool disc, std::int64_t menus, std::int64_t units) {
+    if (menus <= 0) {
+        return 0;
+    }
+    return Sectors((disc ? 24 : 284) + 290 * menus) + Sectors(8 + 12 * menus) +
+           Sectors(4 + 4 * units);
 }
 
 bool DvdVideoTarget(int target) {

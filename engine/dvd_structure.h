@@ -29,6 +29,9 @@ struct TDvdStreams {
     TAudioCodec AudioCodec = TAudioCodec::Ac3;
     double SubtitleBytes = 0; // subpicture streams
     int TitleSets = 1;
+    // The coded pictures: 25 a second in groups of 15 (PAL), or 29.97 in
+    // groups of 18 (NTSC, film included: -target ntsc-dvd codes 29.97).
+    TTvSystem System = TTvSystem::Pal;
 };
 
 struct TDvdStructure {
@@ -53,20 +56,64 @@ struct TDvdStructure {
 // to 9000 kbit/s; a longer title adds the same parts per second and per unit.
 TDvdStructure EstimateDvdStructure(const TDvdStreams& streams);
 
+// The files of an authored disc, as far as its file system depends on them.
+struct TAuthoredFiles {
+    std::int64_t VideoTsFiles = 5;  // in VIDEO_TS: the IFO, BUP and VOB files
+    std::int64_t VmgIfoSectors = 3; // VIDEO_TS.IFO
+    bool VideoTsVob = false;        // the disc has menus of its own
+    std::int64_t OtherFiles = 0;    // beside VIDEO_TS and AUDIO_TS, in every folder below
+    std::int64_t OtherFolders = 0;  // likewise
+};
+
 // genisoimage -dvd-video around dvdauthor's files, in sectors, as measured
-// on discs of 1 to 10 title sets: 423 for the ISO 9660 and UDF structures
-// (the UDF anchor at sector 256), the root, VIDEO_TS and AUDIO_TS folders and
-// the 150 sectors of padding at the end; a UDF file entry for each file;
-// three sectors for each further folder; and, without a VIDEO_TS.VOB, the 26
-// sectors it keeps free after VIDEO_TS.IFO (measured 24 with 3 and 5 title
-// sets, 20 with 10).
-constexpr std::int64_t AuthoredFileSystemSectors(std::int64_t files, std::int64_t folders,
-                                                 bool videoTsVob) {
-    return 423 + files + 3 * folders + (videoTsVob ? 0 : 26);
+// on discs of 1 to 10 title sets, with and without menus and DVD-ROM files
+// (every one to the sector): 423 for the ISO 9660 and UDF structures (the
+// UDF anchor at sector 256), the root, VIDEO_TS and AUDIO_TS folders and the
+// 150 sectors of padding at the end; a UDF file entry for each file; three
+// sectors for each further folder; VIDEO_TS's own folder a sector longer in
+// each system where its entries fill one (41 ISO 9660 records of 48 bytes
+// after "." and "..", UDF's 52 bytes each after 40); and, without a
+// VIDEO_TS.VOB, the rest of the 32 sectors dvdauthor's VMG then takes:
+// genisoimage starts the first title set where VIDEO_TS.IFO says it is, and
+// the IFO and BUP use 6 of them on one title set, 8 on three, 12 on ten.
+constexpr std::int64_t AuthoredFileSystemSectors(const TAuthoredFiles& f) {
+    const std::int64_t n = f.VideoTsFiles;
+    const std::int64_t isoFolder = 1 + (n > 41 ? (n - 41 + 42 - 1) / 42 : 0); // 42 a further sector
+    const std::int64_t udfFolder = (40 + 52 * n + 2047) / 2048;
+    const std::int64_t vmgRest = 32 - 2 * f.VmgIfoSectors;
+    return 423 + n + f.OtherFiles + 3 * f.OtherFolders + (isoFolder - 1) +
+           (udfFolder > 1 ? udfFolder - 1 : 0) + (f.VideoTsVob || vmgRest < 0 ? 0 : vmgRest);
 }
 
 // The usual disc: one title set of one VOB file, no menus (five files).
-inline constexpr std::int64_t DvdFileSystemSectors = AuthoredFileSystemSectors(5, 0, false);
+inline constexpr std::int64_t DvdFileSystemSectors = AuthoredFileSystemSectors(TAuthoredFiles{});
+
+// dvdauthor ends a title set's VOB file short of 1 GiB and goes on in the
+// next (VTS_01_1.VOB, VTS_01_2.VOB, ...): a title of 1.19 GB came out as
+// files of 1,073,709,056 and 114,178,048 bytes.
+inline constexpr std::int64_t DvdMaxVobBytes = 524272 * DvdSectorBytes;
+
+// The VOB files of a title set's titles: its VOB bytes in files of at most
+// DvdMaxVobBytes.
+std::int64_t TitleVobFiles(std::int64_t vobBytes);
+
+// VIDEO_TS.IFO as dvdauthor writes it, in sectors, each table from a sector
+// of its own: its header, the titles' table (8 bytes and 12 a title), the
+// title sets' attributes (8 bytes and 780 a set) and, with menus, their
+// tables (MenuTableSectors). Measured 3 sectors on one title set, 4 on
+// three, 6 on ten; three more with one to three menus, four with eight.
+std::int64_t VmgIfoSectors(std::int64_t titles, std::int64_t titleSets,
+                           std::int64_t menuTableSectors);
+
+// What a domain's menus add to its IFO file, and as much again to its BUP
+// copy, in sectors: the program chains (290 bytes a menu, after a unit
+// table of 24 bytes in VIDEO_TS.IFO and 284 in a title set's IFO), the cells
+// (8 bytes and 12 a menu) and the units' addresses (4 bytes and 4 a unit);
+// each table in whole sectors. 0 without menus.
+std::int64_t MenuTableSectors(bool disc, std::int64_t menus, std::int64_t units);
+
+// The units of 0.6 s (PAL) or 0.6006 s (NTSC) of a stream of that length.
+std::int64_t VideoObjectUnits(double seconds, TTvSystem system);
 
 // Of the estimated disc size against an authored one, in per cent: what the
 // tests hold the estimate to, with room above the measured 0.13 %.

@@ -134,13 +134,19 @@ std::optional<TAuthoredDisc> ReadFolder(std::string_view option, const fs::path&
         }
     }
     // It grows with the files, the folders and the VMG's layout.
-    const bool videoTsVob =
-        std::any_of(files.Entries.begin(), files.Entries.end(),
-                    [](const TDiscEntry& e) { return UpperCase(e.Name) == "VIDEO_TS.VOB"; });
-    disc.FileSystemBytes = AuthoredFileSystemSectors(
-                               static_cast<std::int64_t>(files.Entries.size()) + disc.DvdRomFiles,
-                               folders, videoTsVob) *
-                           DvdSectorBytes;
+    TAuthoredFiles layout;
+    layout.VideoTsFiles = static_cast<std::int64_t>(files.Entries.size());
+    layout.OtherFiles = disc.DvdRomFiles;
+    layout.OtherFolders = folders;
+    for (const TDiscEntry& e : files.Entries) {
+        const std::string name = UpperCase(e.Name);
+        if (name == "VIDEO_TS.VOB") {
+            layout.VideoTsVob = true;
+        } else if (name == "VIDEO_TS.IFO") {
+            layout.VmgIfoSectors = static_cast<std::int64_t>(WholeSectors(e.Size) / DvdSectorBytes);
+        }
+    }
+    disc.FileSystemBytes = AuthoredFileSystemSectors(layout) * DvdSectorBytes;
     disc.Bytes = disc.FolderBytes + disc.DvdRomBytes + disc.FileSystemBytes;
     return disc;
 }

@@ -214,9 +214,12 @@ TEST(PlanDisc, OneTitleAgreesWithTheClassicEstimate) {
     p.TitleSets[0].Titles[0].Subtitles = {{"en", 700, {}}};
     const TDiscPlan disc = PlanDisc(p);
     ASSERT_TRUE(disc.Faults.empty());
-    EXPECT_EQ(disc.DiscBytes, check->Estimate.DiscBytes);
-    EXPECT_EQ(disc.TitleSets[0].Bytes + disc.VmgBytes + disc.FileSystemBytes,
-              check->Estimate.DiscBytes);
+    // The classic estimate keeps the file system of one VOB file; the disc
+    // plan counts the entries of the five that hold the title's 4.6 GB.
+    EXPECT_EQ(disc.TitleSets[0].Bytes + disc.VmgBytes,
+              check->Estimate.VobBytes + check->Estimate.IfoBytes);
+    EXPECT_EQ(disc.FileSystemBytes, check->Estimate.FileSystemBytes + 4 * DvdSectorBytes);
+    EXPECT_EQ(disc.DiscBytes, check->Estimate.DiscBytes + 4 * DvdSectorBytes);
 }
 
 // A title set's structure is what its files hold beyond the bare streams of
@@ -244,18 +247,118 @@ TEST(PlanDisc, StructureIsWhatTheFilesHoldBeyondTheStreams) {
     }
 }
 
+// The printed menu encodes (ffmpeg at 6000 + 448 kbit/s, constant), authored
+// by dvdauthor: the VOB files' sizes. A still picture of fine noise comes
+// out above its rate; the plan leaves room for the worst measured.
 TEST(PlanDisc, MenusAtTheSizeOfTheirEncode) {
-    // A 45 s motion menu at ffmpeg's DVD defaults, authored: 36,950,016 bytes.
-    TDiscProject p = Disc(Dvd5, {{Title(600)}});
-    p.TitleSets[0].Menus = {Menu(TMenuKind::Motion, 45)};
-    const TDiscPlan plan = PlanDisc(p);
-    EXPECT_NEAR(plan.TitleSets[0].Menus[0].Bytes, 36950016, 36950016 * 0.02);
-    EXPECT_EQ(plan.MenuBytes, plan.TitleSets[0].Menus[0].Bytes);
-    // A still menu of a second with buttons: 180 to 635 KB measured.
-    p.TitleSets[0].Menus = {TDiscMenu{}};
-    const double still = PlanDisc(p).MenuBytes;
-    EXPECT_GE(still, 635e3);
-    EXPECT_LE(still, 1e6);
+    const struct {
+        const char* name;
+        TMenuKind kind;
+        double seconds;
+        double plainBytes;    // black, a flat colour, testsrc2, a fractal
+        double detailedBytes; // the noisiest picture measured (random noise)
+    } menus[] = {
+        {"a still menu of 1 s", TMenuKind::Still, 1, 825344, 923648},
+        {"a still menu of 2 s", TMenuKind::Still, 2, 1648640, 1769472},
+        {"a still menu of 5 s", TMenuKind::Still, 5, 4112384, 4270080},
+        {"a still menu of 10 s", TMenuKind::Still, 10, 8218624, 8464384},
+        {"a motion menu of 10 s", TMenuKind::Motion, 10, 8232960, 8232960},
+        {"a motion menu of 45 s", TMenuKind::Motion, 45, 36933632, 36933632},
+    };
+    for (const auto& m : menus) {
+        SCOPED_TRACE(m.name);
+        TDiscProject p = Disc(Dvd5, {{Title(600)}});
+        p.Menus = {Menu(m.kind, m.seconds)};
+        const TDiscPlan plan = PlanDisc(p);
+        ASSERT_TRUE(plan.Faults.empty());
+        const double planned = plan.Menus[0].Bytes;
+        if (m.kind == TMenuKind::Motion) {
+            // Moving pictures hold the rate, but for the encoder's start.
+            EXPECT_NEAR(planned, m.plainBytes, m.plainBytes * EstimateAccuracyPercent / 100);
+        } else {
+            EXPECT_GE(planned, m.detailedBytes);
+            EXPECT_LE(planned, m.plainBytes + 300e3);
+        }
+        EXPECT_EQ(plan.MenuBytes, planned);
+    }
+}
+
+// VIDEO_TS.IFO, the title sets' IFO files and the file system as dvdauthor
+// and genisoimage made them for discs of 2 s titles (every figure measured).
+TEST(PlanDisc, FilesAsAuthored) {
+    const struct {
+        const char* name;
+        int titleSets;
+        int discMenus, setMenus; // still menus of 1 s: the disc's, each title set's
+        int dvdRomFiles;
+        const char* dvdRomFolder;
+        std::int64_t vmgBytes;          // VIDEO_TS.IFO and BUP
+        std::int64_t setMenuIfoBytes;   // what its menus add to a title set's IFO and BUP
+        std::int64_t fileSystemSectors; // the image less its files
+    } discs[] = {
+        {"one title set", 1, 0, 0, 0, "", 12288, 0, 454},
+        {"a disc menu", 1, 1, 0, 0, "", 24576, 0, 429},
+        {"three disc menus", 1, 3, 0, 0, "", 24576, 0, 429},
+        {"eight disc menus", 1, 8, 0, 0, "", 28672, 0, 429},
+        {"a title set menu", 1, 0, 1, 0, "", 12288, 12288, 455},
+        {"three title set menus", 1, 0, 3, 0, "", 12288, 12288, 455},
+        {"both menus", 1, 1, 1, 0, "", 24576, 12288, 430},
+        {"two title sets, both menus", 2, 1, 1, 0, "", 24576, 12288, 434},
+        {"three title sets", 3, 0, 0, 0, "", 16384, 0, 458},
+        {"three, a disc menu", 3, 1, 0, 0, "", 28672, 0, 435},
+        {"three, both menus", 3, 1, 1, 0, "", 28672, 12288, 438},
+        {"three, a disc menu, 5 DVD-ROM files", 3, 1, 0, 5, "", 28672, 0, 440},
+        {"ten title sets", 10, 0, 0, 0, "", 24576, 0, 475},
+        {"ten, a disc menu", 10, 1, 0, 0, "", 36864, 0, 456},
+        {"ten, both menus", 10, 1, 1, 0, "", 36864, 12288, 468},
+        {"a DVD-ROM file", 1, 0, 0, 1, "", 12288, 0, 455},
+        {"3 DVD-ROM files in a folder", 1, 0, 0, 3, "extras/", 12288, 0, 460},
+    };
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.name);
+        TDiscProject p = Disc(Dvd5, std::vector<std::vector<TDiscTitle>>(d.titleSets, {Title(2)}));
+        p.Menus.assign(d.discMenus, TDiscMenu{});
+        for (int f = 0; f < d.dvdRomFiles; ++f) {
+            p.DvdRomFiles.push_back(
+                {d.dvdRomFolder + std::string("file") + std::to_string(f), 1e5});
+        }
+        for (auto& set : p.TitleSets) {
+            set.Titles[0].FixedKbps = 2000;
+        }
+        const TDiscPlan without = PlanDisc(p);
+        for (auto& set : p.TitleSets) {
+            set.Menus.assign(d.setMenus, TDiscMenu{});
+        }
+        const TDiscPlan plan = PlanDisc(p);
+        ASSERT_TRUE(plan.Faults.empty());
+        EXPECT_EQ(plan.VmgBytes, d.vmgBytes);
+        EXPECT_EQ(plan.TitleSets[0].Bytes - without.TitleSets[0].Bytes, d.setMenuIfoBytes);
+        EXPECT_EQ(plan.FileSystemBytes, d.fileSystemSectors * DvdSectorBytes);
+    }
+
+    // A title set of 1.19 GB in two VOB files (dvdauthor's first of
+    // 1,073,709,056 bytes), the second file's entry a sector more.
+    TDiscProject large = Disc(Dvd5, {{Title(1150)}});
+    large.TitleSets[0].Titles[0].FixedKbps = 8000;
+    const TDiscPlan two = PlanDisc(large);
+    ASSERT_GT(two.TitleSets[0].Bytes, DvdMaxVobBytes);
+    EXPECT_EQ(two.FileSystemBytes, 455 * DvdSectorBytes);
+}
+
+// NTSC and film titles are coded at 29.97 pictures a second in units of 18:
+// a time stamp for each picture, a navigation pack for each unit.
+TEST(PlanDisc, StructureFollowsTheFrameRate) {
+    const auto structure = [](TFrameRate frames) {
+        TDiscProject p = Disc(Dvd9, {{Title(7200)}});
+        p.TitleSets[0].Titles[0].Frames = frames;
+        p.TitleSets[0].Titles[0].FixedKbps = 5000;
+        return PlanDisc(p).TitleSets[0].StructureBytes;
+    };
+    const std::int64_t pal = structure(TFrameRate::Pal25);
+    const std::int64_t ntsc = structure(TFrameRate::Ntsc2997);
+    // 35,785 pictures' stamps more, 11 units fewer.
+    EXPECT_NEAR(static_cast<double>(ntsc - pal), 35785 * 10 - 11 * (2048 + 1200), 2 * 2048);
+    EXPECT_EQ(structure(TFrameRate::Film23976), ntsc);
 }
 
 // Measured sizes are fixed and the rest of the disc is planned again into

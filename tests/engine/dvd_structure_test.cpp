@@ -17,11 +17,13 @@ using testing::BaseProject;
 // tone (720x576 at 25 frames/s unless NTSC), by dvdauthor without menus and
 // genisoimage -dvd-video: the bare streams' sizes and the image's.
 TEST(EstimateDvdStructure, MatchesAuthoredImages) {
+    constexpr TTvSystem Ntsc = TTvSystem::Ntsc;
     const struct {
         const char* name;
         double seconds, video, audio;
         TAudioCodec codec;
         std::int64_t vob, image;
+        TTvSystem system = TTvSystem::Pal;
     } discs[] = {
         {"1000 kbit/s", 10, 1255548, 240384, TAudioCodec::Ac3, 1570816, 2537472},
         {"1984 kbit/s", 10, 2484945, 240384, TAudioCodec::Ac3, 2820096, 3786752},
@@ -34,7 +36,12 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         {"VBR 3000, at most 8000", 10, 3757844, 240384, TAudioCodec::Ac3, 4106240, 5072896},
         {"MPEG audio 224", 10, 6245695, 280224, TAudioCodec::MpegAudio, 6658048, 7624704},
         {"PCM stereo", 10, 6245695, 1922862, TAudioCodec::Pcm, 8327168, 9293824},
-        {"NTSC", 10, 6264236, 240384, TAudioCodec::Ac3, 6639616, 7606272},
+        {"NTSC", 10, 6264236, 240384, TAudioCodec::Ac3, 6639616, 7606272, Ntsc},
+        // A minute of 29.97 or 25 pictures at 3000 and 8000 kbit/s: 100 units each.
+        {"NTSC 3000, 60 s", 60, 22513545, 1440000, TAudioCodec::Ac3, 24569856, 25536512, Ntsc},
+        {"NTSC 8000, 60 s", 60, 60031601, 1440000, TAudioCodec::Ac3, 62539776, 63506432, Ntsc},
+        {"PAL 3000, 60 s", 60, 22507841, 1440000, TAudioCodec::Ac3, 24565760, 25532416},
+        {"PAL 8000, 60 s", 60, 60018567, 1440000, TAudioCodec::Ac3, 62521344, 63488000},
     };
     for (const auto& d : discs) {
         SCOPED_TRACE(d.name);
@@ -43,6 +50,7 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         s.VideoBytes = d.video;
         s.AudioBytes = d.audio;
         s.AudioCodec = d.codec;
+        s.System = d.system;
         const TDvdStructure e = EstimateDvdStructure(s);
         EXPECT_NEAR(static_cast<double>(e.VobBytes), static_cast<double>(d.vob),
                     d.vob * EstimateAccuracyPercent / 100);
@@ -52,7 +60,7 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         EXPECT_EQ(e.StreamBytes + e.StructureBytes(), e.DiscBytes);
         EXPECT_EQ(e.StreamBytes + e.MultiplexBytes(), e.VobBytes);
         EXPECT_EQ(e.DiscBytes % 2048, 0);
-        EXPECT_EQ(e.VideoObjectUnits, d.seconds == 10 ? 17 : 34);
+        EXPECT_EQ(e.VideoObjectUnits, std::ceil(d.seconds / 0.6 - 1e-9));
     }
 }
 
@@ -73,6 +81,14 @@ TEST(EstimateDvdStructure, LongTitlesAndEmptyStreams) {
     EXPECT_GT(share, 1.5);
     EXPECT_LT(share, 2.1);
 
+    // NTSC's groups of 18 pictures at 29.97 a second: fewer units, and a
+    // time stamp for each of 215,785 pictures instead of 180,000.
+    TDvdStreams ntsc = s;
+    ntsc.System = TTvSystem::Ntsc;
+    const TDvdStructure n = EstimateDvdStructure(ntsc);
+    EXPECT_EQ(n.VideoObjectUnits, 11989);
+    EXPECT_EQ(n.HeaderBytes - e.HeaderBytes, (215785 - 180000) * 10);
+
     const TDvdStructure none = EstimateDvdStructure(TDvdStreams{});
     EXPECT_EQ(none.VobBytes, 0);
     EXPECT_EQ(none.DiscBytes, none.IfoBytes + none.FileSystemBytes);
@@ -80,6 +96,61 @@ TEST(EstimateDvdStructure, LongTitlesAndEmptyStreams) {
     s.VideoBytes = -1;
     s.AudioBytes = -1;
     EXPECT_EQ(EstimateDvdStructure(s).StreamBytes, 0);
+}
+
+// genisoimage -dvd-video's images of dvdauthor's folders, every file
+// counted in its sectors: what is left is the file system (and, without a
+// VIDEO_TS.VOB, the VMG's free sectors).
+TEST(AuthoredFileSystemSectors, MatchesGenisoimage) {
+    const struct {
+        const char* name;
+        TAuthoredFiles files;
+        std::int64_t sectors;
+    } discs[] = {
+        {"one title set", {5, 3, false, 0, 0}, 454},
+        {"a disc menu", {6, 6, true, 0, 0}, 429},
+        {"a title set menu", {6, 3, false, 0, 0}, 455},
+        {"both menus", {7, 6, true, 0, 0}, 430},
+        {"two title sets", {8, 3, false, 0, 0}, 457},
+        {"two, both menus", {11, 6, true, 0, 0}, 434},
+        {"three title sets", {11, 4, false, 0, 0}, 458},
+        {"three, a disc menu", {12, 7, true, 0, 0}, 435},
+        {"three, both menus", {15, 7, true, 0, 0}, 438},
+        {"three, a disc menu, 5 DVD-ROM files", {12, 7, true, 5, 0}, 440},
+        {"ten title sets", {32, 6, false, 0, 0}, 475},
+        {"ten, a disc menu", {33, 9, true, 0, 0}, 456},
+        {"ten, both menus: VIDEO_TS in two sectors", {43, 9, true, 0, 0}, 468},
+        {"a DVD-ROM file", {5, 3, false, 1, 0}, 455},
+        {"3 DVD-ROM files in a folder", {5, 3, false, 3, 1}, 460},
+    };
+    for (const auto& d : discs) {
+        EXPECT_EQ(AuthoredFileSystemSectors(d.files), d.sectors) << d.name;
+    }
+    EXPECT_EQ(DvdFileSystemSectors, 454);
+}
+
+// dvdauthor's VIDEO_TS.IFO and a title set's IFO grow with the title sets
+// and with the menus of their domain, not by a fixed share a menu.
+TEST(VmgIfoSectors, MatchesDvdauthor) {
+    const struct {
+        const char* name;
+        std::int64_t titleSets, menus, menuUnits, vmgSectors;
+    } discs[] = {
+        {"one title set", 1, 0, 0, 3},          {"three title sets", 3, 0, 0, 4},
+        {"ten title sets", 10, 0, 0, 6},        {"a still menu", 1, 1, 2, 6},
+        {"three still menus", 1, 3, 6, 6},      {"eight still menus", 1, 8, 16, 7},
+        {"a motion menu of 45 s", 1, 1, 75, 6}, {"ten title sets, a still menu", 10, 1, 2, 9},
+    };
+    for (const auto& d : discs) {
+        SCOPED_TRACE(d.name);
+        EXPECT_EQ(
+            VmgIfoSectors(d.titleSets, d.titleSets, MenuTableSectors(true, d.menus, d.menuUnits)),
+            d.vmgSectors);
+    }
+    // A title set's IFO: 6 sectors of its title, 9 with one or three menus.
+    EXPECT_EQ(MenuTableSectors(false, 0, 0), 0);
+    EXPECT_EQ(MenuTableSectors(false, 1, 75), 3);
+    EXPECT_EQ(MenuTableSectors(false, 3, 6), 3);
 }
 
 TEST(CheckDvdStructure, WarnsWhenTheAllowanceIsSmaller) {
