@@ -13,13 +13,12 @@ namespace vantrel {
 
 namespace {
 
-// The longest title or menu: what the video-time fields hold, 24:59:59.
-constexpr double MaxTitleSeconds = (MaxVideoHours + 1) * 3600.0 - 1;
+constexpr double MaxTitleSeconds = DiscMaxTitleSeconds;
 // Shares are weights against each other: one title at most a million
 // times another's rate.
 constexpr double MinShare = 1e-3;
-// Subtitles of a stream and slides of a disc: a disc's worth many times over.
-constexpr int MaxSubtitles = 99999;
+constexpr int MaxSubtitles = DiscMaxSubtitles;
+// Slides of a disc: a disc's worth many times over.
 constexpr int MaxSlides = 99999;
 
 std::string Number(double value) {

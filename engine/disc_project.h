@@ -16,9 +16,15 @@
 #include <vector>
 
 #include "engine/calc_state.h"
+#include "engine/constants.h"
 #include "engine/encoder_args.h"
 
 namespace vantrel {
+
+// The longest title or menu: what the video-time fields hold, 24:59:59.
+inline constexpr double DiscMaxTitleSeconds = (MaxVideoHours + 1) * 3600.0 - 1;
+// Subtitles of a stream: a disc's worth many times over.
+inline constexpr int DiscMaxSubtitles = 99999;
 
 // The frame rate of a title's video. Film is 23.976 frames a second carried
 // as NTSC with pulldown.

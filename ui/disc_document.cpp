@@ -75,7 +75,7 @@ void DiscDocument::Restore(const TDiscProject& project) {
     emit Changed();
 }
 
-bool DiscDocument::Open(const QString& path, QString* error) {
+bool DiscDocument::Open(const QString& path, QString* error, QStringList* notices) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) {
@@ -85,15 +85,21 @@ bool DiscDocument::Open(const QString& path, QString* error) {
     }
     const QByteArray text = file.readAll();
     TDiscProject project;
+    plan::TNotices said;
     try {
-        plan::TNotices notices;
         project = plan::DiscProjectFromText(std::string_view(text.constData(), text.size()),
-                                            path.toStdString(), notices);
+                                            path.toStdString(), said);
     } catch (const plan::TUsageError& e) {
         if (error) {
             *error = QString::fromUtf8(e.what());
         }
         return false;
+    }
+    if (notices) {
+        notices->clear();
+        for (const std::string& n : said) {
+            *notices << FromStd(n);
+        }
     }
     Undo_.clear();
     Path_ = path;

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QUndoStack>
 
 #include <functional>
@@ -29,8 +30,10 @@ public:
     // redo restore it exactly. Edits that change nothing push nothing.
     void Edit(const QString& text, const std::function<void(TDiscProject&)>& change);
 
-    // On failure nothing changes and *error names the file, the key and the fault.
-    bool Open(const QString& path, QString* error);
+    // On failure nothing changes and *error names the file, the key and the
+    // fault. A value beyond its limits is brought into them, and `notices`
+    // says so.
+    bool Open(const QString& path, QString* error, QStringList* notices = nullptr);
     // Through QSaveFile; on success FilePath() is `path` and the document is
     // not modified. A project the planner would refuse is not written: the
     // file could not be opened again.

@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sstream>
+
+#include "planner/command.h"
 #include "planner/disc_file.h"
 #include "planner/disc_plan_text.h"
 #include "tests/ui/disc_fixture.h"
@@ -112,9 +115,18 @@ private slots:
         QVERIFY(!doc.IsModified());
         QVERIFY(file.count() >= 2);
 
-        // The planner reads the same project from it.
+        // The planner reads the same project from it, and plans it as the
+        // document did.
         plan::TNotices notices;
         QVERIFY(plan::ReadDiscProject(path.toStdString(), notices) == SampleDiscProject());
+        const std::string saved = path.toStdString();
+        const char* argv[] = {"vantrel-plan", "disc", saved.c_str(), "--json"};
+        std::ostringstream out;
+        std::ostringstream err;
+        QCOMPARE(plan::RunCommand(4, argv, out, err), 0);
+        QCOMPARE(QString::fromStdString(err.str()), QString());
+        QCOMPARE(nlohmann::ordered_json::parse(out.str()),
+                 plan::DiscPlanJson(doc.Project(), doc.Plan()));
 
         // An edit after saving, and its undo, make the document modified
         // and then not.
@@ -134,6 +146,18 @@ private slots:
         QCOMPARE(other.FilePath(), path);
         QVERIFY(!other.IsModified());
         QCOMPARE(other.UndoStack()->count(), 0);
+
+        // A margin beyond its limits opens within them, and the document says so.
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(R"({"Format": 1, "target": "DVD-5", "safety": 40,
+                    "titlesets": [{"titles": [{"seconds": 60}]}]})");
+        f.close();
+        QStringList said;
+        QVERIFY2(other.Open(path, &error, &said), qPrintable(error));
+        QCOMPARE(other.Project().SafetyFactor, 15.0);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].contains(QStringLiteral("safety")), qPrintable(said[0]));
     }
 
     void badFileLeavesTheDocumentAsItWas_data() {
