@@ -44,6 +44,8 @@ inline constexpr int DvdMaxAudioStreams = 8;
 inline constexpr int DvdMaxSubpictureStreams = 32;
 inline constexpr int DvdMaxTitles = 99;
 inline constexpr int DvdMaxChapters = 99;
+// Buttons of one menu page.
+inline constexpr int DvdMaxButtons = 36;
 
 // What ffmpeg's -target pal-dvd and ntsc-dvd encode a menu at unless told
 // otherwise: MPEG-2 video and AC-3 audio, in kilobits of 1000 bits.

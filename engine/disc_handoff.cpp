@@ -15,8 +15,18 @@ std::string Kilobits(double kbps) {
     return std::to_string(Trunc64(kbps)) + "k";
 }
 
-// ffmpeg's encoder of a track, at the rate the plan counted for it.
+// ffmpeg's encoder of a track, at the rate the plan counted for it. A
+// copied track keeps the rate the source holds, in whole kilobits at least,
+// whether or not it is one of the encoder's rates.
 TEncoderAudio TrackEncoder(const TDiscAudio& track) {
+    if (track.Copy) {
+        TEncoderAudio a;
+        a.Codec = track.Codec;
+        a.Encoder = "copy";
+        a.Kbps = static_cast<std::int64_t>(std::ceil(static_cast<Ext>(track.Kbps)));
+        a.Channels = track.Channels;
+        return a;
+    }
     if (track.Codec == TAudioCodec::Pcm) {
         TEncoderAudio a;
         a.Codec = TAudioCodec::Pcm;
@@ -36,14 +46,36 @@ TEncoderAudio TrackEncoder(const TDiscAudio& track) {
     return a;
 }
 
+bool MadeBySpumux(const TDiscSubtitles& s) {
+    return !s.Srt.empty() || !s.Pictures.empty();
+}
+
+// The title's subtitle streams in the order the disc numbers them: ffmpeg
+// muxes the copied ones first, spumux adds the others after them.
+std::vector<std::size_t> SubtitleOrder(const TDiscTitle& title) {
+    std::vector<std::size_t> order;
+    for (const bool copied : {true, false}) {
+        for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
+            if (title.Subtitles[n].Copy == copied) {
+                order.push_back(n);
+            }
+        }
+    }
+    return order;
+}
+
 // Each track mapped from the source's audio stream of the same index and
-// encoded with its own codec, rate and channels.
-std::vector<std::string> AudioArgs(const TDiscTitle& title) {
+// encoded with its own codec, rate and channels, or copied; then the
+// subtitle streams copied from the source's of the same index.
+std::vector<std::string> StreamArgs(const TDiscTitle& title) {
     std::vector<std::string> args = {"-map", "0:v:0"};
     for (std::size_t n = 0; n < title.Audio.size(); ++n) {
         const TEncoderAudio a = TrackEncoder(title.Audio[n]);
         const std::string at = ":a:" + std::to_string(n);
         args.insert(args.end(), {"-map", "0" + at, "-c" + at, a.Encoder});
+        if (title.Audio[n].Copy) {
+            continue;
+        }
         if (a.Codec == TAudioCodec::Pcm) {
             // Frames that fill one time-stamped LPCM packet, as the classic
             // hand-off gives them (engine/encoder_args.cpp).
@@ -54,6 +86,13 @@ std::vector<std::string> AudioArgs(const TDiscTitle& title) {
         }
         args.insert(args.end(), {"-ar" + at, std::to_string(title.Audio[n].SampleRate), "-ac" + at,
                                  std::to_string(a.Channels)});
+    }
+    int copied = 0;
+    for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
+        if (title.Subtitles[n].Copy) {
+            args.insert(args.end(), {"-map", "0:s:" + std::to_string(n),
+                                     "-c:s:" + std::to_string(copied++), "copy"});
+        }
     }
     return args;
 }
@@ -110,10 +149,10 @@ std::string TitleSetAttributes(const TDiscTitle& first) {
         }
         xml += "/>\n";
     }
-    for (const TDiscSubtitles& s : first.Subtitles) {
+    for (const std::size_t n : SubtitleOrder(first)) {
         xml += "      <subpicture";
-        if (!s.Language.empty()) {
-            xml += " lang=\"" + Xml(s.Language) + "\"";
+        if (!first.Subtitles[n].Language.empty()) {
+            xml += " lang=\"" + Xml(first.Subtitles[n].Language) + "\"";
         }
         xml += "/>\n";
     }
@@ -133,17 +172,25 @@ std::string Chapters(const TDiscTitle& title) {
 // The font spumux draws text subtitles in, found through fontconfig.
 constexpr const char* SubtitleFont = "DejaVuSans.ttf";
 
-// spumux's description of a subtitle stream made from an SRT file: the
-// text at the bottom of the picture in the title's TV system.
-std::string SubtitleXml(const std::string& srt, TTvSystem system) {
+// spumux's description of a subtitle stream: from an SRT file, the text at
+// the bottom of the picture in the title's TV system; from pictures, each
+// shown over its times.
+std::string SubtitleXml(const TDiscSubtitles& stream, TTvSystem system) {
     const bool pal = system == TTvSystem::Pal;
-    return std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") +
-           "\">\n  <stream>\n    <textsub filename=\"" + Xml(srt) +
-           "\" characterset=\"UTF-8\" font=\"" + SubtitleFont +
-           "\" fontsize=\"28.0\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\" "
-           "movie-width=\"720\" movie-height=\"" +
-           (pal ? "576" : "480") + "\" subtitle-fps=\"" + (pal ? "25" : "29.97") +
-           "\"/>\n  </stream>\n</subpictures>\n";
+    std::string xml =
+        std::string("<subpictures format=\"") + (pal ? "PAL" : "NTSC") + "\">\n  <stream>\n";
+    if (!stream.Srt.empty()) {
+        xml += "    <textsub filename=\"" + Xml(stream.Srt) + "\" characterset=\"UTF-8\" font=\"" +
+               SubtitleFont +
+               "\" fontsize=\"28.0\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\" "
+               "movie-width=\"720\" movie-height=\"" +
+               (pal ? "576" : "480") + "\" subtitle-fps=\"" + (pal ? "25" : "29.97") + "\"/>\n";
+    }
+    for (const TSubtitlePicture& p : stream.Pictures) {
+        xml += "    <spu start=\"" + ChapterTime(p.Start) + "\" end=\"" + ChapterTime(p.End) +
+               "\" image=\"" + Xml(p.File) + "\"/>\n";
+    }
+    return xml + "  </stream>\n</subpictures>\n";
 }
 
 // A menu's encode at the rates it is planned at, constant so that it comes
@@ -178,21 +225,104 @@ TEncoderCommand MenuEncode(const TDiscMenu& menu, TTvSystem system, TAspect aspe
     return FfmpegDvdCommand(req);
 }
 
-std::string MenusXml(const std::vector<std::string>& vobs, const TDiscTitle* first,
+// A menu as the XML authors it: its file and, with buttons, what each
+// button jumps to.
+struct TMenuPgc {
+    std::string Vob;
+    TMenuKind Kind = TMenuKind::Still;
+    std::vector<std::string> Jumps;
+};
+
+std::string MenusXml(const std::vector<TMenuPgc>& pgcs, const TDiscTitle* first,
                      const std::string& indent) {
     const bool pal = first == nullptr || TvSystemOf(first->Frames) == TTvSystem::Pal;
     std::string xml =
         indent + "<menus>\n" + indent + "  <video format=\"" + (pal ? "pal" : "ntsc") + "\"";
-    if (first != nullptr && !vobs.empty()) {
+    if (first != nullptr && !pgcs.empty()) {
         xml += std::string(" aspect=\"") + (first->Aspect == TAspect::Wide16x9 ? "16:9" : "4:3") +
                "\"";
     }
     xml += "/>\n";
-    for (const std::string& vob : vobs) {
-        xml += indent + "  <pgc>\n" + indent + "    <vob file=\"" + Xml(vob) + "\"/>\n" + indent +
-               "  </pgc>\n";
+    for (const TMenuPgc& pgc : pgcs) {
+        xml += indent + "  <pgc>\n";
+        for (std::size_t b = 0; b < pgc.Jumps.size(); ++b) {
+            xml += indent + "    <button name=\"b" + std::to_string(b + 1) + "\">" + pgc.Jumps[b] +
+                   "</button>\n";
+        }
+        // A menu with buttons waits for the viewer: a still one holds its
+        // last picture, a motion one plays again.
+        const bool waits = !pgc.Jumps.empty();
+        xml += indent + "    <vob file=\"" + Xml(pgc.Vob) + "\"" +
+               (waits && pgc.Kind == TMenuKind::Still ? " pause=\"inf\"" : "") + "/>\n";
+        if (waits && pgc.Kind == TMenuKind::Motion) {
+            xml += indent + "    <post>jump cell 1;</post>\n";
+        }
+        xml += indent + "  </pgc>\n";
     }
     return xml + indent + "</menus>\n";
+}
+
+struct TButtonBox {
+    int X0, Y0, X1, Y1;
+};
+
+// Buttons in columns of six, inside the picture's title-safe middle, each
+// corner on an even line and column as spumux wants them.
+std::vector<TButtonBox> ButtonBoxes(std::size_t count, TTvSystem system) {
+    const int height = system == TTvSystem::Pal ? 576 : 480;
+    constexpr int Rows = 6;
+    const int columns = static_cast<int>((count + Rows - 1) / Rows);
+    const int columnWidth = 576 / std::max(columns, 1) / 2 * 2;
+    const int rowHeight = (height - 192) / Rows / 2 * 2;
+    std::vector<TButtonBox> boxes;
+    for (std::size_t b = 0; b < count; ++b) {
+        const int column = static_cast<int>(b) / Rows;
+        const int row = static_cast<int>(b) % Rows;
+        const int x0 = 72 + column * columnWidth;
+        const int y0 = 96 + row * rowHeight;
+        boxes.push_back({x0, y0, x0 + columnWidth - 24, y0 + rowHeight * 3 / 4 / 2 * 2});
+    }
+    return boxes;
+}
+
+// ffmpeg's command for a picture of the buttons' outlines in one colour on
+// a transparent ground: two colours, within spumux's four.
+std::vector<std::string> ButtonPicture(const std::vector<TButtonBox>& boxes, TTvSystem system,
+                                       const std::string& colour, const std::string& file) {
+    std::string boxesFilter = "format=rgba";
+    for (const TButtonBox& b : boxes) {
+        boxesFilter += ",drawbox=x=" + std::to_string(b.X0) + ":y=" + std::to_string(b.Y0) +
+                       ":w=" + std::to_string(b.X1 - b.X0) + ":h=" + std::to_string(b.Y1 - b.Y0) +
+                       ":color=" + colour + ":t=4";
+    }
+    return {"ffmpeg",
+            "-f",
+            "lavfi",
+            "-i",
+            std::string("color=c=black@0:s=720x") + (system == TTvSystem::Pal ? "576" : "480"),
+            "-vf",
+            boxesFilter,
+            "-frames:v",
+            "1",
+            "-update",
+            "1",
+            file};
+}
+
+// spumux's description of a menu's buttons: the highlight and select
+// pictures over the whole menu, forced on, and each button's box.
+std::string ButtonsXml(const std::vector<TButtonBox>& boxes, TTvSystem system,
+                       const std::string& highlight, const std::string& select) {
+    std::string xml = std::string("<subpictures format=\"") +
+                      (system == TTvSystem::Pal ? "PAL" : "NTSC") +
+                      "\">\n  <stream>\n    <spu start=\"0:00:00.000\" highlight=\"" +
+                      Xml(highlight) + "\" select=\"" + Xml(select) + "\" force=\"yes\">\n";
+    for (std::size_t b = 0; b < boxes.size(); ++b) {
+        xml += "      <button name=\"b" + std::to_string(b + 1) + "\" x0=\"" +
+               std::to_string(boxes[b].X0) + "\" y0=\"" + std::to_string(boxes[b].Y0) + "\" x1=\"" +
+               std::to_string(boxes[b].X1) + "\" y1=\"" + std::to_string(boxes[b].Y1) + "\"/>\n";
+    }
+    return xml + "    </spu>\n  </stream>\n</subpictures>\n";
 }
 
 } // namespace
@@ -225,32 +355,68 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             : &project.TitleSets.front().Titles.front();
     // A menu of set S (0: the disc's own) encoded, or the user's own file
     // named where the XML looks for it.
-    const auto menus = [&](const std::vector<TDiscMenu>& list, int set, const TDiscTitle* first) {
-        std::vector<std::string> vobs;
+    // A menu of set S (0: the disc's own) encoded, with its buttons jumping
+    // to `jumps`, or the user's own file named where the XML looks for it.
+    const auto menus = [&](const std::vector<TDiscMenu>& list, int set, const TDiscTitle* first,
+                           std::vector<std::string> jumps) {
+        const TTvSystem system = first == nullptr ? TTvSystem::Pal : TvSystemOf(first->Frames);
+        const std::string prefix = "menu-" + std::to_string(set) + "-";
+        if (jumps.size() > static_cast<std::size_t>(DvdMaxButtons)) {
+            out.Notes.push_back(prefix + "*.mpg: buttons for the first " +
+                                std::to_string(DvdMaxButtons) + " of its " +
+                                std::to_string(jumps.size()) + ", the most a menu holds");
+            jumps.resize(DvdMaxButtons);
+        }
+        std::vector<TMenuPgc> pgcs;
         for (std::size_t m = 0; m < list.size(); ++m) {
-            const std::string name =
-                "menu-" + std::to_string(set) + "-" + std::to_string(m + 1) + ".mpg";
-            vobs.push_back(name);
+            const std::string stem = prefix + std::to_string(m + 1);
+            const std::string name = stem + ".mpg";
+            pgcs.push_back({name, list[m].Kind, {}});
             if (list[m].EncodedBytes) {
                 out.Notes.push_back(name +
                                     ": the menu's own file, measured: put it here by this name");
                 continue;
             }
+            const bool buttons = list[m].Buttons;
             const TEncoderCommand cmd =
-                MenuEncode(list[m], first == nullptr ? TTvSystem::Pal : TvSystemOf(first->Frames),
-                           first == nullptr ? TAspect::Standard4x3 : first->Aspect, name);
+                MenuEncode(list[m], system, first == nullptr ? TAspect::Standard4x3 : first->Aspect,
+                           buttons ? stem + ".0.mpg" : name);
             out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
             out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
-            if (list[m].Buttons) {
-                out.Notes.push_back(name + ": its buttons are counted but not made");
+            if (!buttons) {
+                continue;
             }
+            // The outlines light up yellow where the viewer is and red when
+            // chosen; spumux adds them as the menu's subpicture.
+            const std::vector<TButtonBox> boxes = ButtonBoxes(jumps.size(), system);
+            const std::string highlight = stem + ".highlight.png";
+            const std::string select = stem + ".select.png";
+            out.Commands.push_back(
+                {ButtonPicture(boxes, system, "yellow", highlight), {}, {}, {}, {}});
+            out.Commands.push_back({ButtonPicture(boxes, system, "red", select), {}, {}, {}, {}});
+            const std::string spu = stem + ".buttons.xml";
+            out.Commands.push_back({{"spumux", spu},
+                                    spu,
+                                    ButtonsXml(boxes, system, highlight, select),
+                                    stem + ".0.mpg",
+                                    name});
+            pgcs.back().Jumps = jumps;
         }
-        return vobs;
+        return pgcs;
     };
+    // The disc's menu offers the title sets: each one's menu where it has
+    // one, else its first title (counted over the disc).
+    std::vector<std::string> setJumps;
+    for (std::size_t s = 0, first = 1; s < project.TitleSets.size(); ++s) {
+        setJumps.push_back(project.TitleSets[s].Menus.empty()
+                               ? "jump title " + std::to_string(first) + ";"
+                               : "jump titleset " + std::to_string(s + 1) + " menu;");
+        first += project.TitleSets[s].Titles.size();
+    }
     // The disc's own domain needs a TV system even without menus: its
     // first title's.
     std::string xml = "<dvdauthor dest=\"" + Xml(files.Folder) + "\">\n  <vmgm>\n" +
-                      MenusXml(menus(project.Menus, 0, firstTitle), firstTitle, "    ") +
+                      MenusXml(menus(project.Menus, 0, firstTitle, setJumps), firstTitle, "    ") +
                       "  </vmgm>\n";
     for (std::size_t s = 0; s < project.TitleSets.size(); ++s) {
         const TDiscTitleSet& set = project.TitleSets[s];
@@ -260,8 +426,13 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
         }
         xml += "  <titleset>\n";
         if (!set.Menus.empty()) {
-            xml += MenusXml(menus(set.Menus, static_cast<int>(s) + 1, &set.Titles.front()),
-                            &set.Titles.front(), "    ");
+            std::vector<std::string> titleJumps;
+            for (std::size_t t = 0; t < set.Titles.size(); ++t) {
+                titleJumps.push_back("jump title " + std::to_string(t + 1) + ";");
+            }
+            xml +=
+                MenusXml(menus(set.Menus, static_cast<int>(s) + 1, &set.Titles.front(), titleJumps),
+                         &set.Titles.front(), "    ");
         }
         xml += "    <titles>\n" + TitleSetAttributes(set.Titles.front());
         for (std::size_t t = 0; t < set.Titles.size(); ++t) {
@@ -279,14 +450,23 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                         std::to_string(title.Audio[n].BitsPerSample) + " bits");
                 }
             }
-            const bool fromText =
+            const bool fromSpumux =
                 std::any_of(title.Subtitles.begin(), title.Subtitles.end(),
-                            [](const TDiscSubtitles& x) { return !x.Srt.empty(); });
+                            [](const TDiscSubtitles& x) { return MadeBySpumux(x); });
+            const std::vector<std::size_t> order = SubtitleOrder(title);
             for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
-                if (title.Subtitles[n].Srt.empty()) {
-                    out.Notes.push_back(name + ": subtitle stream " + std::to_string(n + 1) +
-                                        " is counted but not made: it has no SRT file");
+                const TDiscSubtitles& sub = title.Subtitles[n];
+                if (!sub.Copy && !MadeBySpumux(sub)) {
+                    out.Notes.push_back(
+                        name + ": subtitle stream " + std::to_string(n + 1) +
+                        " is counted but not made: give it an srt file or its pictures, or "
+                        "copy it from the source's DVD subtitle stream " +
+                        std::to_string(n));
                 }
+            }
+            if (!std::is_sorted(order.begin(), order.end())) {
+                out.Notes.push_back(name + ": the copied subtitle streams come first on the disc, "
+                                           "as ffmpeg numbers them, the others after them");
             }
             TEncoderRequest req;
             req.RecommendedBitrate = titlePlan.Kbps;
@@ -321,16 +501,17 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                                             : title.Source;
             req.Input = {"-i", source};
             const std::string stem = name.substr(0, name.size() - 4);
-            // With subtitles from text the encode is the first of a chain:
-            // spumux adds one stream at a time, the last step writes `name`.
-            req.Output = fromText ? stem + ".0.mpg" : name;
+            // With subtitles from text or pictures the encode is the first of
+            // a chain: spumux adds one stream at a time, the last step writes
+            // `name`.
+            req.Output = fromSpumux ? stem + ".0.mpg" : name;
             req.PassLog = stem;
             TEncoderCommand cmd = FfmpegDvdCommand(req);
             // The plan held video, every track and the subpictures within
             // the DVD's rates already; only the tracks replace "-an".
             for (auto at = cmd.Pass2.begin(); at != cmd.Pass2.end(); ++at) {
                 if (*at == "-an") {
-                    const std::vector<std::string> audio = AudioArgs(title);
+                    const std::vector<std::string> audio = StreamArgs(title);
                     at = cmd.Pass2.erase(at);
                     cmd.Pass2.insert(at, audio.begin(), audio.end());
                     break;
@@ -342,18 +523,19 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
             out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
             std::string last = req.Output;
-            for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
-                if (title.Subtitles[n].Srt.empty()) {
+            for (std::size_t k = 0; k < order.size(); ++k) {
+                const TDiscSubtitles& sub = title.Subtitles[order[k]];
+                if (!MadeBySpumux(sub)) {
                     continue;
                 }
-                const bool final = std::none_of(
-                    title.Subtitles.begin() + static_cast<std::ptrdiff_t>(n) + 1,
-                    title.Subtitles.end(), [](const TDiscSubtitles& x) { return !x.Srt.empty(); });
-                const std::string next = final ? name : stem + "." + std::to_string(n + 1) + ".mpg";
-                const std::string spu = stem + ".sub" + std::to_string(n + 1) + ".xml";
-                out.Commands.push_back({{"spumux", "-s", std::to_string(n), spu},
+                const bool final =
+                    std::none_of(order.begin() + static_cast<std::ptrdiff_t>(k) + 1, order.end(),
+                                 [&](std::size_t n) { return MadeBySpumux(title.Subtitles[n]); });
+                const std::string next = final ? name : stem + "." + std::to_string(k + 1) + ".mpg";
+                const std::string spu = stem + ".sub" + std::to_string(order[k] + 1) + ".xml";
+                out.Commands.push_back({{"spumux", "-s", std::to_string(k), spu},
                                         spu,
-                                        SubtitleXml(title.Subtitles[n].Srt, req.System),
+                                        SubtitleXml(sub, req.System),
                                         last,
                                         next});
                 last = next;

@@ -1,6 +1,7 @@
 #pragma once
 // A planned disc handed to the authoring tools: ffmpeg's two passes for
-// every title at its planned rate with each of its audio tracks, the
+// every title at its planned rate with each of its audio tracks, encoded or
+// copied, and every menu; spumux for subtitle streams and menu buttons; the
 // dvdauthor XML of its title sets, and the genisoimage command that makes
 // the image the plan estimated.
 

@@ -96,7 +96,34 @@ void AudioFaults(TFaults& f, const std::string& where, const TDiscAudio& a) {
         f.Add(where + ".channels", std::to_string(a.Channels) + " channels: a DVD track has 1 to " +
                                        std::to_string(DvdMaxAudioChannels));
     }
+    if (a.Copy && a.Codec != TAudioCodec::Ac3) {
+        f.Add(where + ".copy", "only an AC-3 track is carried as the source holds it; this one is "
+                               "encoded with its codec");
+    }
     f.Measured(where + ".encodedBytes", a.EncodedBytes);
+}
+
+void SubtitleFaults(TFaults& f, const std::string& where, const TDiscSubtitles& s) {
+    if (s.Subtitles < 0 || s.Subtitles > MaxSubtitles) {
+        f.Add(where + ".count",
+              std::to_string(s.Subtitles) + " is not 0 to " + std::to_string(MaxSubtitles));
+    }
+    f.Measured(where + ".encodedBytes", s.EncodedBytes);
+    if ((s.Srt.empty() ? 0 : 1) + (s.Pictures.empty() ? 0 : 1) + (s.Copy ? 1 : 0) > 1) {
+        f.Add(where, "a stream is made from one of its srt file, its pictures or the source's "
+                     "stream (copy), not from two");
+    }
+    for (std::size_t i = 0; i < s.Pictures.size(); ++i) {
+        const TSubtitlePicture& p = s.Pictures[i];
+        const std::string at = At(where, "pictures", i);
+        if (p.File.empty()) {
+            f.Add(at + ".file", "a picture needs its file");
+        }
+        if (!(p.Start >= 0 && p.End > p.Start && p.End <= MaxTitleSeconds)) {
+            f.Add(at, Number(p.Start) + " to " + Number(p.End) +
+                          " s: a picture is shown from a start at or after 0 to a later end");
+        }
+    }
 }
 
 void MenuFaults(TFaults& f, const std::string& where, const TDiscMenu& m) {
@@ -129,12 +156,7 @@ void TitleFaults(TFaults& f, const std::string& where, const TDiscTitle& t) {
                                         std::to_string(DvdMaxSubpictureStreams));
     }
     for (std::size_t i = 0; i < t.Subtitles.size(); ++i) {
-        const std::string at = At(where, "subtitles", i);
-        if (t.Subtitles[i].Subtitles < 0 || t.Subtitles[i].Subtitles > MaxSubtitles) {
-            f.Add(at + ".count", std::to_string(t.Subtitles[i].Subtitles) + " is not 0 to " +
-                                     std::to_string(MaxSubtitles));
-        }
-        f.Measured(at + ".encodedBytes", t.Subtitles[i].EncodedBytes);
+        SubtitleFaults(f, At(where, "subtitles", i), t.Subtitles[i]);
     }
     if (t.Chapters.size() > DvdMaxChapters) {
         f.Add(where + ".chapters", std::to_string(t.Chapters.size()) +

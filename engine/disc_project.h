@@ -41,15 +41,32 @@ struct TDiscAudio {
     int BitsPerSample = 16;             // LPCM: 16, 20 or 24
     std::string Language;               // ISO 639 code, "en"; may be empty
     std::optional<double> EncodedBytes; // measured size of the encoded track
+    // AC-3 the DVD carries as the source holds it: copied, not encoded
+    // again, and planned at its own rate.
+    bool Copy = false;
 
     bool operator==(const TDiscAudio&) const = default;
 };
 
+// One subtitle given as a picture: a PNG of at most four colours, shown
+// from Start to End seconds into the title.
+struct TSubtitlePicture {
+    std::string File;
+    double Start = 0;
+    double End = 0;
+
+    bool operator==(const TSubtitlePicture&) const = default;
+};
+
+// A subtitle stream; the hand-off makes it from one of its SRT text, its
+// pictures or the source's DVD subtitle stream of the same index (Copy).
 struct TDiscSubtitles {
     std::string Language;
     int Subtitles = 0;                  // planned at the settings' allowance each
     std::optional<double> EncodedBytes; // measured size of the subpicture stream
     std::string Srt{};                  // the text the hand-off makes the stream from; may be empty
+    std::vector<TSubtitlePicture> Pictures{};
+    bool Copy = false;
 
     bool operator==(const TDiscSubtitles&) const = default;
 };

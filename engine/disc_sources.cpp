@@ -121,6 +121,7 @@ TDiscAudio DiscAudioOf(const TSourceAudio& s) {
         a.Codec = TAudioCodec::Ac3;
         a.Kbps = s.Kbps;
         a.Channels = channels;
+        a.Copy = true;
         return a;
     }
     const bool mpeg = s.Codec == "mp1" || s.Codec == "mp2";

@@ -29,7 +29,7 @@ struct TSourceAudio {
 };
 
 // The track a DVD carries for it. AC-3 at 48 kHz within the DVD's AC-3
-// rate is kept as it is, at its own rate; MPEG audio is encoded again as
+// rate is kept as it is, copied at its own rate; MPEG audio is encoded again as
 // MPEG audio and any other codec as AC-3, at the rate a project gives a
 // track it does not give one (TDiscAudio's, 192 kbit/s); PCM becomes LPCM
 // of 16 or 24 bits. Channels beyond what the codec carries on a DVD are

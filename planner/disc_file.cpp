@@ -157,8 +157,9 @@ template <class F> void With(const json& object, std::string_view key, F&& read)
 }
 
 TDiscAudio ReadAudio(const TDiscReader& r, const json& j, const std::string& where) {
-    r.Object(j, where,
-             {"codec", "rate", "channels", "sampleRate", "bits", "language", "encodedBytes"});
+    r.Object(
+        j, where,
+        {"codec", "rate", "channels", "sampleRate", "bits", "language", "encodedBytes", "copy"});
     TDiscAudio a;
     With(j, "codec", [&](const json& v) { a.Codec = r.Choice(v, where + ".codec", CodecNames); });
     With(j, "rate", [&](const json& v) { a.Kbps = r.Number(v, where + ".rate"); });
@@ -168,6 +169,7 @@ TDiscAudio ReadAudio(const TDiscReader& r, const json& j, const std::string& whe
     With(j, "language", [&](const json& v) { a.Language = r.Text(v, where + ".language"); });
     With(j, "encodedBytes",
          [&](const json& v) { a.EncodedBytes = r.Number(v, where + ".encodedBytes"); });
+    With(j, "copy", [&](const json& v) { a.Copy = r.Flag(v, where + ".copy"); });
     return a;
 }
 
@@ -217,12 +219,29 @@ TDiscTitle ReadTitle(const TDiscReader& r, const json& j, const std::string& whe
     With(j, "subtitles", [&](const json& v) {
         for (std::size_t i = 0; i < r.Array(v, where + ".subtitles").size(); ++i) {
             const std::string at = r.Item(where + ".subtitles", i);
-            r.Object(v[i], at, {"language", "count", "encodedBytes", "srt"});
+            r.Object(v[i], at, {"language", "count", "encodedBytes", "srt", "pictures", "copy"});
             TDiscSubtitles s;
             With(v[i], "language",
                  [&](const json& x) { s.Language = r.Text(x, at + ".language"); });
-            With(v[i], "count", [&](const json& x) { s.Subtitles = r.Whole(x, at + ".count"); });
             With(v[i], "srt", [&](const json& x) { s.Srt = r.Text(x, at + ".srt"); });
+            With(v[i], "pictures", [&](const json& x) {
+                for (std::size_t k = 0; k < r.Array(x, at + ".pictures").size(); ++k) {
+                    const std::string pic = r.Item(at + ".pictures", k);
+                    r.Object(x[k], pic, {"file", "start", "end"});
+                    for (const char* key : {"file", "start", "end"}) {
+                        if (!x[k].contains(key)) {
+                            r.Fail(pic, std::string("a picture needs its \"") + key + "\"");
+                        }
+                    }
+                    s.Pictures.push_back({r.Text(x[k]["file"], pic + ".file"),
+                                          r.Number(x[k]["start"], pic + ".start"),
+                                          r.Number(x[k]["end"], pic + ".end")});
+                }
+            });
+            With(v[i], "copy", [&](const json& x) { s.Copy = r.Flag(x, at + ".copy"); });
+            // Pictures are the stream's subtitles unless a count is given.
+            s.Subtitles = static_cast<int>(s.Pictures.size());
+            With(v[i], "count", [&](const json& x) { s.Subtitles = r.Whole(x, at + ".count"); });
             With(v[i], "encodedBytes",
                  [&](const json& x) { s.EncodedBytes = r.Number(x, at + ".encodedBytes"); });
             t.Subtitles.push_back(s);
@@ -438,6 +457,9 @@ OJson AudioJson(const TDiscAudio& a) {
     }
     PutText(j, "language", a.Language);
     PutMeasured(j, "encodedBytes", a.EncodedBytes);
+    if (a.Copy) {
+        j["copy"] = true;
+    }
     return j;
 }
 
@@ -459,6 +481,17 @@ OJson TitleJson(const TDiscTitle& t) {
         stream["count"] = s.Subtitles;
         PutMeasured(stream, "encodedBytes", s.EncodedBytes);
         PutText(stream, "srt", s.Srt);
+        if (!s.Pictures.empty()) {
+            OJson& pictures = stream["pictures"] = OJson::array();
+            for (const TSubtitlePicture& picture : s.Pictures) {
+                pictures.push_back({{"file", picture.File},
+                                    {"start", NumberJson(picture.Start)},
+                                    {"end", NumberJson(picture.End)}});
+            }
+        }
+        if (s.Copy) {
+            stream["copy"] = true;
+        }
         subtitles.push_back(std::move(stream));
     }
     if (!t.Chapters.empty()) {

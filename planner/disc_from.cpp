@@ -101,6 +101,9 @@ TDiscTitle DiscTitleOf(const TMediaInfo& info, TNotices& notices, std::string_vi
             TDiscSubtitles sub;
             sub.Language = DvdLanguageOf(s.Language);
             sub.Subtitles = static_cast<int>(std::min<std::int64_t>(s.Packets, INT_MAX));
+            // A DVD's own subtitles are copied; any other kind the author
+            // gives again, as text or pictures.
+            sub.Copy = s.Codec == "dvd_subtitle";
             t.Subtitles.push_back(sub);
         }
     }
@@ -124,7 +127,18 @@ Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
         if (from.TitleSetEach || p.TitleSets.empty()) {
             p.TitleSets.emplace_back();
         }
-        p.TitleSets.back().Titles.push_back(DiscTitleOf(info, notices, Option));
+        const TDiscTitle& title =
+            p.TitleSets.back().Titles.emplace_back(DiscTitleOf(info, notices, Option));
+        // What the hand-off cannot copy the project's author gives again.
+        for (std::size_t n = 0; n < title.Subtitles.size(); ++n) {
+            if (!title.Subtitles[n].Copy) {
+                notices.push_back(std::string(Option) + ": " + ShownName(info.Path) +
+                                  ": subtitle stream " + std::to_string(n + 1) +
+                                  " is not a DVD's: give it its \"srt\" file (a text stream "
+                                  "comes out as one with ffmpeg -i FILE -map 0:s:" +
+                                  std::to_string(n) + " sub.srt) or its \"pictures\"");
+            }
+        }
     }
     // What the disc planner refuses is said of the file it came from.
     const std::vector<TDiscFault> faults = DiscProjectFaults(p);

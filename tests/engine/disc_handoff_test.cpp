@@ -1,6 +1,9 @@
 #include "engine/disc_handoff.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -88,25 +91,27 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
     TDiscMenu still;
     still.Source = "back.png";
     still.Seconds = 2;
-    TDiscMenu silent; // a motion menu on black, no sound
+    TDiscMenu silent; // a motion menu on black, no sound, no buttons
     silent.Kind = TMenuKind::Motion;
     silent.AudioKbps = 0;
+    silent.Buttons = false;
     p.TitleSets[0].Menus = {still, silent};
     TDiscMenu own;
     own.EncodedBytes = 300000; // the user's own file: not encoded again
     p.Menus = {own};
     const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
 
-    // Two passes for each encoded menu and the title, dvdauthor, genisoimage.
-    ASSERT_EQ(h.Commands.size(), 8u);
+    // Two passes for each encoded menu and the title, the still menu's two
+    // button pictures and spumux, dvdauthor, genisoimage.
+    ASSERT_EQ(h.Commands.size(), 11u);
     const std::string menu = Joined(h.Commands[1]);
     for (const char* piece :
          {"-loop 1 -i back.png -f lavfi -i anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
           "ntsc-dvd -aspect 4:3 -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
-          "-c:a ac3 -b:a 448k ", " menu-1-1.mpg "}) {
+          "-c:a ac3 -b:a 448k ", " menu-1-1.0.mpg "}) {
         EXPECT_NE(menu.find(piece), std::string::npos) << piece << "\n" << menu;
     }
-    const std::string motion = Joined(h.Commands[3]);
+    const std::string motion = Joined(h.Commands[6]);
     EXPECT_NE(motion.find("-f lavfi -i color=c=black:s=720x480:r=30000/1001 -t 0:00:01.000 "),
               std::string::npos)
         << motion;
@@ -115,11 +120,12 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
          {"<vmgm>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
           "        <vob file=\"menu-0-1.mpg\"/>",
           "<titleset>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
-          "        <vob file=\"menu-1-1.mpg\"/>\n      </pgc>\n      <pgc>\n"
+          "        <button name=\"b1\">jump title 1;</button>\n"
+          "        <vob file=\"menu-1-1.mpg\" pause=\"inf\"/>\n      </pgc>\n      <pgc>\n"
           "        <vob file=\"menu-1-2.mpg\"/>"}) {
         EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
     }
-    for (const char* said : {"menu-0-1.mpg: the menu's own file", "menu-1-1.mpg: its buttons"}) {
+    for (const char* said : {"menu-0-1.mpg: the menu's own file"}) {
         EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [&](const std::string& n) {
             return n.find(said) != std::string::npos;
         })) << said;
@@ -158,6 +164,169 @@ TEST(DiscHandoff, SubtitlesFromSrtAreAddedBySpumuxOneStreamAtATime) {
     EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [](const std::string& n) {
         return n.find("subtitle stream 2 is counted but not made") != std::string::npos;
     }));
+}
+
+bool Said(const TDiscHandoff& h, const std::string& piece) {
+    return std::any_of(h.Notes.begin(), h.Notes.end(),
+                       [&](const std::string& n) { return n.find(piece) != std::string::npos; });
+}
+
+TEST(DiscHandoff, CopiedTracksAreCopiedAtTheRateTheSourceHolds) {
+    // A copied AC-3 track's rate is what the probe read, which need not be
+    // one of the encoder's rates (447.5): the hand-off copies it and keeps
+    // room for all of it, 448, beside the video.
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 4; // held by the multiplex rate
+    t.Audio = {Track(TAudioCodec::Ac3, 447.5, "en"), Track(TAudioCodec::MpegAudio, 224, "de")};
+    t.Audio[0].Copy = true;
+    p.TitleSets[0].Titles = {t};
+    const TDiscPlan plan = PlanDisc(p);
+    const TDiscHandoff h = DiscHandoff(p, plan);
+    const std::string pass2 = Joined(h.Commands[1]);
+    EXPECT_NE(pass2.find("-map 0:a:0 -c:a:0 copy -map 0:a:1 -c:a:1 mp2 -b:a:1 224k "),
+              std::string::npos)
+        << pass2;
+    EXPECT_EQ(pass2.find(":a:0 4"), std::string::npos) << pass2; // no rate, sample rate, channels
+    EXPECT_EQ(plan.TitleSets[0].Titles[0].Kbps, 9128);           // 9800 - 447.5 - 224, aligned down
+    EXPECT_NE(pass2.find("-b:v 9128k "), std::string::npos) << pass2;
+    EXPECT_TRUE(h.Notes.empty()) << h.Notes.front();
+
+    // Only AC-3 is copied.
+    t.Audio[1].Copy = true;
+    p.TitleSets[0].Titles = {t};
+    const std::vector<TDiscFault> faults = DiscProjectFaults(p);
+    ASSERT_EQ(faults.size(), 1u);
+    EXPECT_EQ(faults[0].Where, "titlesets[0].titles[0].audio[1].copy");
+}
+
+TEST(DiscHandoff, SubtitlesFromPicturesAndFromTheSourceAreMadeAndNumberedAsOnTheDisc) {
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 600;
+    TDiscSubtitles pictures{"en", 2, std::nullopt};
+    pictures.Pictures = {{"one.png", 1, 3.5}, {"a&b.png", 5, 7}};
+    TDiscSubtitles copied{"fr", 10, std::nullopt};
+    copied.Copy = true;
+    TDiscSubtitles none{"de", 10, std::nullopt};
+    t.Subtitles = {pictures, copied, none};
+    p.TitleSets[0].Titles = {t};
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
+
+    // The copied stream is ffmpeg's first subpicture stream, from the
+    // source's stream of its own index; spumux adds the pictures after it.
+    ASSERT_EQ(h.Commands.size(), 5u);
+    EXPECT_NE(Joined(h.Commands[1]).find("-map 0:s:1 -c:s:0 copy "), std::string::npos)
+        << Joined(h.Commands[1]);
+    const TDiscStep& spumux = h.Commands[2];
+    EXPECT_EQ(Joined(spumux), "spumux -s 1 title-1-1.sub1.xml ");
+    EXPECT_EQ(spumux.Input, "title-1-1.0.mpg");
+    EXPECT_EQ(spumux.Output, "title-1-1.mpg");
+    for (const char* piece :
+         {"<spu start=\"0:00:01.000\" end=\"0:00:03.500\" image=\"one.png\"/>",
+          "<spu start=\"0:00:05.000\" end=\"0:00:07.000\" image=\"a&amp;b.png\"/>"}) {
+        EXPECT_NE(spumux.WriteText.find(piece), std::string::npos) << piece << "\n"
+                                                                   << spumux.WriteText;
+    }
+    EXPECT_EQ(spumux.WriteText.find("textsub"), std::string::npos);
+    EXPECT_NE(h.Xml.find("<subpicture lang=\"fr\"/>\n      <subpicture lang=\"en\"/>\n"
+                         "      <subpicture lang=\"de\"/>"),
+              std::string::npos)
+        << h.Xml;
+    EXPECT_TRUE(Said(h, "the copied subtitle streams come first"));
+    EXPECT_TRUE(Said(h, "subtitle stream 3 is counted but not made: give it an srt file or its "
+                        "pictures, or copy it"));
+
+    // One source a stream; a picture shown for no time.
+    for (const auto& [change, where] :
+         std::vector<std::pair<std::function<void(TDiscSubtitles&)>, std::string>>{
+             {[](TDiscSubtitles& s) { s.Copy = true; }, "titlesets[0].titles[0].subtitles[0]"},
+             {[](TDiscSubtitles& s) { s.Pictures[1].End = 5; },
+              "titlesets[0].titles[0].subtitles[0].pictures[1]"}}) {
+        TDiscProject wrong = p;
+        change(wrong.TitleSets[0].Titles[0].Subtitles[0]);
+        const std::vector<TDiscFault> faults = DiscProjectFaults(wrong);
+        ASSERT_EQ(faults.size(), 1u) << where;
+        EXPECT_EQ(faults[0].Where, where);
+    }
+}
+
+TEST(DiscHandoff, MenuButtonsAreMadeBySpumuxAndJumpToTheTitles) {
+    // Set 1: two titles and a still menu; set 2: one title, no menu; the
+    // disc's still menu offers set 1's menu and set 2's title, the third.
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 300;
+    p.TitleSets = {{{t, t}, {TDiscMenu{}}}, {{t}, {}}};
+    p.Menus = {TDiscMenu{}};
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
+
+    // Per menu: two passes to menu-S-M.0.mpg, the highlight and select
+    // pictures, spumux into menu-S-M.mpg.
+    ASSERT_EQ(h.Commands.size(), 5u + 5u + 2u * 3u + 2u);
+    for (const int at : {0, 5}) {
+        const std::string stem = at == 0 ? "menu-0-1" : "menu-1-1";
+        SCOPED_TRACE(stem);
+        EXPECT_EQ(h.Commands[static_cast<std::size_t>(at) + 1].Args.back(), stem + ".0.mpg");
+        const std::string highlight = Joined(h.Commands[static_cast<std::size_t>(at) + 2]);
+        EXPECT_NE(highlight.find("-f lavfi -i color=c=black@0:s=720x576 -vf format=rgba,drawbox="),
+                  std::string::npos)
+            << highlight;
+        EXPECT_NE(
+            highlight.find(":color=yellow:t=4 -frames:v 1 -update 1 " + stem + ".highlight.png "),
+            std::string::npos)
+            << highlight;
+        const TDiscStep& spumux = h.Commands[static_cast<std::size_t>(at) + 4];
+        EXPECT_EQ(Joined(spumux), "spumux " + stem + ".buttons.xml ");
+        EXPECT_EQ(spumux.Input, stem + ".0.mpg");
+        EXPECT_EQ(spumux.Output, stem + ".mpg");
+        EXPECT_NE(spumux.WriteText.find("highlight=\"" + stem + ".highlight.png\" select=\"" +
+                                        stem + ".select.png\" force=\"yes\""),
+                  std::string::npos)
+            << spumux.WriteText;
+        EXPECT_NE(spumux.WriteText.find("<button name=\"b2\""), std::string::npos);
+        EXPECT_EQ(spumux.WriteText.find("<button name=\"b3\""), std::string::npos);
+    }
+    for (const char* piece : {"<button name=\"b1\">jump titleset 1 menu;</button>\n"
+                              "        <button name=\"b2\">jump title 3;</button>\n"
+                              "        <vob file=\"menu-0-1.mpg\" pause=\"inf\"/>",
+                              "<button name=\"b1\">jump title 1;</button>\n"
+                              "        <button name=\"b2\">jump title 2;</button>\n"
+                              "        <vob file=\"menu-1-1.mpg\" pause=\"inf\"/>"}) {
+        EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
+    }
+    EXPECT_TRUE(h.Notes.empty()) << h.Notes.front();
+
+    // Buttons stay inside the picture and apart, NTSC's too, up to the
+    // most a menu holds; the rest are left out with a note.
+    TDiscProject many = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    t.Seconds = 10;
+    t.Frames = TFrameRate::Ntsc2997;
+    many.TitleSets[0].Titles.assign(40, t);
+    many.TitleSets[0].Menus = {TDiscMenu{}};
+    const TDiscHandoff m = DiscHandoff(many, PlanDisc(many));
+    const std::string& buttons = m.Commands[4].WriteText;
+    std::vector<std::array<int, 4>> boxes;
+    for (std::size_t at = buttons.find("x0=\""); at != std::string::npos;
+         at = buttons.find("x0=\"", at + 1)) {
+        std::array<int, 4> b{};
+        ASSERT_EQ(std::sscanf(buttons.c_str() + at, "x0=\"%d\" y0=\"%d\" x1=\"%d\" y1=\"%d\"",
+                              &b[0], &b[1], &b[2], &b[3]),
+                  4);
+        EXPECT_TRUE(b[0] >= 0 && b[0] < b[2] && b[2] <= 720 && b[1] >= 0 && b[1] < b[3] &&
+                    b[3] <= 480)
+            << buttons.substr(at, 60);
+        for (const int c : b) {
+            EXPECT_EQ(c % 2, 0) << buttons.substr(at, 60);
+        }
+        for (const auto& o : boxes) {
+            EXPECT_TRUE(b[0] >= o[2] || b[2] <= o[0] || b[1] >= o[3] || b[3] <= o[1])
+                << buttons.substr(at, 60);
+        }
+        boxes.push_back(b);
+    }
+    EXPECT_EQ(boxes.size(), 36u);
+    EXPECT_TRUE(Said(m, "buttons for the first 36 of its 40"));
 }
 
 TEST(DiscHandoff, VideoAtTheMultiplexRateIsEncodedAtItsPlannedRate) {

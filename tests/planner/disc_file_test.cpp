@@ -135,6 +135,30 @@ TEST_F(DiscCommand, RefusesWhatIsWrongNamingFileAndKey) {
              return j.dump();
          }(),
          "titlesets[1].titles[0]: a title needs its running time"},
+        {"MPEG audio copied",
+         [] {
+             json j = Project();
+             j["titlesets"][0]["titles"][0]["audio"][1]["copy"] = true;
+             return j.dump();
+         }(),
+         "titlesets[0].titles[0].audio[1].copy: only an AC-3 track is carried"},
+        {"a picture without its end",
+         [] {
+             json j = Project();
+             j["titlesets"][0]["titles"][0]["subtitles"][0]["pictures"] = {
+                 {{"file", "a.png"}, {"start", 1}}};
+             return j.dump();
+         }(),
+         "titlesets[0].titles[0].subtitles[0].pictures[0]: a picture needs its \"end\""},
+        {"a stream from pictures and the source",
+         [] {
+             json j = Project();
+             j["titlesets"][0]["titles"][0]["subtitles"][0]["pictures"] = {
+                 {{"file", "a.png"}, {"start", 1}, {"end", 2}}};
+             j["titlesets"][0]["titles"][0]["subtitles"][0]["copy"] = true;
+             return j.dump();
+         }(),
+         "titlesets[0].titles[0].subtitles[0]: a stream is made from one of"},
         {"nested too deep", std::string(200, '[') + std::string(200, ']'), "nested deeper"},
     };
     for (const auto& c : cases) {
@@ -149,6 +173,25 @@ TEST_F(DiscCommand, RefusesWhatIsWrongNamingFileAndKey) {
     const TRun missing = Run({(Folder / "none.json").string()});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Err.find("none.json: cannot be read"), std::string::npos);
+}
+
+// A stream of pictures holds as many subtitles as it has pictures, unless
+// its count says otherwise; a copied track is planned at its own rate.
+TEST_F(DiscCommand, PicturesAreTheStreamsSubtitles) {
+    json j = Project();
+    json& title = j["titlesets"][0]["titles"][0];
+    title["audio"][0]["copy"] = true;
+    title["subtitles"] = {
+        {{"pictures",
+          {{{"file", "a.png"}, {"start", 1}, {"end", 2}},
+           {{"file", "b.png"}, {"start", 3}, {"end", 4.5}}}}},
+        {{"pictures", {{{"file", "c.png"}, {"start", 1}, {"end", 2}}}}, {"count", 4}}};
+    const TRun run = Run({Write(j.dump()), "--json"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const json plan = json::parse(run.Out);
+    const json& planned = plan["TitleSets"][0]["Titles"][0];
+    EXPECT_EQ(planned["SubtitleBytes"], (2 + 4) * 5000);
+    EXPECT_EQ(planned["AudioBytes"], (448 + 224) * 1000 / 8 * 5400);
 }
 
 TEST_F(DiscCommand, BringsTheMarginIntoItsLimits) {
@@ -272,6 +315,7 @@ TDiscProject FullProject() {
     feature.Audio[0].Kbps = 448;
     feature.Audio[0].Channels = 6;
     feature.Audio[0].Language = "en";
+    feature.Audio[0].Copy = true;
     feature.Audio[1].Codec = TAudioCodec::MpegAudio;
     feature.Audio[1].Kbps = 224;
     feature.Audio[1].Channels = 1;
@@ -280,12 +324,15 @@ TDiscProject FullProject() {
     feature.Audio[2].Codec = TAudioCodec::Pcm;
     feature.Audio[2].Kbps = 100;
     feature.Audio[2].BitsPerSample = 24;
-    feature.Subtitles.resize(2);
+    feature.Subtitles.resize(4);
     feature.Subtitles[0].Language = "fr";
     feature.Subtitles[0].Subtitles = 900;
     feature.Subtitles[0].EncodedBytes = 4'567'890;
     feature.Subtitles[1].Subtitles = 12;
     feature.Subtitles[1].Srt = "subs/en.srt";
+    feature.Subtitles[2].Copy = true;
+    feature.Subtitles[3].Subtitles = 3; // a count of its own beside its pictures
+    feature.Subtitles[3].Pictures = {{"a.png", 0.04, 1.0 / 3}, {"b b.png", 61, 62.5}};
     feature.Chapters = {0, 600.25, 1200.0 / 7};
     std::swap(feature.Chapters[1], feature.Chapters[2]);
     feature.Share = 0.1;

@@ -49,7 +49,12 @@ TEST_F(DiscFrom, PalTitleIsWrittenToAFileAndPlans) {
         {"disc", "--from", (Media / "pal_wide.mkv").string(), "--output", project.string()});
     ASSERT_EQ(from.status, 0) << from.err;
     EXPECT_EQ(from.out, "");
-    EXPECT_EQ(from.err, "");
+    // Its subtitles are text, which a DVD does not carry: the author is
+    // told what to give instead.
+    EXPECT_EQ(from.err, "vantrel-plan: --from: " + (Media / "pal_wide.mkv").string() +
+                            ": subtitle stream 1 is not a DVD's: give it its \"srt\" file "
+                            "(a text stream comes out as one with ffmpeg -i FILE -map 0:s:0 "
+                            "sub.srt) or its \"pictures\"\n");
     const json p = json::parse(Read(project));
     EXPECT_EQ(p["Format"], 1);
     EXPECT_EQ(p["target"], "DVD-5");
@@ -61,7 +66,7 @@ TEST_F(DiscFrom, PalTitleIsWrittenToAFileAndPlans) {
     EXPECT_EQ(t["frameRate"], "pal");
     EXPECT_EQ(t["aspect"], "16:9");
     EXPECT_EQ(t["audio"], json::parse(R"([
-        {"codec": "ac3", "rate": 384, "channels": 2, "language": "en"},
+        {"codec": "ac3", "rate": 384, "channels": 2, "copy": true, "language": "en"},
         {"codec": "ac3", "rate": 192, "channels": 2, "language": "de"}])"));
     // Its one subtitle counted, from the stream's packets.
     EXPECT_EQ(t["subtitles"], json::parse(R"([{"language": "fr", "count": 1}])"));
