@@ -5,12 +5,12 @@ For every project: its sources are made with ffmpeg (moving, detailed, noisy
 pictures, tones and noise for the tracks, SRT files, DVD-ROM files of random
 bytes), the disc is planned with `vantrel-plan disc`, its hand-off script
 (`--encoder ffmpeg`) is run as it is printed, the image is measured and read
-back with lsdvd. Every tool's exit status is kept and its warnings counted.
+back with lsdvd, and the disc planned again on its encodes. Every tool's exit status is kept and its warnings counted.
 The markdown table and each project's lines (plan against disc, part by part)
 go to stdout; each project's folder under the work folder keeps its plan,
 script, logs and result.json.
 
-    tools/disc_survey/survey.py [WORK] [--planner PATH] [--jobs 1|2] [--only NAME...] [--keep]
+    tools/disc_survey/survey.py [WORK] [--planner PATH] [--jobs 1|2] [--only NAME...] [--keep] [--no-replan]
 
 WORK defaults to /tmp/disc-survey. See docs/disc-survey.md.
 """
@@ -389,6 +389,16 @@ def survey_one(name, args, options):
                 if bare.exists() and e["bytes"] is not None:
                     e["subtitles"] = measure_subtitles(work, f, bare)
         result["disc"] = measure_disc(work, project)
+        # The disc planned again on its real encodes, as a user re-plans
+        # once they are done: what is left to estimate is the structure.
+        encodes = sorted(f.name for f in work.glob("title-*-*.mpg") if re.fullmatch(r"title-\d+-\d+\.mpg", f.name))
+        if encodes and args.replan:
+            e = run([args.planner, "disc", "disc.json", "--encoded", *encodes, "--json"], work)
+            if e.returncode in (0, 3):
+                result["replan"] = json.loads(e.stdout)
+                (work / "replan.json").write_text(e.stdout)
+            else:
+                result["misses"].append(f"vantrel-plan disc --encoded: exit {e.returncode}: {e.stderr.strip()}")
         if result["disc"]["image"] is not None:
             result["misses"] += read_back(work, project)
         result["realVerdict"] = real_verdict(result["disc"]["image"], plan)
@@ -441,8 +451,8 @@ def describe(p):
 
 def table(results):
     rows = [
-        "| project | contents | rates kbit/s | plan bytes | image bytes | error | plan says | disc is | full | tools | warnings |",
-        "|---|---|---|---:|---:|---:|---|---|---:|---|---|",
+        "| project | contents | rates kbit/s | plan bytes | image bytes | error | plan says | error on encodes | says on encodes | disc is | full | tools | warnings |",
+        "|---|---|---|---:|---:|---:|---|---:|---|---|---:|---|---|",
     ]
     for r in results:
         p = json.loads((HERE / "projects" / f"{r['name']}.json").read_text())
@@ -460,9 +470,11 @@ def table(results):
         u = r.get("underflows", {})
         if any(u.values()):
             warn += " (underflows: " + ", ".join(f"{k} {v}" for k, v in u.items() if v) + ")"
+        replan = r.get("replan")
         rows.append(
             f"| {r['name']} | {describe(p)} | {rates} | {n(plan['DiscBytes']) if plan else '–'} | {n(image)} | "
             f"{pct(image, plan['DiscBytes']) if plan else '–'} | {plan['Verdict'] if plan else '–'} | "
+            f"{pct(image, replan['DiscBytes']) if replan else '–'} | {replan['Verdict'] if replan else '–'} | "
             f"{r.get('realVerdict', '–')} | {full} | {tools} | {warn} |"
         )
     return "\n".join(rows)
@@ -484,22 +496,33 @@ def details(r):
         def row(what, planned, real):
             out.append(f"| {what} | {n(planned)} | {n(real)} | {n(None if real is None or planned is None else real - planned)} |")
 
+        replan = r.get("replan")
         for s, (ts, ms) in enumerate(zip(plan["TitleSets"], disc["sets"]), 1):
+            measured_streams = 0
             for t, tp in enumerate(ts["Titles"], 1):
                 e = r["encodes"][f"{s}-{t}"]
-                row(f"title {s}-{t} encode (streams at {n(tp['RateKbps'])} kbit/s)", e["planned"], e["bytes"])
-                if "subtitles" in e:
-                    planned = [x.get("count", 0) for x in project_titles(r)[(s, t)].get("subtitles", []) if "srt" in x]
-                    row(
-                        f"title {s}-{t} subtitles: drawn {'+'.join(map(str, e['subtitles']['drawn'])) or 0} of "
-                        f"{'+'.join(map(str, planned))} (spumux's bytes)",
-                        e["subtitleBytes"],
-                        e["subtitles"]["bytes"],
-                    )
-            menus = sum(m["Bytes"] for m in ts["Menus"])
-            row(f"set {s}: title VOBs, IFO and BUP", ts["Bytes"], ms["titleVobs"] + ms["ifo"])
+                rp = replan["TitleSets"][s - 1]["Titles"][t - 1] if replan else None
+                if rp is None:
+                    row(f"title {s}-{t} encode (streams at {n(tp['RateKbps'])} kbit/s)", e["planned"], e["bytes"])
+                    continue
+                # The encode stream by stream, as --encoded measured it.
+                row(f"title {s}-{t} video at {n(tp['RateKbps'])} kbit/s", tp["VideoBytes"], rp["VideoBytes"])
+                tracks = len(project_titles(r)[(s, t)].get("audio", []))
+                row(f"title {s}-{t} audio, {tracks} track{'s' if tracks != 1 else ''}", tp["AudioBytes"], rp["AudioBytes"])
+                if tp["SubtitleBytes"] or rp["SubtitleBytes"]:
+                    what = f"title {s}-{t} subtitles"
+                    if "subtitles" in e:
+                        planned = [x.get("count", 0) for x in project_titles(r)[(s, t)].get("subtitles", []) if "srt" in x]
+                        what += f", drawn {'+'.join(map(str, e['subtitles']['drawn'])) or 0} of {'+'.join(map(str, planned))}"
+                    row(what, tp["SubtitleBytes"], rp["SubtitleBytes"])
+                measured_streams += rp["VideoBytes"] + rp["AudioBytes"] + rp["SubtitleBytes"]
+            real_set = ms["titleVobs"] + ms["ifo"]
+            if replan:
+                row(f"set {s}: structure (planned on the encodes; VOBs and IFOs less their streams)",
+                    replan["TitleSets"][s - 1]["StructureBytes"], real_set - measured_streams)
+            row(f"set {s}: title VOBs, IFO and BUP", ts["Bytes"], real_set)
             if ts["Menus"]:
-                row(f"set {s}: menus (VTS_{s:02d}_0.VOB; plan with its IFO share)", menus, ms["menus"])
+                row(f"set {s}: menus (VTS_{s:02d}_0.VOB; plan with its IFO share)", sum(m["Bytes"] for m in ts["Menus"]), ms["menus"])
         if plan["Menus"]:
             row("disc menus (VIDEO_TS.VOB; plan with its IFO share)", sum(m["Bytes"] for m in plan["Menus"]), disc["discMenus"])
         row("VIDEO_TS.IFO and BUP", plan["VmgBytes"], disc["vmg"])
@@ -507,6 +530,8 @@ def details(r):
             row("DVD-ROM files", plan["DvdRomBytes"], disc["dvdrom"])
         row("file system", plan["FileSystemBytes"], disc.get("fileSystem"))
         row("image", plan["DiscBytes"], disc["image"])
+        if replan:
+            row("image, planned again on the encodes", replan["DiscBytes"], disc["image"])
         out.append("")
     for m in r["misses"]:
         out.append(f"- miss: {m}")
@@ -528,6 +553,7 @@ def main():
     a.add_argument("--jobs", type=int, default=2, choices=(1, 2), help="projects at once")
     a.add_argument("--only", nargs="+", help="these projects only (file names without .json)")
     a.add_argument("--keep", action="store_true", help="keep the media, encodes and image")
+    a.add_argument("--no-replan", dest="replan", action="store_false", help="do not plan again on the encodes (a planner without --encoded)")
     args = a.parse_args()
     args.planner = str(Path(args.planner).resolve())
     for tool in (*TOOLS, "lsdvd"):
