@@ -174,7 +174,9 @@ constexpr const char* SubtitleFont = "DejaVuSans.ttf";
 
 // spumux's description of a subtitle stream: from an SRT file, the text at
 // the bottom of the picture in the title's TV system; from pictures, each
-// shown over its times.
+// shown over its times. The frame rate is the movie's: spumux's
+// subtitle-fps is for subtitles timed in frames and made it drop all but
+// two of an SRT file's subtitles.
 std::string SubtitleXml(const TDiscSubtitles& stream, TTvSystem system) {
     const bool pal = system == TTvSystem::Pal;
     std::string xml =
@@ -184,7 +186,7 @@ std::string SubtitleXml(const TDiscSubtitles& stream, TTvSystem system) {
                SubtitleFont +
                "\" fontsize=\"28.0\" horizontal-alignment=\"center\" vertical-alignment=\"bottom\" "
                "movie-width=\"720\" movie-height=\"" +
-               (pal ? "576" : "480") + "\" subtitle-fps=\"" + (pal ? "25" : "29.97") + "\"/>\n";
+               (pal ? "576" : "480") + "\" movie-fps=\"" + (pal ? "25" : "29.97") + "\"/>\n";
     }
     for (const TSubtitlePicture& p : stream.Pictures) {
         xml += "    <spu start=\"" + ChapterTime(p.Start) + "\" end=\"" + ChapterTime(p.End) +
@@ -211,7 +213,9 @@ TEncoderCommand MenuEncode(const TDiscMenu& menu, TTvSystem system, TAspect aspe
                      std::string("color=c=black:s=") +
                          (pal ? "720x576:r=25" : "720x480:r=30000/1001")};
     } else if (menu.Kind == TMenuKind::Still) {
-        req.Input = {"-loop", "1", "-i", menu.Source};
+        // A looped picture is read at 25 frames a second unless told; at
+        // another TV system's rate pass 2 outran pass 1's log.
+        req.Input = {"-framerate", pal ? "25" : "30000/1001", "-loop", "1", "-i", menu.Source};
     } else {
         req.Input = {"-i", menu.Source};
     }
@@ -548,6 +552,19 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
     xml += "</dvdauthor>\n";
     out.Xml = xml;
     out.Commands.push_back({{"dvdauthor", "-x", files.Xml}, files.Xml, xml, {}, {}});
+    // The DVD-ROM files go beside VIDEO_TS, where the plan counts them.
+    for (const TDvdRomFile& file : project.DvdRomFiles) {
+        if (file.Name.empty()) {
+            out.Notes.push_back("a DVD-ROM file without a name: put it in " + files.Folder +
+                                " before the image is made");
+            continue;
+        }
+        out.Commands.push_back({{"cp", "--", file.Name, files.Folder + "/"}, {}, {}, {}, {}});
+    }
+    if (project.DvdRomBytes > 0) {
+        out.Notes.push_back("the DVD-ROM data given as a size: put it in " + files.Folder +
+                            " before the image is made");
+    }
     out.Commands.push_back(
         {{"genisoimage", "-dvd-video", "-V", files.Volume, "-o", files.Image, files.Folder},
          {},

@@ -481,7 +481,7 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
 // subtitles from an SRT file, planned from its project file and handed
 // off: every command the planner prints runs as it is printed, and the image is what the plan said.
 TEST(DiscHandoff, ProjectComesOutAsPlanned) {
-    for (const char* tool : {"ffmpeg", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
+    for (const char* tool : {"ffmpeg", "ffprobe", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
         if (!OnPath(tool)) {
             GTEST_SKIP() << tool << " is not installed (./run installs it)";
         }
@@ -516,9 +516,12 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                  dir),
             "ffmpeg source");
     }
-    // Two subtitles of the first title, drawn by spumux.
+    // Four subtitles of the first title, drawn by spumux: each one a
+    // subpicture packet of the title's encode.
     std::ofstream(dir / "one.srt") << "1\n00:00:01,000 --> 00:00:03,000\nThe first title\n\n"
-                                      "2\n00:00:05,000 --> 00:00:07,000\nits second subtitle\n";
+                                      "2\n00:00:04,000 --> 00:00:05,500\nits second subtitle\n\n"
+                                      "3\n00:00:07,000 --> 00:00:08,000\nthe third\n\n"
+                                      "4\n00:00:09,000 --> 00:00:11,000\nand the last\n";
     const auto title = [&](const char* source, double share, json chapters) {
         return json{{"source", p + source},
                     {"seconds", Seconds},
@@ -537,7 +540,17 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                           {"menus", {{{"kind", "motion"}, {"seconds", 2}, {"buttons", false}}}}};
     json disc = project;
     disc["titlesets"][0]["titles"][0]["subtitles"] = {
-        {{"language", "en"}, {"count", 2}, {"srt", p + "one.srt"}}};
+        {{"language", "en"}, {"count", 4}, {"srt", p + "one.srt"}}};
+    // A DVD-ROM file beside VIDEO_TS, of bytes that do not compress.
+    {
+        std::ofstream extra(dir / "notes.bin", std::ios::binary);
+        std::uint32_t x = 2463534242u;
+        for (int i = 0; i < 300000; ++i) {
+            x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+            extra.put(static_cast<char>(x));
+        }
+    }
+    disc["dvdrom"] = {{{"name", p + "notes.bin"}, {"bytes", 300000}}};
     std::ofstream(dir / "disc.json") << disc.dump();
 
     const plan::testing::TPlannerRun planned = RunPlanner({"disc", p + "disc.json", "--json"});
@@ -559,10 +572,17 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
         EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err.substr(0, 3000);
     }
     ASSERT_TRUE(fs::exists(dir / "disc.iso"));
+    const TToolRun subpictures =
+        Tool({"ffprobe", "-v", "error", "-select_streams", "s", "-count_packets", "-show_entries",
+              "stream=nb_read_packets", "-of", "csv=p=0", p + "title-1-1.mpg"},
+             dir);
+    EXPECT_TOOL_OK(subpictures, "ffprobe");
+    EXPECT_EQ(subpictures.out, "4\n") << "every subtitle of the SRT file drawn";
     // The menus, the disc's and the first title set's, where dvdauthor put them.
     for (const char* menu : {"VIDEO_TS.VOB", "VTS_01_0.VOB"}) {
         EXPECT_TRUE(fs::exists(dir / "DVD" / "VIDEO_TS" / menu)) << menu;
     }
+    EXPECT_TRUE(fs::exists(dir / "DVD" / "notes.bin"));
 
     // Both titles with their tracks, languages and chapters read back.
     const TToolRun lsdvd = Tool({"lsdvd", "-a", "-s", p + "disc.iso"}, dir);

@@ -105,10 +105,10 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
     // button pictures and spumux, dvdauthor, genisoimage.
     ASSERT_EQ(h.Commands.size(), 11u);
     const std::string menu = Joined(h.Commands[1]);
-    for (const char* piece :
-         {"-loop 1 -i back.png -f lavfi -i anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
-          "ntsc-dvd -aspect 4:3 -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
-          "-c:a ac3 -b:a 448k ", " menu-1-1.0.mpg "}) {
+    for (const char* piece : {"-framerate 30000/1001 -loop 1 -i back.png -f lavfi -i "
+                              "anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
+                              "ntsc-dvd -aspect 4:3 -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
+                              "-c:a ac3 -b:a 448k ", " menu-1-1.0.mpg "}) {
         EXPECT_NE(menu.find(piece), std::string::npos) << piece << "\n" << menu;
     }
     const std::string motion = Joined(h.Commands[6]);
@@ -156,7 +156,7 @@ TEST(DiscHandoff, SubtitlesFromSrtAreAddedBySpumuxOneStreamAtATime) {
     EXPECT_EQ(last.Input, "title-1-1.1.mpg");
     EXPECT_EQ(last.Output, "title-1-1.mpg"); // what the XML authors
     for (const char* piece : {"<subpictures format=\"PAL\">", "filename=\"a&amp;b.srt\"",
-                              "movie-height=\"576\" subtitle-fps=\"25\""}) {
+                              "movie-height=\"576\" movie-fps=\"25\""}) {
         EXPECT_NE(first.WriteText.find(piece), std::string::npos) << piece << "\n"
                                                                   << first.WriteText;
     }
@@ -359,6 +359,27 @@ TEST(DiscHandoff, ChapterTimesAndRefusals) {
     TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
     p.TitleSets[0].Titles = {TDiscTitle{}}; // no running time: a fault
     EXPECT_THROW(DiscHandoff(p, PlanDisc(p)), std::invalid_argument);
+}
+
+TEST(DiscHandoff, DvdRomFilesAreCopiedBesideVideoTsBeforeTheImage) {
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    TDiscTitle t;
+    t.Seconds = 600;
+    p.TitleSets[0].Titles = {t};
+    p.DvdRomFiles = {{"extras/notes.pdf", 100000}, {"", 5000}};
+    p.DvdRomBytes = 20000;
+    const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
+
+    ASSERT_GE(h.Commands.size(), 2u);
+    EXPECT_EQ(Joined(h.Commands[h.Commands.size() - 2]), "cp -- extras/notes.pdf DVD/ ");
+    EXPECT_EQ(h.Commands.back().Args.front(), "genisoimage");
+    // What cannot be copied is said.
+    EXPECT_EQ(std::count_if(h.Notes.begin(), h.Notes.end(),
+                            [](const std::string& n) {
+                                return n.find("put it in DVD before the image") !=
+                                       std::string::npos;
+                            }),
+              2);
 }
 
 } // namespace
