@@ -16,15 +16,17 @@ namespace vantrel {
 
 namespace {
 
-// A still menu's encode holds its rate on a plain or photographic picture;
-// on one of fine noise the encoder's coarsest step still spends more, as
-// ffmpeg warns ("rc buffer underflow"). At 6000 kbit/s, over 1, 2, 5 and
-// 10 s: random noise came out 98, 106, 140 and 249 KB above its rate,
-// testsrc2 with noise 30 67, 120, 124 and 0, with noise 60 57, 67, 157 and
-// 181; at 3000 and 9000 kbit/s at most 52 and 69 KB over 5 s. A still menu
-// is planned with room for that much.
-constexpr Ext StillDetailBytes = 90000;
-constexpr Ext StillDetailBytesPerSecond = 16000;
+// A still menu's encode holds its rate on a plain or photographic picture
+// (black, a flat colour, testsrc2, a fractal: to the byte); on one of fine
+// noise the encoder's coarsest step still spends more, as ffmpeg warns ("rc
+// buffer underflow"). Measured at 6000 kbit/s, the video's bytes above its
+// rate over 1, 2, 5 and 10 s: testsrc2 with noise 20 131, 139, 51 and 121
+// KB; with noise 30 67, 120, 124 and -52; noise 40 112 (1 s), 116 (3 s), 156
+// (10 s); noise 60 57, 67, 157 and 181; random noise 98, 106, 140 and 249;
+// at 3000 and 9000 kbit/s at most 52 and 69 KB over 5 s. A still menu is
+// planned with room for the most of them.
+constexpr Ext StillDetailBytes = 130000;
+constexpr Ext StillDetailBytesPerSecond = 12500;
 
 constexpr std::size_t CodecCount = 5;
 

@@ -256,10 +256,10 @@ TEST(PlanDisc, MenusAtTheSizeOfTheirEncode) {
         TMenuKind kind;
         double seconds;
         double plainBytes;    // black, a flat colour, testsrc2, a fractal
-        double detailedBytes; // the noisiest picture measured (random noise)
+        double detailedBytes; // the largest of pictures of fine noise
     } menus[] = {
-        {"a still menu of 1 s", TMenuKind::Still, 1, 825344, 923648},
-        {"a still menu of 2 s", TMenuKind::Still, 2, 1648640, 1769472},
+        {"a still menu of 1 s", TMenuKind::Still, 1, 825344, 956416},
+        {"a still menu of 2 s", TMenuKind::Still, 2, 1648640, 1787904},
         {"a still menu of 5 s", TMenuKind::Still, 5, 4112384, 4270080},
         {"a still menu of 10 s", TMenuKind::Still, 10, 8218624, 8464384},
         {"a motion menu of 10 s", TMenuKind::Motion, 10, 8232960, 8232960},
