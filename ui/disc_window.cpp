@@ -142,7 +142,6 @@ QSpinBox* CountBox(int most, const QString& name) {
 
 DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("DiscWindow"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setAcceptDrops(true);
     document_ = new DiscDocument(this);
     model_ = new DiscModel(document_, this);
@@ -183,7 +182,7 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     setCentralWidget(split);
-    statusBar();
+    statusBar(); // where saves and copies are confirmed
 
     connect(document_, &DiscDocument::Changed, this, &DiscWindow::refresh);
     connect(document_, &DiscDocument::FileChanged, this, &DiscWindow::refreshFileState);
@@ -200,7 +199,9 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
 }
 
 DiscWindow::~DiscWindow() {
-    // The table goes before the model and the model before the document it reads.
+    // The table goes before the model and the model before the document it
+    // reads; its viewport's events are not ours while it goes.
+    titles_->viewport()->removeEventFilter(this);
     delete titles_;
     delete model_;
 }
@@ -222,50 +223,53 @@ QString DiscWindow::CheckText() const {
 }
 
 void DiscWindow::buildActions() {
-    const auto action = [this](const QString& text, QStyle::StandardPixmap icon,
+    const auto action = [this](const char* name, const QString& text, QStyle::StandardPixmap icon,
                                const QKeySequence& keys, auto slot) {
         auto* a = new QAction(text, this);
+        a->setObjectName(QString::fromLatin1(name));
         if (icon != QStyle::SP_CustomBase)
             a->setIcon(style()->standardIcon(icon));
         a->setShortcut(keys);
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    QAction* newAct = action(QStringLiteral("&New"), QStyle::SP_FileIcon, QKeySequence::New,
-                             &DiscWindow::newProject);
-    QAction* open = action(QStringLiteral("&Open..."), QStyle::SP_DialogOpenButton,
+    QAction* newAct = action("DiscNew", QStringLiteral("&New"), QStyle::SP_FileIcon,
+                             QKeySequence::New, &DiscWindow::newProject);
+    QAction* open = action("DiscOpen", QStringLiteral("&Open..."), QStyle::SP_DialogOpenButton,
                            QKeySequence::Open, &DiscWindow::openProject);
-    save_ = action(QStringLiteral("&Save"), QStyle::SP_DialogSaveButton, QKeySequence::Save,
-                   [this] { SaveProject(); });
-    QAction* saveAs = action(QStringLiteral("Save &As..."), QStyle::SP_CustomBase,
+    save_ = action("DiscSave", QStringLiteral("&Save"), QStyle::SP_DialogSaveButton,
+                   QKeySequence::Save, [this] { SaveProject(); });
+    QAction* saveAs = action("DiscSaveAs", QStringLiteral("Save &As..."), QStyle::SP_CustomBase,
                              QKeySequence::SaveAs, &DiscWindow::saveProjectAs);
-    QAction* addFiles =
-        action(QStringLiteral("&Add Media Files..."), QStyle::SP_FileDialogNewFolder,
-               QKeySequence(Qt::CTRL | Qt::Key_I), &DiscWindow::addFiles);
+    QAction* addFiles = action("DiscAddFiles", QStringLiteral("&Add Media Files..."),
+                               QStyle::SP_FileDialogNewFolder, QKeySequence(Qt::CTRL | Qt::Key_I),
+                               &DiscWindow::addFiles);
     addFiles->setToolTip(QStringLiteral("Add a title for each media file (or drop them here)"));
     QAction* addSet =
-        action(QStringLiteral("New &Title Set"), QStyle::SP_CustomBase,
+        action("DiscNewTitleSet", QStringLiteral("New &Title Set"), QStyle::SP_CustomBase,
                QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), &DiscWindow::addTitleSet);
-    saveScript_ = action(QStringLiteral("Save Sc&ript..."), QStyle::SP_CustomBase, QKeySequence(),
-                         &DiscWindow::saveScript);
-    QAction* close = action(QStringLiteral("&Close"), QStyle::SP_CustomBase, QKeySequence::Close,
-                            &QWidget::close);
+    saveScript_ = action("DiscSaveScript", QStringLiteral("Save Sc&ript..."), QStyle::SP_CustomBase,
+                         QKeySequence(), &DiscWindow::saveScript);
+    QAction* close = action("DiscClose", QStringLiteral("&Close"), QStyle::SP_CustomBase,
+                            QKeySequence::Close, &QWidget::close);
 
     QUndoStack* stack = document_->UndoStack();
     QAction* undo = stack->createUndoAction(this, QStringLiteral("&Undo"));
+    undo->setObjectName(QStringLiteral("DiscUndo"));
     undo->setShortcut(QKeySequence::Undo);
     undo->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     QAction* redo = stack->createRedoAction(this, QStringLiteral("&Redo"));
+    redo->setObjectName(QStringLiteral("DiscRedo"));
     redo->setShortcut(QKeySequence::Redo);
     redo->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    copyCommands_ =
-        action(QStringLiteral("&Copy Commands"), QStyle::SP_FileDialogDetailedView,
-               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &DiscWindow::copyCommands);
-    QAction* edit = action(QStringLiteral("&Edit Title..."), QStyle::SP_CustomBase, QKeySequence(),
-                           [this] { editTitle(titles_->currentIndex()); });
+    copyCommands_ = action(
+        "DiscCopyCommands", QStringLiteral("&Copy Commands"), QStyle::SP_FileDialogDetailedView,
+        QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &DiscWindow::copyCommands);
+    QAction* edit = action("DiscEditTitle", QStringLiteral("&Edit Title"), QStyle::SP_CustomBase,
+                           QKeySequence(), [this] { editTitle(titles_->currentIndex()); });
     // Delete removes only while the table has the focus: in a field it deletes text.
-    remove_ = action(QStringLiteral("&Remove"), QStyle::SP_TrashIcon, QKeySequence::Delete,
-                     &DiscWindow::removeSelected);
+    remove_ = action("DiscRemove", QStringLiteral("&Remove"), QStyle::SP_TrashIcon,
+                     QKeySequence::Delete, &DiscWindow::removeSelected);
     remove_->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     titles_->addAction(remove_);
 

@@ -13,6 +13,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
 #include <QMimeData>
@@ -111,6 +112,25 @@ void AnswerNextModal(QMessageBox::StandardButton button) {
     });
 }
 
+// Counts the windows of a class shown while it watches.
+class ShownWindows : public QObject {
+public:
+    explicit ShownWindows(const char* className) : className_(className) {
+        qApp->installEventFilter(this);
+    }
+    ~ShownWindows() override { qApp->removeEventFilter(this); }
+    int count() const { return count_; }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched->inherits(className_))
+            ++count_;
+        return false;
+    }
+
+private:
+    const char* className_;
+    int count_ = 0;
+};
+
 struct RunResult {
     int status = -1;
     QByteArray out, err;
@@ -141,6 +161,8 @@ private slots:
     void droppedMediaFilesAddTitlesInOneUndoStep();
     void unreadableFilesAreNamedAndChangeNothing();
     void encodedFilesDroppedAreMeasuredAndTheRestReplanned();
+    void manyFilesAreReadUnderAProgressDialog();
+    void keysRemoveAndEditInTheTable();
     void panelEditsAreUndoableOneByOne();
     void usageBarAndVerdictShowThePlan();
     void saveAndOpenNameTheFileAndMarkChanges();
@@ -170,7 +192,8 @@ void DiscWindowTest::initTestCase() {
 void DiscWindowTest::init() {
     window_ = std::make_unique<DiscWindow>();
     window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
 }
 
 void DiscWindowTest::cleanup() {
@@ -287,6 +310,69 @@ void DiscWindowTest::encodedFilesDroppedAreMeasuredAndTheRestReplanned() {
     doc.UndoStack()->undo();
     doc.UndoStack()->undo();
     QVERIFY(!doc.Plan().Replanned);
+}
+
+void DiscWindowTest::manyFilesAreReadUnderAProgressDialog() {
+    REQUIRE_MEDIA();
+    QStringList many;
+    for (int i = 0; i < 6; ++i)
+        many << MediaFile("program.mpg");
+    {
+        ShownWindows progress("QProgressDialog");
+        window_->AddMediaFiles(many.mid(0, 2));
+        QCOMPARE(progress.count(), 0); // two files are read at once
+    }
+    ShownWindows progress("QProgressDialog");
+    window_->AddMediaFiles(many);
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(TitleCount(window_->Document().Project()), 8);
+    QCOMPARE(window_->Document().UndoStack()->count(), 2);
+}
+
+void DiscWindowTest::keysRemoveAndEditInTheTable() {
+    DiscDocument& doc = window_->Document();
+    doc.Edit(QStringLiteral("two titles"), [](TDiscProject& p) {
+        TDiscTitle t;
+        t.Seconds = 600;
+        t.Name = "First";
+        p.TitleSets[0].Titles.push_back(t);
+        t.Name = "Second";
+        p.TitleSets[0].Titles.push_back(t);
+    });
+    QTreeView* table = window_->Titles();
+    const QModelIndex set = table->model()->index(0, 0);
+    const auto title = [&](int row) { return table->model()->index(row, 0, set); };
+
+    // Delete in a field of the panel deletes text there, not a title.
+    auto* slides = window_->findChild<QSpinBox*>(QStringLiteral("DiscSlides"));
+    table->setCurrentIndex(title(0));
+    slides->setFocus();
+    QTest::keyClick(slides, Qt::Key_Delete);
+    QCOMPARE(TitleCount(doc.Project()), 2);
+
+    // In the table it removes the selected title, one undo step.
+    table->setFocus();
+    table->setCurrentIndex(title(0));
+    const int steps = doc.UndoStack()->count();
+    QTest::keyClick(table, Qt::Key_Delete);
+    QCOMPARE(TitleCount(doc.Project()), 1);
+    QCOMPARE(doc.Project().TitleSets[0].Titles[0].Name, std::string("Second"));
+    QCOMPARE(doc.UndoStack()->count(), steps + 1);
+    doc.UndoStack()->undo();
+    QCOMPARE(TitleCount(doc.Project()), 2);
+
+    // F2 edits the cell in place, through the document.
+    table->setFocus();
+    table->setCurrentIndex(title(1));
+    QTest::keyClick(table, Qt::Key_F2);
+    auto* editor = table->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor != nullptr && editor->isVisible());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Bonus"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The delegate commits once the event loop runs.
+    QTRY_COMPARE(doc.Project().TitleSets[0].Titles[1].Name, std::string("Bonus"));
+    QCOMPARE(doc.UndoStack()->count(), steps + 1);
 }
 
 void DiscWindowTest::panelEditsAreUndoableOneByOne() {
@@ -481,11 +567,7 @@ void DiscWindowTest::handOffIsWhatThePlannerPrints() {
     QVERIFY(window_->SaveProject(path));
 
     QApplication::clipboard()->clear();
-    QAction* copy = nullptr;
-    for (QAction* a : window_->findChildren<QAction*>()) {
-        if (a->text() == QStringLiteral("&Copy Commands"))
-            copy = a;
-    }
+    auto* copy = window_->findChild<QAction*>(QStringLiteral("DiscCopyCommands"));
     QVERIFY(copy != nullptr && copy->isEnabled());
     copy->trigger();
     const RunResult run = RunPlanner({QStringLiteral("disc"), path, "--encoder", "ffmpeg"});
@@ -543,10 +625,9 @@ void DiscWindowTest::handOffIsRefusedWithItsReasonWhilePlanHasFaults() {
     auto* note = window_->findChild<QLabel*>(QStringLiteral("DiscHandoffNote"));
     QVERIFY(note != nullptr && !note->isHidden());
     QVERIFY2(note->text().contains(why), qPrintable(note->text()));
-    for (QAction* a : window_->findChildren<QAction*>()) {
-        if (a->text() == QStringLiteral("&Copy Commands") ||
-            a->text() == QStringLiteral("Save Sc&ript..."))
-            QVERIFY2(!a->isEnabled() && a->statusTip().contains(why), qPrintable(a->text()));
+    for (const char* name : {"DiscCopyCommands", "DiscSaveScript"}) {
+        auto* a = window_->findChild<QAction*>(QString::fromLatin1(name));
+        QVERIFY2(a != nullptr && !a->isEnabled() && a->statusTip().contains(why), name);
     }
 }
 
