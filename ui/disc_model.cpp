@@ -364,8 +364,14 @@ QVariant DiscModel::data(const QModelIndex& index, int role) const {
         return CellText(index);
     case Qt::EditRole: {
         const TDiscTitle* title = TitleAt(place);
+        // Exact figures, so that an edit committed unchanged changes nothing.
         if (title && index.column() == Time) {
             return title->Seconds;
+        }
+        if (title && index.column() == Share) {
+            return title->FixedKbps
+                       ? FromStd(plan::ShortNumber(*title->FixedKbps)) + QStringLiteral(" kbit/s")
+                       : FromStd(plan::ShortNumber(title->Share));
         }
         return CellText(index);
     }

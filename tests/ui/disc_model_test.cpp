@@ -200,6 +200,12 @@ private slots:
         QTest::newRow("fixed rate")
             << int(DiscModel::Share) << QVariant(QStringLiteral("4,000 kbit/s"))
             << with([](TDiscTitle& t) { t.FixedKbps = 4000; });
+        QTest::newRow("fixed rate, fraction")
+            << int(DiscModel::Share) << QVariant(QStringLiteral("4321.5 kbit/s"))
+            << with([](TDiscTitle& t) { t.FixedKbps = 4321.5; });
+        QTest::newRow("time, fraction")
+            << int(DiscModel::Time) << QVariant(QStringLiteral("0:01:15.25"))
+            << with([](TDiscTitle& t) { t.Seconds = 75.25; });
     }
     void editableCellsEditThroughTheDocument() {
         QFETCH(int, column);
@@ -238,6 +244,25 @@ private slots:
         QVERIFY(!Model->setData(Model->IndexOf({0, row}, column), value));
         QVERIFY(Doc->Project() == before);
         QCOMPARE(Doc->UndoStack()->count(), 0);
+    }
+
+    // What the plan refuses is said on the row it is about.
+    void faultsAreToldOnTheirRow() {
+        QVERIFY(Model->setData(Model->IndexOf({0, 1}, DiscModel::Time), 0.0));
+        QVERIFY(Doc->Plan().Faults.size() > 0);
+        QVERIFY2(Text({0, 1}, DiscModel::Rate, Qt::ToolTipRole)
+                     .startsWith(QStringLiteral("titlesets[0].titles[1].seconds: ")),
+                 qPrintable(Text({0, 1}, DiscModel::Rate, Qt::ToolTipRole)));
+        QCOMPARE(Text({0, 0}, DiscModel::Rate, Qt::ToolTipRole), QString());
+        QCOMPARE(Text({0, 0}, DiscModel::Rate), QString()); // nothing is planned
+        Doc->UndoStack()->undo();
+        // Titles of different layouts in one set: the set's row says so.
+        Doc->Edit(QStringLiteral("4:3"),
+                  [](TDiscProject& p) { p.TitleSets[0].Titles[1].Aspect = TAspect::Standard4x3; });
+        QVERIFY(!Doc->Plan().TitleSets[0].LayoutFault.empty());
+        QCOMPARE(Text({0, -1}, DiscModel::Name, Qt::ToolTipRole),
+                 QString::fromStdString(Doc->Plan().TitleSets[0].LayoutFault));
+        QCOMPARE(Text({1, -1}, DiscModel::Name, Qt::ToolTipRole), QString());
     }
 
     void titlesMoveWithinAndBetweenSets() {
