@@ -49,6 +49,7 @@
 #include "planner/parse.h"
 #include "probe/probe_loader.h"
 #include "ui/disc_model.h"
+#include "ui/disc_title_editor.h"
 #include "ui/qt_string.h"
 #include "ui/widgets/disc_usage_bar.h"
 
@@ -265,7 +266,7 @@ void DiscWindow::buildActions() {
     copyCommands_ = action(
         "DiscCopyCommands", QStringLiteral("&Copy Commands"), QStyle::SP_FileDialogDetailedView,
         QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C), &DiscWindow::copyCommands);
-    QAction* edit = action("DiscEditTitle", QStringLiteral("&Edit Title"), QStyle::SP_CustomBase,
+    QAction* edit = action("DiscEditTitle", QStringLiteral("&Edit Title..."), QStyle::SP_CustomBase,
                            QKeySequence(), [this] { editTitle(titles_->currentIndex()); });
     // Delete removes only while the table has the focus: in a field it deletes text.
     remove_ = action("DiscRemove", QStringLiteral("&Remove"), QStyle::SP_TrashIcon,
@@ -768,12 +769,17 @@ void DiscWindow::editTitle(const QModelIndex& index) {
     const DiscModel::Place place = model_->PlaceOf(index);
     if (place.Set < 0 || place.Title < 0)
         return;
-    // The cell in place; a title's tracks, subtitles and chapters need more
-    // room than a cell, which the title's own editor gives them.
-    const QModelIndex cell =
-        index.flags() & Qt::ItemIsEditable ? index : index.siblingAtColumn(DiscModel::Name);
-    titles_->setCurrentIndex(cell);
-    titles_->edit(cell);
+    const TDiscTitle before = document_->Project().TitleSets[place.Set].Titles[place.Title];
+    const std::optional<TDiscTitle> after = EditDiscTitle(this, before);
+    if (!after)
+        return;
+    document_->Edit(QStringLiteral("Edit %1").arg(before.Name.empty() ? QStringLiteral("title")
+                                                                      : FromStd(before.Name)),
+                    [place, &after](TDiscProject& p) {
+                        if (place.Set < static_cast<int>(p.TitleSets.size()) &&
+                            place.Title < static_cast<int>(p.TitleSets[place.Set].Titles.size()))
+                            p.TitleSets[place.Set].Titles[place.Title] = *after;
+                    });
 }
 
 void DiscWindow::AddMediaFiles(const QStringList& paths) {

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeView>
@@ -35,6 +36,7 @@
 #include "engine/disc_usage.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/disc_document.h"
+#include "ui/disc_title_editor.h"
 #include "ui/disc_window.h"
 #include "ui/widgets/disc_usage_bar.h"
 
