@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/disc_handoff.h"
 #include "engine/shown_name.h"
 #include "planner/parse.h"
 #include "probe/media_probe.h"
@@ -161,32 +162,24 @@ std::optional<std::pair<int, int>> TitleOfEncodeName(std::string_view fileName) 
     if (const std::size_t slash = fileName.rfind('/'); slash != std::string_view::npos) {
         fileName.remove_prefix(slash + 1);
     }
-    constexpr std::string_view Head = "title-";
-    constexpr std::string_view Tail = ".mpg";
-    if (!fileName.starts_with(Head) || !fileName.ends_with(Tail)) {
-        return std::nullopt;
-    }
-    fileName = fileName.substr(Head.size(), fileName.size() - Head.size() - Tail.size());
-    // Two numbers from 1, as the hand-off writes them: no sign, no zero first.
-    const auto number = [](std::string_view text) -> std::optional<int> {
-        if (text.empty() || text.size() > 2 || text.front() == '0' ||
-            !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    // The first two numbers in the name, which must then be the name the
+    // hand-off gives that title.
+    int numbers[2] = {0, 0};
+    const char* at = fileName.data();
+    const char* end = fileName.data() + fileName.size();
+    for (int& n : numbers) {
+        at = std::find_if(at, end, [](char c) { return c >= '0' && c <= '9'; });
+        const auto [next, ec] = std::from_chars(at, std::min(end, at + 2), n);
+        if (ec != std::errc()) {
             return std::nullopt;
         }
-        int value = 0;
-        std::from_chars(text.data(), text.data() + text.size(), value);
-        return value;
-    };
-    const std::size_t dash = fileName.find('-');
-    if (dash == std::string_view::npos) {
+        at = next;
+    }
+    const auto [set, title] = numbers;
+    if (set < 1 || title < 1 || TitleEncodeName(set, title) != fileName) {
         return std::nullopt;
     }
-    const auto set = number(fileName.substr(0, dash));
-    const auto title = number(fileName.substr(dash + 1));
-    if (!set || !title) {
-        return std::nullopt;
-    }
-    return std::pair{*set - 1, *title - 1};
+    return std::pair{set - 1, title - 1};
 }
 
 } // namespace vantrel::plan
