@@ -496,6 +496,17 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                     ", so that video, audio and subpictures stay within the DVD's " +
                     std::to_string(Trunc64(DvdMaxVideoKbps)) + " kbit/s");
             }
+            if (project.Vbr && titlePlan.Vbr) {
+                // The planned range, its peak kept within what the tracks
+                // leave, as the constant rate is above.
+                req.Vbr = true;
+                req.VbrMinimum = titlePlan.Vbr->Minimum;
+                req.VbrMaximum = std::min(
+                    titlePlan.Vbr->Maximum,
+                    static_cast<double>(static_cast<Ext>(ceiling) * 1000 / req.BitsPerKilobit));
+            } else if (project.Vbr) {
+                out.Notes.push_back(name + ": constant bitrate, as its rate has no variable range");
+            }
             req.AudioCodec = TAudioCodec::None; // the tracks follow, one by one
             req.SubtitleStreams = static_cast<int>(title.Subtitles.size());
             req.System = TvSystemOf(title.Frames);

@@ -131,6 +131,9 @@ struct TDiscProject {
     int SlideDuration = 0; // seconds a slide
     std::vector<TDvdRomFile> DvdRomFiles;
     double DvdRomBytes = 0; // DVD-ROM data given as one figure
+    // The titles encoded at a variable bitrate over their planned range,
+    // not at a constant one; the plan is the same either way.
+    bool Vbr = false;
 
     bool operator==(const TDiscProject&) const = default;
 };

@@ -277,7 +277,7 @@ TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotice
     const TDiscReader r(file, notices);
     r.Object(j, "",
              {"Format", "target", "capacity", "safety", "settings", "titlesets", "menus", "slides",
-              "slideDuration", "dvdrom", "dvdromBytes"});
+              "slideDuration", "dvdrom", "dvdromBytes", "vbr"});
     if (!j.contains("Format")) {
         r.Fail("Format", "missing: a disc project says which format it is in, \"Format\": " +
                              std::to_string(DiscFileFormat));
@@ -347,6 +347,7 @@ TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotice
         p.TitleSets.push_back(std::move(set));
     }
     With(j, "menus", [&](const json& v) { p.Menus = ReadMenus(r, v, "menus"); });
+    With(j, "vbr", [&](const json& v) { p.Vbr = r.Flag(v, "vbr"); });
     With(j, "slides", [&](const json& v) { p.Slides = r.Whole(v, "slides"); });
     With(j, "slideDuration", [&](const json& v) { p.SlideDuration = r.Whole(v, "slideDuration"); });
     With(j, "dvdrom", [&](const json& v) {
@@ -516,6 +517,9 @@ OJson DiscProjectToJson(const TDiscProject& p) {
         j["capacity"] = NumberJson(p.Capacity);
     }
     j["safety"] = NumberJson(p.SafetyFactor);
+    if (p.Vbr) {
+        j["vbr"] = true;
+    }
     j["settings"] = {{"kilobit", p.Settings.KilobitSize == 1 ? 1024 : 1000},
                      {"wordAlign", p.Settings.WordAlign}};
     OJson& sets = j["titlesets"] = OJson::array();

@@ -348,6 +348,39 @@ TEST(DiscHandoff, VideoAtTheMultiplexRateIsEncodedAtItsPlannedRate) {
     EXPECT_TRUE(h.Notes.empty()) << h.Notes.front();
 }
 
+TEST(DiscHandoff, VbrTitlesAreEncodedOverTheirPlannedRange) {
+    // Two titles: one at a rate in the middle of the disc, one the
+    // multiplex rate holds, whose peak must stay within what its tracks
+    // leave.
+    TDiscProject p = NewDiscProject(Dvd5, 0, TCalcSettings{});
+    p.Vbr = true;
+    TDiscTitle feature;
+    feature.Seconds = 7200;
+    feature.Audio = {Track(TAudioCodec::Ac3, 448, "en")};
+    TDiscTitle clip;
+    clip.Seconds = 4;
+    clip.Audio = {Track(TAudioCodec::Ac3, 448, "en"), Track(TAudioCodec::MpegAudio, 224, "de")};
+    clip.FixedKbps = 9128;
+    p.TitleSets = {{{feature}, {}}, {{clip}, {}}};
+    const TDiscPlan plan = PlanDisc(p);
+    const TDiscHandoff h = DiscHandoff(p, plan);
+    const TTitlePlan& f = plan.TitleSets[0].Titles[0];
+    ASSERT_TRUE(f.Vbr);
+    const std::string pass = Joined(h.Commands[1]);
+    const auto k = [](double kbps) { return std::to_string(static_cast<long long>(kbps)) + "k"; };
+    EXPECT_NE(pass.find("-b:v " + k(f.Kbps) + " -maxrate:v " + k(f.Vbr->Maximum)),
+              std::string::npos)
+        << pass;
+    EXPECT_EQ(pass.find("-minrate:v " + k(f.Kbps)), std::string::npos) << pass;
+    const std::string held = Joined(h.Commands[3]);
+    EXPECT_NE(held.find("-maxrate:v 9128k"), std::string::npos) << held;
+    // The same project at a constant rate: minimum, average and maximum alike.
+    p.Vbr = false;
+    EXPECT_NE(Joined(DiscHandoff(p, plan).Commands[1])
+                  .find("-b:v " + k(f.Kbps) + " -minrate:v " + k(f.Kbps)),
+              std::string::npos);
+}
+
 TEST(DiscHandoff, ChapterTimesAndRefusals) {
     for (const auto& [seconds, text] :
          std::vector<std::pair<double, std::string>>{{0, "0:00:00.000"},

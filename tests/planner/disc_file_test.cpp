@@ -358,6 +358,7 @@ TDiscProject FullProject() {
     p.SlideDuration = 7;
     p.DvdRomFiles = {{"booklet.pdf", 12'500'000}, {"", 1}};
     p.DvdRomBytes = 1e6 / 3;
+    p.Vbr = true;
     return p;
 }
 
