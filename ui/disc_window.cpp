@@ -131,6 +131,34 @@ bool LooksLikeEncode(const probe::TMediaInfo& info) {
     return true;
 }
 
+// How long a new motion menu runs: as the motion menus there already do.
+double MotionSeconds(const std::vector<TDiscMenu>& menus) {
+    for (const TDiscMenu& m : menus) {
+        if (m.Kind == TMenuKind::Motion)
+            return m.Seconds;
+    }
+    return 30;
+}
+
+// The menus of one kind brought to `count`, those of the other kind and
+// those already there kept: new ones at their defaults, the last removed.
+void SetMenuCount(std::vector<TDiscMenu>& menus, TMenuKind kind, int count) {
+    const auto mine = [kind](const TDiscMenu& m) { return m.Kind == kind; };
+    auto have = std::count_if(menus.begin(), menus.end(), mine);
+    TDiscMenu added;
+    added.Kind = kind;
+    if (kind == TMenuKind::Motion)
+        added.Seconds = MotionSeconds(menus);
+    for (; have < count; ++have)
+        menus.push_back(added);
+    for (auto it = menus.end(); have > count && it != menus.begin();) {
+        if (mine(*--it)) {
+            it = menus.erase(it);
+            --have;
+        }
+    }
+}
+
 QSpinBox* CountBox(int most, const QString& name) {
     auto* box = new QSpinBox;
     box->setRange(0, most);
@@ -166,6 +194,8 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     titles_->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
     titles_->viewport()->installEventFilter(this);
     connect(titles_, &QTreeView::activated, this, &DiscWindow::editTitle);
+    connect(titles_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &DiscWindow::refreshSetMenus);
 
     buildActions();
     buildPanel();
@@ -331,21 +361,10 @@ void DiscWindow::buildPanel() {
     discForm->addRow(QStringLiteral("Safety &margin:"), safety_);
     column->addWidget(disc);
 
-    auto* menus = new QGroupBox(QStringLiteral("Disc menus"));
-    auto* menuForm = new QFormLayout(menus);
-    menuForm->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
-    stillMenus_ = CountBox(99, QStringLiteral("Still menus"));
-    stillMenus_->setObjectName(QStringLiteral("DiscStillMenus"));
-    motionMenus_ = CountBox(99, QStringLiteral("Motion menus"));
-    motionMenus_->setObjectName(QStringLiteral("DiscMotionMenus"));
-    motionSeconds_ = CountBox(3600, QStringLiteral("Motion menu length"));
-    motionSeconds_->setObjectName(QStringLiteral("DiscMotionSeconds"));
-    motionSeconds_->setRange(1, 3600);
-    motionSeconds_->setSuffix(QStringLiteral(" s"));
-    menuForm->addRow(QStringLiteral("&Still menus:"), stillMenus_);
-    menuForm->addRow(QStringLiteral("M&otion menus:"), motionMenus_);
-    menuForm->addRow(QStringLiteral("Motion menu &length:"), motionSeconds_);
-    column->addWidget(menus);
+    discMenus_ = buildMenuBoxes(QStringLiteral("Disc menus"), QStringLiteral("Disc"), false);
+    setMenus_ = buildMenuBoxes(QStringLiteral("Menus of title set 1"), QStringLiteral("Set"), true);
+    column->addWidget(discMenus_.Box);
+    column->addWidget(setMenus_.Box);
 
     auto* extras = new QGroupBox(QStringLiteral("Slides and data"));
     auto* extraForm = new QFormLayout(extras);
@@ -421,46 +440,6 @@ void DiscWindow::buildPanel() {
         edit(QStringLiteral("Safety margin"),
              [percent](TDiscProject& p) { p.SafetyFactor = percent; });
     });
-    // The menu counts keep the menus of the other kind and those already there.
-    const auto setMenus = [edit](TMenuKind kind, int count, const char* text) {
-        edit(QString::fromLatin1(text), [kind, count](TDiscProject& p) {
-            const auto mine = [kind](const TDiscMenu& m) { return m.Kind == kind; };
-            int have = static_cast<int>(std::count_if(p.Menus.begin(), p.Menus.end(), mine));
-            const double seconds = [&] {
-                for (const TDiscMenu& m : p.Menus) {
-                    if (m.Kind == TMenuKind::Motion)
-                        return m.Seconds;
-                }
-                return 30.0;
-            }();
-            for (; have < count; ++have) {
-                TDiscMenu m;
-                m.Kind = kind;
-                if (kind == TMenuKind::Motion)
-                    m.Seconds = seconds;
-                p.Menus.push_back(m);
-            }
-            for (auto it = p.Menus.end(); have > count && it != p.Menus.begin();) {
-                --it;
-                if (mine(*it)) {
-                    it = p.Menus.erase(it);
-                    --have;
-                }
-            }
-        });
-    };
-    connect(stillMenus_, &QSpinBox::valueChanged, this,
-            [setMenus](int n) { setMenus(TMenuKind::Still, n, "Still menus"); });
-    connect(motionMenus_, &QSpinBox::valueChanged, this,
-            [setMenus](int n) { setMenus(TMenuKind::Motion, n, "Motion menus"); });
-    connect(motionSeconds_, &QSpinBox::valueChanged, this, [edit](int seconds) {
-        edit(QStringLiteral("Motion menu length"), [seconds](TDiscProject& p) {
-            for (TDiscMenu& m : p.Menus) {
-                if (m.Kind == TMenuKind::Motion)
-                    m.Seconds = seconds;
-            }
-        });
-    });
     connect(slides_, &QSpinBox::valueChanged, this, [edit](int n) {
         edit(QStringLiteral("Slides"), [n](TDiscProject& p) { p.Slides = n; });
     });
@@ -473,6 +452,82 @@ void DiscWindow::buildPanel() {
     });
 }
 
+DiscWindow::MenuBoxes DiscWindow::buildMenuBoxes(const QString& title, const QString& prefix,
+                                                 bool ofSet) {
+    MenuBoxes boxes;
+    boxes.Box = new QGroupBox(title);
+    auto* form = new QFormLayout(boxes.Box);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    // Spoken with whose menus they count: the two boxes' labels are the same.
+    const QString whose =
+        ofSet ? QStringLiteral(" of the title set") : QStringLiteral(" of the disc");
+    boxes.Still = CountBox(99, QStringLiteral("Still menus") + whose);
+    boxes.Still->setObjectName(prefix + QStringLiteral("StillMenus"));
+    boxes.Motion = CountBox(99, QStringLiteral("Motion menus") + whose);
+    boxes.Motion->setObjectName(prefix + QStringLiteral("MotionMenus"));
+    boxes.Seconds = CountBox(3600, QStringLiteral("Motion menu length") + whose);
+    boxes.Seconds->setObjectName(prefix + QStringLiteral("MotionSeconds"));
+    boxes.Seconds->setRange(1, 3600);
+    boxes.Seconds->setSuffix(QStringLiteral(" s"));
+    form->addRow(ofSet ? QStringLiteral("St&ill menus:") : QStringLiteral("&Still menus:"),
+                 boxes.Still);
+    form->addRow(ofSet ? QStringLiteral("Moti&on menus:") : QStringLiteral("M&otion menus:"),
+                 boxes.Motion);
+    form->addRow(QStringLiteral("Motion menu length:"), boxes.Seconds);
+
+    // The disc's menus, or those of the title set the table is on.
+    const auto edit = [this, ofSet](const QString& text, auto change) {
+        if (refreshing_)
+            return;
+        const int set = menuSet_;
+        document_->Edit(text, [ofSet, set, change](TDiscProject& p) {
+            if (!ofSet)
+                change(p.Menus);
+            else if (set < static_cast<int>(p.TitleSets.size()))
+                change(p.TitleSets[set].Menus);
+        });
+    };
+    connect(boxes.Still, &QSpinBox::valueChanged, this, [edit, whose](int n) {
+        edit(QStringLiteral("Still menus") + whose,
+             [n](std::vector<TDiscMenu>& menus) { SetMenuCount(menus, TMenuKind::Still, n); });
+    });
+    connect(boxes.Motion, &QSpinBox::valueChanged, this, [edit, whose](int n) {
+        edit(QStringLiteral("Motion menus") + whose,
+             [n](std::vector<TDiscMenu>& menus) { SetMenuCount(menus, TMenuKind::Motion, n); });
+    });
+    connect(boxes.Seconds, &QSpinBox::valueChanged, this, [edit, whose](int seconds) {
+        edit(QStringLiteral("Motion menu length") + whose,
+             [seconds](std::vector<TDiscMenu>& menus) {
+                 for (TDiscMenu& m : menus) {
+                     if (m.Kind == TMenuKind::Motion)
+                         m.Seconds = seconds;
+                 }
+             });
+    });
+    return boxes;
+}
+
+void DiscWindow::refreshSetMenus() {
+    const TDiscProject& p = document_->Project();
+    const bool was = refreshing_;
+    refreshing_ = true;
+    menuSet_ = std::max(0, targetSet());
+    setMenus_.Box->setTitle(QStringLiteral("Menus of title set %1").arg(menuSet_ + 1));
+    showMenus(setMenus_,
+              p.TitleSets.empty() ? std::vector<TDiscMenu>{} : p.TitleSets[menuSet_].Menus);
+    setMenus_.Box->setEnabled(!p.TitleSets.empty());
+    refreshing_ = was;
+}
+
+void DiscWindow::showMenus(const MenuBoxes& boxes, const std::vector<TDiscMenu>& menus) {
+    const auto motion = std::count_if(
+        menus.begin(), menus.end(), [](const TDiscMenu& m) { return m.Kind == TMenuKind::Motion; });
+    boxes.Still->setValue(static_cast<int>(std::ssize(menus) - motion));
+    boxes.Motion->setValue(static_cast<int>(motion));
+    boxes.Seconds->setValue(static_cast<int>(std::lround(MotionSeconds(menus))));
+    boxes.Seconds->setEnabled(motion > 0);
+}
+
 void DiscWindow::refresh() {
     refreshing_ = true;
     const TDiscProject& p = document_->Project();
@@ -483,19 +538,8 @@ void DiscWindow::refresh() {
     capacity_->setEnabled(own);
     capacity_->setValue(own ? std::round(p.Capacity / BytesPerMB) : DiscCapacity(p) / BytesPerMB);
     safety_->setValue(p.SafetyFactor);
-    int still = 0;
-    int motion = 0;
-    for (const TDiscMenu& m : p.Menus) {
-        if (m.Kind == TMenuKind::Still) {
-            ++still;
-        } else {
-            if (motion++ == 0)
-                motionSeconds_->setValue(static_cast<int>(std::lround(m.Seconds)));
-        }
-    }
-    stillMenus_->setValue(still);
-    motionMenus_->setValue(motion);
-    motionSeconds_->setEnabled(motion > 0);
+    showMenus(discMenus_, p.Menus);
+    refreshSetMenus();
     slides_->setValue(p.Slides);
     slideSeconds_->setValue(p.SlideDuration);
     dvdRom_->setValue(std::round(p.DvdRomBytes / BytesPerMB));

@@ -13,6 +13,7 @@
 
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "ui/disc_document.h"
 
@@ -20,6 +21,7 @@ class QAction;
 class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QGroupBox;
 class QLabel;
 class QMessageBox;
 class QSpinBox;
@@ -104,9 +106,20 @@ private:
     QComboBox* target_ = nullptr;
     QDoubleSpinBox* capacity_ = nullptr;
     QDoubleSpinBox* safety_ = nullptr;
-    QSpinBox* stillMenus_ = nullptr;
-    QSpinBox* motionMenus_ = nullptr;
-    QSpinBox* motionSeconds_ = nullptr;
+    // A list of menus in the panel: the counts of still and motion menus and
+    // how long the motion menus run.
+    struct MenuBoxes {
+        QGroupBox* Box = nullptr;
+        QSpinBox* Still = nullptr;
+        QSpinBox* Motion = nullptr;
+        QSpinBox* Seconds = nullptr;
+    };
+    MenuBoxes buildMenuBoxes(const QString& title, const QString& prefix, bool ofSet);
+    void showMenus(const MenuBoxes& boxes, const std::vector<TDiscMenu>& menus);
+    void refreshSetMenus();
+    MenuBoxes discMenus_;
+    MenuBoxes setMenus_; // of the title set the table's current row is in
+    int menuSet_ = 0;
     QSpinBox* slides_ = nullptr;
     QSpinBox* slideSeconds_ = nullptr;
     QDoubleSpinBox* dvdRom_ = nullptr;

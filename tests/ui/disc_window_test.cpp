@@ -390,9 +390,10 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     auto* safety = window_->findChild<QDoubleSpinBox*>(QStringLiteral("DiscSafety"));
     auto* still = window_->findChild<QSpinBox*>(QStringLiteral("DiscStillMenus"));
     auto* motion = window_->findChild<QSpinBox*>(QStringLiteral("DiscMotionMenus"));
+    auto* setMotion = window_->findChild<QSpinBox*>(QStringLiteral("SetMotionMenus"));
     auto* slides = window_->findChild<QSpinBox*>(QStringLiteral("DiscSlides"));
     auto* dvdRom = window_->findChild<QDoubleSpinBox*>(QStringLiteral("DiscDvdRom"));
-    QVERIFY(target && capacity && safety && still && motion && slides && dvdRom);
+    QVERIFY(target && capacity && safety && still && motion && setMotion && slides && dvdRom);
     // The list holds every target of the catalogue, the user-defined one included.
     QCOMPARE(target->count(), TargetCount - 1);
     QVERIFY(!capacity->isEnabled());
@@ -416,6 +417,11 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
         {"motion menus", [&] { motion->setValue(1); },
          [](const TDiscProject& p) {
              return p.Menus.size() == 3 && p.Menus.back().Kind == TMenuKind::Motion;
+         }},
+        {"title set's motion menus", [&] { setMotion->setValue(2); },
+         [](const TDiscProject& p) {
+             return p.TitleSets[0].Menus.size() == 2 && p.Menus.size() == 3 &&
+                    p.TitleSets[0].Menus[1].Kind == TMenuKind::Motion;
          }},
         {"slides", [&] { slides->setValue(12); },
          [](const TDiscProject& p) { return p.Slides == 12; }},
@@ -444,6 +450,21 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     QCOMPARE(still->value(), 0);
     QCOMPARE(dvdRom->value(), 0.0);
     QVERIFY(!capacity->isEnabled());
+
+    // The title set's menus are those of the set the table is on.
+    doc.Edit(QStringLiteral("second set"), [](TDiscProject& p) {
+        p.TitleSets.push_back(p.TitleSets[0]);
+        p.TitleSets[1].Menus.resize(3);
+    });
+    QTreeView* table = window_->Titles();
+    table->setCurrentIndex(table->model()->index(1, 0));
+    auto* setStill = window_->findChild<QSpinBox*>(QStringLiteral("SetStillMenus"));
+    QCOMPARE(setStill->value(), 3);
+    setStill->setValue(1);
+    QCOMPARE(doc.Project().TitleSets[1].Menus.size(), std::size_t{1});
+    QVERIFY(doc.Project().TitleSets[0].Menus.empty());
+    table->setCurrentIndex(table->model()->index(0, 0));
+    QCOMPARE(setStill->value(), 0);
 }
 
 void DiscWindowTest::usageBarAndVerdictShowThePlan() {
