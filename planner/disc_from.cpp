@@ -115,9 +115,10 @@ TDiscTitle DiscTitleOf(const TMediaInfo& info, TNotices& notices, std::string_vi
 Json DiscProjectFromMedia(const TFromMedia& from, TNotices& notices) {
     std::vector<TMediaInfo> files = ReadMedia(Option, from.Files, true);
     // A file's subtitles are counted from its packets, which means reading
-    // all of it: only where it has a subtitle stream.
+    // all of it: only where it has a subtitle stream, or is a program stream,
+    // whose streams show as their packets come (a first subtitle minutes in).
     for (TMediaInfo& info : files) {
-        if (info.Has(TStreamKind::Subtitle)) {
+        if (info.Has(TStreamKind::Subtitle) || info.Container == "mpeg") {
             info = std::move(ReadMedia(Option, {info.Path}, true, {}, true).front());
         }
     }

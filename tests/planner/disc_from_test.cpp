@@ -108,6 +108,17 @@ TEST_F(DiscFrom, NtscTitlesInTitleSetsOfTheirOwnOnStdoutPlan) {
     EXPECT_EQ(json::parse(plan.out)["TitleSets"].size(), 2u);
 }
 
+// A program stream's subtitle stream that starts late shows only to a read
+// of the whole file; it is counted there (and copied, being DVD subtitles).
+TEST_F(DiscFrom, ProgramStreamsLateSubtitleStreamIsFoundAndCounted) {
+    if (!fs::exists(Media / "late_subtitle.mpg"))
+        GTEST_SKIP() << "spumux is not installed";
+    const auto from = RunPlanner({"disc", "--from", (Media / "late_subtitle.mpg").string()});
+    ASSERT_EQ(from.status, 0) << from.err;
+    EXPECT_EQ(json::parse(from.out)["titlesets"][0]["titles"][0]["subtitles"],
+              json::parse(R"([{"copy": true, "count": 1}])"));
+}
+
 // A file that cannot be made a title, or a target a project of files cannot
 // take: one line naming it, exit 2, nothing on
 // stdout, and a file given to --output left as it was.

@@ -161,6 +161,23 @@ TEST(Probe, ReadingEveryPacketGivesEachStreamsOwnBytesAndUnits) {
         EXPECT_EQ(s.Bytes + s.Packets, 0) << s.Codec;
 }
 
+TEST(Probe, StreamFirstMetPastTheProbedPartIsCounted) {
+    // A program stream makes its streams as their packets come: a subtitle
+    // fifteen seconds in is not seen by the look at the file's start and
+    // end, only by the read of every packet.
+    if (!fs::exists(Media / "late_subtitle.mpg"))
+        GTEST_SKIP() << "spumux is not installed";
+    EXPECT_EQ(StreamOf(ProbeFile(Media / "late_subtitle.mpg"), "dvd_subtitle"), nullptr);
+    const TMediaInfo info = ProbeFile(Media / "late_subtitle.mpg", {.ReadPackets = true});
+    ASSERT_TRUE(info.Ok()) << info.Error;
+    const TStreamInfo* sub = StreamOf(info, "dvd_subtitle");
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Kind, TStreamKind::Subtitle);
+    EXPECT_EQ(sub->Id, 0x20);
+    EXPECT_EQ(sub->Packets, 1);
+    EXPECT_GT(sub->Bytes, 0);
+}
+
 TEST(Probe, BareVideoStreamsTimeIsCountedNotGuessed) {
     // A raw stream has no container to give its running time; the library's
     // guess from the header's rate is no time to plan on.
