@@ -13,6 +13,8 @@
 #include "settings/settings_values.h"
 #include "ui/accessibility.h"
 #include "ui/controls.h"
+#include "ui/disc_access.h"
+#include "ui/disc_window.h"
 #include "ui/help/help_context_map.h"
 #include "ui/help/help_router.h"
 #include "ui/help/help_setup.h"
@@ -92,14 +94,15 @@ TAppWindows::~TAppWindows() {
     // text when its edit loses it: no handler may run once teardown starts,
     // when the windows it reaches for may already be gone.
     for (QWidget* window :
-         {static_cast<QWidget*>(tuner_.get()), static_cast<QWidget*>(settingsWindow_.get()),
-          static_cast<QWidget*>(main_.get())}) {
+         {static_cast<QWidget*>(disc_.get()), static_cast<QWidget*>(tuner_.get()),
+          static_cast<QWidget*>(settingsWindow_.get()), static_cast<QWidget*>(main_.get())}) {
         if (!window)
             continue;
         window->blockSignals(true);
         for (QObject* child : window->findChildren<QObject*>())
             child->blockSignals(true);
     }
+    disc_.reset();
     tuner_.reset();
     settingsWindow_.reset();
     main_.reset();
@@ -123,6 +126,35 @@ TTunerForm* TAppWindows::Tuner() {
         main_->EncodeTypeChange();
     }
     return tuner_.get();
+}
+
+DiscWindow* TAppWindows::Disc() {
+    if (!disc_) {
+        disc_ = std::make_unique<DiscWindow>();
+        NameDiscWindow(*disc_);
+    }
+    return disc_.get();
+}
+
+DiscWindow* TAppWindows::ShowDisc() {
+    DiscWindow* disc = Disc();
+    // Where it is minimised it comes back as it was.
+    disc->setWindowState(disc->windowState() & ~Qt::WindowMinimized);
+    disc->show();
+    disc->raise();
+    disc->activateWindow();
+    return disc;
+}
+
+bool TAppWindows::OpenDiscProject(const QString& path) {
+    if (!Disc()->OpenProject(path))
+        return false;
+    ShowDisc();
+    return true;
+}
+
+bool TAppWindows::CloseDisc() {
+    return !disc_ || !disc_->isVisible() || disc_->close();
 }
 
 void TAppWindows::TakeSettings(const TCalcSettings& settings, int audioItemIndex) {

@@ -1,11 +1,10 @@
 #pragma once
-// The program's three windows, the working figures they share and the
-// settings. The main window is built with the object; the settings and
-// fine-tune windows are built the first time they are asked for, so start-up
-// pays for one window only. The settings live here, whether or not the
-// settings window exists: it shows them at each opening and hands its
-// values back at each closing, and the settings file is read into them and
-// written from them.
+// The program's windows, the working figures they share and the settings.
+// The main window is built with the object; the settings, fine-tune and disc
+// windows are built the first time they are asked for, so start-up pays for
+// one window only. There is one disc window: asked for again, it is raised. The settings live here,
+// whether or not the settings window exists: it shows them at each opening and hands its values
+// back at each closing, and the settings file is read into them and written from them.
 
 #include <QString>
 
@@ -18,6 +17,7 @@ class QWidget;
 
 namespace vantrel::ui {
 
+class DiscWindow;
 class TForm1;
 class TSettingsForm;
 class TTunerForm;
@@ -28,7 +28,7 @@ public:
     // placed (see settings/settings_place.h). The main window is built
     // hidden.
     explicit TAppWindows(const QString& settingsFile = {});
-    // Destroys the windows, the fine-tune window first.
+    // Destroys the windows, the disc and fine-tune windows first.
     ~TAppWindows();
     TAppWindows(const TAppWindows&) = delete;
     TAppWindows& operator=(const TAppWindows&) = delete;
@@ -40,6 +40,20 @@ public:
     // Null until built.
     TSettingsForm* BuiltSettingsWindow() const { return settingsWindow_.get(); }
     TTunerForm* BuiltTuner() const { return tuner_.get(); }
+
+    // The disc window: built hidden at the first call, with its controls
+    // named for screen readers and its help topics.
+    DiscWindow* Disc();
+    DiscWindow* BuiltDisc() const { return disc_.get(); }
+    // Shows the disc window, or raises it where it is open already.
+    DiscWindow* ShowDisc();
+    // Opens a project file in the disc window and shows it; where the file
+    // cannot be opened, the message naming it is all that shows. True when
+    // the project was opened.
+    bool OpenDiscProject(const QString& path);
+    // Closes the disc window where it is open; false when it stays open
+    // (its unsaved changes were kept).
+    bool CloseDisc();
 
     TCalcState& State() { return state_; }
 
@@ -81,6 +95,7 @@ private:
     std::unique_ptr<TForm1> main_;
     std::unique_ptr<TSettingsForm> settingsWindow_;
     std::unique_ptr<TTunerForm> tuner_;
+    std::unique_ptr<DiscWindow> disc_;
 };
 
 } // namespace vantrel::ui

@@ -34,6 +34,7 @@
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/disc_window.h"
 #include "ui/help/help_file.h"
 #include "ui/help/help_router.h"
 #include "ui/qt_convert.h"
@@ -202,8 +203,12 @@ constexpr TControlRow Layout[] = {
         {.Spoken = "Tweak: fine-tune bitrate or video storage", .Tab = 27}},
     {"HelpButton",              460, 320,  42,  25, "", TLook::Plain,
         {.Hint = "Help", .Spoken = "Help", .Tab = 28}},
+    // In the widest gap of the row, midway between Help and Exit.
+    {"DiscBtn",                 511, 320,  75,  25, "Disc...",             TLook::Plain,
+        {.Hint = "Plan a whole disc, title by title",
+         .Spoken = "Disc: plan a whole disc, title by title", .Tab = 29}},
     {"CalculateBtn",            596, 320,  75,  25, "Exit",                TLook::Plain,
-        {.Spoken = "Exit", .Tab = 29}},
+        {.Spoken = "Exit", .Tab = 30}},
 };
 // clang-format on
 
@@ -447,6 +452,7 @@ void TForm1::buildButtons() {
     HelpButton->setIconSize(QSize(16, 16));
     HelpButton->setDropDownMenu(HelpMenu);
 
+    DiscBtn = Button(this, "DiscBtn");
     CalculateBtn = Button(this, "CalculateBtn");
 
     // Tab order: the inputs by their numbers, then the buttons.
@@ -507,6 +513,7 @@ void TForm1::connectHandlers() {
     connect(ResetBtn, &QPushButton::clicked, this, &TForm1::ResetBtnClick);
     connect(CalculateBtn, &QPushButton::clicked, this, &TForm1::CalculateBtnClick);
     connect(Settings, &QPushButton::clicked, this, &TForm1::SettingsClick);
+    connect(DiscBtn, &QPushButton::clicked, this, &TForm1::DiscBtnClick);
     ButtonsTakeReturn(this);
 
     // The toggles act on press and again on release, for any mouse button.
@@ -652,6 +659,12 @@ bool TForm1::event(QEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The disc window goes with the program; it may keep the program open
+    // while its unsaved changes are asked about.
+    if (!app_.CloseDisc()) {
+        event->ignore();
+        return;
+    }
     FormClose();
     event->accept();
 }
@@ -780,6 +793,14 @@ void TForm1::SettingsClick() {
         ApplyTargetAudio(now);
     SafetyFactorChange();
     Recalculate();
+}
+
+void TForm1::DiscBtnClick() {
+    app_.ShowDisc();
+}
+
+void TForm1::AddDiscTitles(const QStringList& files) {
+    app_.ShowDisc()->AddMediaFiles(files);
 }
 
 void TForm1::TunerBtnButtonClick() {

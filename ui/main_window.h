@@ -1,9 +1,10 @@
 #pragma once
 // The main window: the project's inputs, the results of the last
 // recalculation, and the buttons that reset, toggle counting conventions,
-// open the settings and fine-tune windows and exit.
+// open the settings, fine-tune and disc windows and exit.
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -97,6 +98,7 @@ public:
     QToolButton* ToggleByteWordAlignment = nullptr;
     QToolButton* TunerBtn = nullptr;
     ArrowButton* HelpButton = nullptr;
+    QPushButton* DiscBtn = nullptr;
     QPushButton* CalculateBtn = nullptr;
     QFrame* Panel1 = nullptr;
     QToolButton* DiskSizeCalculatorBtn = nullptr;
@@ -106,6 +108,9 @@ public:
     QAction* HelpContents = nullptr;
     QAction* HelpWhatIsThis = nullptr;
     QAction* About1 = nullptr;
+
+    // Opens the disc window (or raises it) with one title for each file.
+    void AddDiscTitles(const QStringList& files);
 
     // The capacity calculator, built when it is first needed: until then no
     // capacity has been typed into it.
@@ -160,6 +165,7 @@ private:
     void CalculateBtnClick();
     void SettingsClick();
     void TunerBtnButtonClick();
+    void DiscBtnClick();
     // The kilobit-size and alignment toggles, on press and on release: flips
     // the setting with `flip` and recalculates.
     void ToggleMouseDownUp(void (TAppWindows::*flip)());

@@ -104,10 +104,13 @@ QString MediaDrop::loadProbe() {
 }
 
 bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
+    QStringList local;
     QStringList files;
     QStringList problems;
     for (const QUrl& url : urls) {
         const QString path = url.isLocalFile() ? url.toLocalFile() : QString();
+        if (!path.isEmpty())
+            local << path;
         if (!path.isEmpty() && QFileInfo(path).isFile())
             files << path;
         else if (!path.isEmpty())
@@ -118,6 +121,14 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
     }
     if (files.isEmpty())
         return false;
+    // Several files are the titles of a disc: the disc window reads them,
+    // and names what it cannot, folders included.
+    if (files.size() > 1) {
+        if (note_)
+            note_->close();
+        window_->AddDiscTitles(local);
+        return false;
+    }
 
     const QString why = loadProbe();
     if (!why.isEmpty()) {
@@ -156,12 +167,7 @@ bool MediaDrop::DropUrls(const QList<QUrl>& urls) {
                     .arg(TimeText(t)));
     }
     if (!problems.isEmpty()) {
-        QString text = set ? QStringLiteral("The video time counts %1 of %2 files.\n\n")
-                                 .arg(micros.size())
-                                 .arg(files.size())
-                           : QStringLiteral("The video time is unchanged.\n\n");
-        if (set && micros.size() == static_cast<std::size_t>(files.size()))
-            text.clear();
+        const QString text = set ? QString() : QStringLiteral("The video time is unchanged.\n\n");
         showNote(text + problems.join(QLatin1Char('\n')));
     } else if (note_) {
         note_->close();

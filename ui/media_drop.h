@@ -1,8 +1,9 @@
 #pragma once
-// Media files dropped on the main window set its video time to their total
-// running time, through the same assignments as typing it. The probe that
-// reads the files is a module loaded on the first drop, so start-up does not
-// load the demuxing library.
+// A media file dropped on the main window sets its video time to its
+// running time, through the same assignments as typing it; two files or more
+// open the disc window with a title for each. The probe that reads the files
+// is a module loaded on the first drop, so start-up does not load the
+// demuxing library.
 
 #include <QList>
 #include <QObject>
@@ -37,8 +38,9 @@ public:
     // Whether a drag carries at least one local file.
     static bool CarriesFiles(const QMimeData* mime);
 
-    // Reads the dropped files and sets the video time to their sum. Returns
-    // true when the video time was set.
+    // Reads one dropped file and sets the video time to its running time;
+    // hands two or more to the disc window. Returns true when the video
+    // time was set.
     bool DropUrls(const QList<QUrl>& urls);
 
 protected:

@@ -1,7 +1,8 @@
 // The windows as a screen reader sees them through QAccessible: names of the
 // controls, the spin edits as spin buttons, the LEDs and the gauge following
-// a recalculation, the change announcements, the What's-this note, and the
-// keyboard path through the main window.
+// a recalculation, the change announcements, the What's-this note, the
+// keyboard path through the main window, and the disc window's table read
+// cell by cell.
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -14,24 +15,31 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeView>
 #include <QtTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
 #include <qpa/qplatformintegration.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "tests/ui/disc_fixture.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/accessibility.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/disc_document.h"
+#include "ui/disc_model.h"
+#include "ui/disc_window.h"
 #include "ui/help/file_help_engine.h"
 #include "ui/help/help_context_map.h"
 #include "ui/help/help_engine.h"
@@ -78,15 +86,19 @@ QString LabelOf(QObject* object) {
     return relations.isEmpty() ? QString() : relations.first().first->text(QAccessible::Name);
 }
 
-// The announcements raised since the recorder started, by object and kind.
+// The announcements raised since the recorder started, by object and kind,
+// with what the node they name (a cell of a table, say) read then.
 struct TAnnouncement {
     QObject* Object;
     QAccessible::Event Type;
+    QString Name;
 };
 std::vector<TAnnouncement> Announcements;
 
 void Record(QAccessibleEvent* event) {
-    Announcements.push_back({event->object(), event->type()});
+    QAccessibleInterface* node = event->accessibleInterface();
+    Announcements.push_back(
+        {event->object(), event->type(), node ? node->text(QAccessible::Name) : QString()});
 }
 
 int CountFor(QObject* object, QAccessible::Event type) {
@@ -172,6 +184,7 @@ private slots:
     void theWhatsThisNoteIsReadOutWhenItOpens();
     void tabVisitsEveryControlInTheDesignedOrder();
     void spaceWorksTheToggleButtonsAsTheMouseDoes();
+    void theDiscTableIsReadCellByCell();
 };
 
 void AccessibilityTest::initTestCase() {
@@ -219,6 +232,7 @@ void AccessibilityTest::inputsAndButtonsSayWhatTheyAreFor() {
         {Form1->ToggleKilobitSize, "Toggle 1000 / 1024 bits per kilobit"},
         {Form1->ToggleByteWordAlignment, "Toggle 8 / 16 kbit/s alignment"},
         {Form1->HelpButton, "Help"},
+        {Form1->DiscBtn, "Disc: plan a whole disc, title by title"},
         {SettingsForm->DefaultSafetyFactor->lineEdit(), "Safety Margin: %"},
         // Each allowance in the unit the budget counts it in: the title sets
         // in kilobytes, everything else in bytes.
@@ -514,6 +528,7 @@ void AccessibilityTest::tabVisitsEveryControlInTheDesignedOrder() {
         Form1->ToggleByteWordAlignment,
         Form1->TunerBtn,
         Form1->HelpButton,
+        Form1->DiscBtn,
         Form1->CalculateBtn,
     };
     Form1->DiscType->setFocus(Qt::TabFocusReason);
@@ -567,6 +582,69 @@ void AccessibilityTest::spaceWorksTheToggleButtonsAsTheMouseDoes() {
     QTest::keyClick(Form1->TunerBtn, Qt::Key_Space);
     QTRY_VERIFY(opened);
     QTRY_VERIFY(!TunerForm->isVisible());
+}
+
+// Each cell of the disc window's table says its row and column as the
+// table hands it on, and Left and Right walk the current cell along its row,
+// each cell announced as it is reached, for F2 to edit.
+void AccessibilityTest::theDiscTableIsReadCellByCell() {
+    DiscWindow* disc = Windows().App().ShowDisc();
+    disc->Document().Edit(QStringLiteral("Sample"),
+                          [](vantrel::TDiscProject& p) { p = test_fixture::SampleDiscProject(); });
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+    QTreeView* titles = disc->Titles();
+    QAccessibleTableInterface* table = Iface(titles)->tableInterface();
+    QVERIFY(table);
+    QCOMPARE(table->columnCount(), int(DiscModel::ColumnCount));
+    QStringList spoken;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        for (int column = 0; column < table->columnCount(); ++column)
+            spoken << table->cellAt(row, column)->text(QAccessible::Name);
+    }
+    // Two title sets, the first of two titles: five rows.
+    QCOMPARE(spoken.size(), 5 * int(DiscModel::ColumnCount));
+    static const QRegularExpression row(QStringLiteral("^Title set [12](, title [12])?(,|:|$)"));
+    for (const QString& cell : spoken)
+        QVERIFY2(row.match(cell).hasMatch(), qPrintable(cell));
+    QVERIFY2(spoken.contains(QStringLiteral("Title set 1, title 1, audio track 1: AC-3 448 kbit/s, "
+                                            "English; audio track 2: MP2 224 kbit/s, German")),
+             qPrintable(spoken.join(u'\n')));
+
+    SwitchOnPlatformAccessibility();
+    QAccessible::installUpdateHandler(Record);
+    const auto* model = static_cast<const DiscModel*>(titles->model());
+    titles->setFocus(Qt::TabFocusReason);
+    titles->setCurrentIndex(model->IndexOf({0, 1}, DiscModel::Name));
+    const struct {
+        Qt::Key key;
+        int column;
+        const char* heard;
+    } steps[] = {
+        {Qt::Key_Right, DiscModel::Time, "Title set 1, title 2, Time: 0:20:00"},
+        {Qt::Key_Right, DiscModel::TvSystem, "Title set 1, title 2, TV system: PAL"},
+        {Qt::Key_Left, DiscModel::Time, "Title set 1, title 2, Time: 0:20:00"},
+        {Qt::Key_Down, DiscModel::Time, "Title set 2, Time: none"},
+    };
+    for (const auto& step : steps) {
+        Announcements.clear();
+        QTest::keyClick(titles, step.key);
+        QCOMPARE(titles->currentIndex().column(), step.column);
+        const auto focus =
+            std::find_if(Announcements.rbegin(), Announcements.rend(), [&](const TAnnouncement& a) {
+                return a.Object == titles && a.Type == QAccessible::Focus;
+            });
+        QVERIFY(focus != Announcements.rend());
+        QCOMPARE(focus->Name, QString::fromUtf8(step.heard));
+    }
+    // The row stays selected as a whole; F2 edits the cell the keys reached.
+    QTest::keyClick(titles, Qt::Key_Up);
+    QCOMPARE(titles->selectionModel()->selectedRows().size(), 1);
+    QTest::keyClick(titles, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && titles->viewport()->isAncestorOf(editor));
+    QCOMPARE(editor->geometry().center(),
+             titles->visualRect(model->IndexOf({0, 1}, DiscModel::Time)).center());
+    QTest::keyClick(editor, Qt::Key_Escape);
 }
 
 QTEST_MAIN(AccessibilityTest)

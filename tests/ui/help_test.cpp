@@ -216,25 +216,28 @@ void HelpTest::contextHashMatchesHandWorkedValues() {
 
 void HelpTest::nameTableStoredForm() {
     const QByteArray data = THelpContextMap::Build(VantrelContextNames());
-    QCOMPARE(data.size(), 708);
-    QCOMPARE(static_cast<unsigned char>(data[0]), 704 & 0xFF);
-    QCOMPARE(static_cast<unsigned char>(data[1]), 704 >> 8);
+    QCOMPARE(data.size(), 836);
+    QCOMPARE(static_cast<unsigned char>(data[0]), 832 & 0xFF);
+    QCOMPARE(static_cast<unsigned char>(data[1]), 832 >> 8);
     QCOMPARE(data[2], '\0');
     QCOMPARE(data[3], '\0');
 
     // 1, 2 and every multiple of 10 up to 840, each once but for the topic
-    // of the fine-tune window's three size boxes.
+    // of the fine-tune window's three size boxes; then the disc window's,
+    // from the main window's Disc button at 870 to its table's last column.
     std::multiset<int> numbers;
     for (const TContextName& n : VantrelContextNames())
         numbers.insert(n.Context);
     std::multiset<int> expected = {1, 2, 670, 670};
     for (int c = 10; c <= 840; c += 10)
         expected.insert(c);
+    for (int c = 870; c <= 1020; c += 10)
+        expected.insert(c);
     QVERIFY(numbers == expected);
 
     THelpContextMap map;
     QVERIFY(map.setFileData(data));
-    QCOMPARE(map.EntryCount(), 88);
+    QCOMPARE(map.EntryCount(), 104);
     QCOMPARE(map.Lookup(std::string_view("Form1.DiscType")), 10);
     QCOMPARE(map.Lookup(QStringLiteral("form1.disctype")), 10); // the hash ignores case
     QCOMPARE(map.Lookup(QStringLiteral("CalculatorDialog")), 690);

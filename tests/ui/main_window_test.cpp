@@ -7,10 +7,13 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -26,6 +29,8 @@
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/disc_document.h"
+#include "ui/disc_window.h"
 #include "ui/main_window.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
@@ -178,6 +183,9 @@ private slots:
     void subtitlesRaiseStreamCount();
     void tweakButtonOpensAndClosesTuner();
     void exitClosesTunerAndFadesOut();
+    void discButtonOpensTheOneDiscWindow();
+    void exitAsksTheDiscWindowFirst();
+    void aProjectFileOpensInTheDiscWindow();
     void focusedButtonsTakeReturn();
     void teardownWhileTheAudioTextIsEditedRunsNoHandler();
     void teardownWithAFocusedSpinEditInEachWindow_data();
@@ -972,6 +980,98 @@ void MainWindowTest::exitClosesTunerAndFadesOut() {
     QVERIFY(!Tuner()->isVisible());
     QVERIFY(!Main()->isVisible());
     QCOMPARE(Main()->windowOpacity(), 0.0);
+}
+
+// The Disc button builds the disc window at its first click and brings the
+// same window to the front at every later one, minimised or behind.
+void MainWindowTest::discButtonOpensTheOneDiscWindow() {
+    TAppWindows& app = Windows().App();
+    QVERIFY(!app.BuiltDisc());
+    QTest::mouseClick(Main()->DiscBtn, Qt::LeftButton);
+    DiscWindow* disc = app.BuiltDisc();
+    QVERIFY(disc && disc->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+
+    Main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(Main()));
+    QTest::mouseClick(Main()->DiscBtn, Qt::LeftButton);
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+    disc->setWindowState(Qt::WindowMinimized);
+    QTest::mouseClick(Main()->DiscBtn, Qt::LeftButton);
+    QVERIFY(!(disc->windowState() & Qt::WindowMinimized));
+    QCOMPARE(app.BuiltDisc(), disc);
+    int discs = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        discs += qobject_cast<DiscWindow*>(w) != nullptr;
+    QCOMPARE(discs, 1);
+}
+
+// Exit ends the program with the disc window; while the disc window keeps
+// its unsaved project (its question answered Cancel), both stay open.
+void MainWindowTest::exitAsksTheDiscWindowFirst() {
+    QTest::mouseClick(Main()->DiscBtn, Qt::LeftButton);
+    DiscWindow* disc = Windows().App().BuiltDisc();
+    disc->Document().Edit(QStringLiteral("Rename"),
+                          [](vantrel::TDiscProject& p) { p.SafetyFactor = 3; });
+    QVERIFY(disc->Document().IsModified());
+    const auto answer = [](QMessageBox::StandardButton button) {
+        return [button](QWidget* modal) {
+            auto* question = qobject_cast<QMessageBox*>(modal);
+            QVERIFY(question);
+            question->button(button)->click();
+        };
+    };
+    {
+        ModalActor cancel({answer(QMessageBox::Cancel)});
+        QTest::mouseClick(Main()->CalculateBtn, Qt::LeftButton);
+        QCOMPARE(cancel.Openings(), 1);
+    }
+    QVERIFY(disc->isVisible());
+    QVERIFY(Main()->isVisible());
+    QCOMPARE(Main()->windowOpacity(), 1.0);
+
+    ModalActor discard({answer(QMessageBox::Discard)});
+    QTimer::singleShot(0, this, [] { QTest::mouseClick(Main()->CalculateBtn, Qt::LeftButton); });
+    QTimer::singleShot(10000, this, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QCOMPARE(discard.Openings(), 1);
+    QVERIFY(!disc->isVisible());
+    QVERIFY(!Main()->isVisible());
+}
+
+// A project file opens in the disc window, shown over the main window; one
+// that cannot be opened is named in a message and no disc window shows.
+void MainWindowTest::aProjectFileOpensInTheDiscWindow() {
+    const QTemporaryDir dir;
+    const auto file = [&](const char* name, const char* text) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(text) < 0)
+            return QString();
+        return path;
+    };
+    const QString good = file("film.json", R"({"Format": 1, "target": "DVD-5",
+        "titlesets": [{"titles": [{"name": "Film", "seconds": 5400}]}]})");
+    const QString bad = file("bad.json", R"({"Format": 1, "target": "DVD-5", "titlesets": []})");
+    QVERIFY(!good.isEmpty() && !bad.isEmpty());
+    TAppWindows& app = Windows().App();
+
+    for (const QString& path : {bad, dir.filePath(QStringLiteral("missing.json"))}) {
+        QVERIFY(!app.OpenDiscProject(path));
+        DiscWindow* disc = app.BuiltDisc();
+        QVERIFY(!disc->isVisible());
+        QTRY_VERIFY(disc->Note() && disc->Note()->isVisible());
+        QVERIFY2(disc->Note()->text().contains(QFileInfo(path).fileName()),
+                 qPrintable(disc->Note()->text()));
+        QVERIFY(Main()->isVisible());
+        disc->Note()->close();
+    }
+
+    QVERIFY(app.OpenDiscProject(good));
+    DiscWindow* disc = app.BuiltDisc();
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+    QCOMPARE(disc->Document().FilePath(), good);
+    QCOMPARE(disc->Document().Project().TitleSets.at(0).Titles.at(0).Name, std::string("Film"));
 }
 
 // A focused button takes Return (and the keypad's Enter) as it takes Space;

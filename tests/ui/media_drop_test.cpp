@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMessageBox>
@@ -17,6 +18,8 @@
 #include "tests/probe/hostile_media.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
+#include "ui/disc_document.h"
+#include "ui/disc_window.h"
 #include "ui/main_window.h"
 #include "ui/media_drop.h"
 #include "ui/widgets/spin_edit.h"
@@ -92,6 +95,7 @@ private slots:
     void fieldsStayEditableAfterADrop();
     void missingModuleSaysReadingIsNotAvailable();
     void hintMentionsTheDrop();
+    void severalFilesOpenTheDiscWindowWithATitleEach();
 
 private:
     MediaDrop* drop_ = nullptr;
@@ -125,13 +129,13 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
     // Start-up leaves the probe and its libraries unloaded.
     QVERIFY(!drop_->ProbeLoaded());
     QSignalSpy recalculations(Main(), &TForm1::recalculated);
-    // 3.0 s and 61.5 s: 64.5 s, which needs 65 whole seconds on the disc.
-    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"), MediaUrl("long.mp4")}));
-    QCOMPARE(VideoTime(), QStringLiteral("0:1:5"));
-    QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
+    // 61.5 s, which needs 62 whole seconds on the disc.
+    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:1:2"));
+    QCOMPARE(AudioTime(), QStringLiteral("0:1:2"));
     QVERIFY(recalculations.count() > 0);
-    QCOMPARE(State().VideoSeconds, 65.0);
-    QCOMPARE(State().AudioSeconds, 65.0);
+    QCOMPARE(State().VideoSeconds, 62.0);
+    QCOMPARE(State().AudioSeconds, 62.0);
     QVERIFY(State().RecommendedBitrate > 0);
     QVERIFY(!drop_->Note());
     QVERIFY(drop_->ProbeLoaded());
@@ -139,14 +143,16 @@ void MediaDropTest::droppedFilesSetTheVideoTimeAndTheAudioTimeFollows() {
     // An audio time the user set apart follows a new drop again, even when
     // the video time comes out the same.
     Main()->AudioTimeMinutes->setValue(0);
-    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4"), MediaUrl("three.mkv")}));
-    QCOMPARE(AudioTime(), QStringLiteral("0:1:5"));
-    QCOMPARE(State().AudioSeconds, 65.0);
+    QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
+    QCOMPARE(AudioTime(), QStringLiteral("0:1:2"));
+    QCOMPARE(State().AudioSeconds, 62.0);
 
-    // A program stream and an audio file: 2.016 s and 4 s.
-    QVERIFY(DropOn(Main(), {MediaUrl("program.mpg"), MediaUrl("audio.ac3")}));
-    QCOMPARE(VideoTime(), QStringLiteral("0:0:7"));
-    QCOMPARE(State().VideoSeconds, 7.0);
+    // A program stream of 2.016 s, and an audio file of 4 s.
+    QVERIFY(DropOn(Main(), {MediaUrl("program.mpg")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
+    QCOMPARE(State().VideoSeconds, 3.0);
+    QVERIFY(DropOn(Main(), {MediaUrl("audio.ac3")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:4"));
 }
 
 void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
@@ -160,36 +166,33 @@ void MediaDropTest::dropOnAControlCountsAsADropOnTheWindow() {
 
 void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
     REQUIRE_MEDIA();
+    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv")}));
+    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
     const QUrl missing = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("absent.mkv")));
     const QUrl text = QUrl::fromLocalFile(dir_.filePath(QStringLiteral("notes.txt")));
     // The missing file is no file at all, so only the text file is read.
-    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"), text, missing}));
+    QVERIFY(DropOn(Main(), {text, missing}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
     QMessageBox* note = drop_->Note();
     QVERIFY(note);
     QVERIFY(note->isVisible());
     QCOMPARE(note->windowModality(), Qt::NonModal);
     QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(note->text().startsWith(QStringLiteral("The video time is unchanged.")),
+             qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("notes.txt: not a media file, or damaged")),
              qPrintable(note->text()));
     QVERIFY2(note->text().contains(QStringLiteral("absent.mkv: no such file")),
              qPrintable(note->text()));
-    QVERIFY(note->text().startsWith(QStringLiteral("The video time counts 1 of 2 files.")));
 
     // A name keeps to its line, its control characters escaped.
     QFile::copy(dir_.filePath(QStringLiteral("notes.txt")),
                 dir_.filePath(QStringLiteral("a\nb\x1b.txt")));
-    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv"),
-                            QUrl::fromLocalFile(dir_.filePath(QStringLiteral("a\nb\x1b.txt")))}));
+    QVERIFY(DropOn(Main(), {QUrl::fromLocalFile(dir_.filePath(QStringLiteral("a\nb\x1b.txt")))}));
     QVERIFY2(drop_->Note()->text().endsWith(
                  QStringLiteral("\na\\x0ab\\x1b.txt: not a media file, or damaged")),
              qPrintable(drop_->Note()->text()));
-
-    // Only unreadable files: the note says so, the time stays.
-    QVERIFY(DropOn(Main(), {text}));
     QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
-    QVERIFY(drop_->Note());
-    QVERIFY(drop_->Note()->text().startsWith(QStringLiteral("The video time is unchanged.")));
 
     // A good drop closes the old note.
     QVERIFY(DropOn(Main(), {MediaUrl("long.mp4")}));
@@ -198,23 +201,28 @@ void MediaDropTest::unreadableFilesAreNamedInANoteThatDoesNotBlock() {
 
 void MediaDropTest::runningTimesThatCannotBeRightAreNamedAndNotCounted() {
     REQUIRE_MEDIA();
-    const auto made = [&](const char* name) {
-        return QUrl::fromLocalFile(dir_.filePath(QString::fromLatin1(name)));
-    };
+    QVERIFY(DropOn(Main(), {MediaUrl("three.mkv")}));
     const std::filesystem::path media = Media.absolutePath().toStdString();
     const std::filesystem::path dir = dir_.path().toStdString();
     test_media::MatroskaWithDuration(media / "three.mkv", dir / "huge.mkv", 9.2e15);
     test_media::Mp4WithDuration(media / "long.mp4", dir / "max.mp4", 1, 0xFFFFFFFF);
-    QVERIFY(DropOn(Main(), {made("huge.mkv"), MediaUrl("three.mkv"), made("max.mp4")}));
-    QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
-    QVERIFY(drop_->Note());
-    const QString text = drop_->Note()->text();
-    QVERIFY2(text.startsWith(QStringLiteral("The video time counts 1 of 3 files.")),
-             qPrintable(text));
-    for (const char* line :
-         {"huge.mkv: its running time of 2555555555:33:20 cannot be right: more than the 24 hours",
-          "max.mp4: its running time of 1193046:28:15 cannot be right: more than the 24 hours"})
-        QVERIFY2(text.contains(QString::fromLatin1(line)), qPrintable(text));
+    const struct {
+        const char* file;
+        const char* line;
+    } cases[] = {
+        {"huge.mkv",
+         "huge.mkv: its running time of 2555555555:33:20 cannot be right: more than the 24 hours"},
+        {"max.mp4",
+         "max.mp4: its running time of 1193046:28:15 cannot be right: more than the 24 hours"},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(DropOn(Main(), {QUrl::fromLocalFile(dir_.filePath(QString::fromLatin1(c.file)))}));
+        QCOMPARE(VideoTime(), QStringLiteral("0:0:3"));
+        QVERIFY(drop_->Note());
+        const QString text = drop_->Note()->text();
+        QVERIFY2(text.startsWith(QStringLiteral("The video time is unchanged.")), qPrintable(text));
+        QVERIFY2(text.contains(QString::fromLatin1(c.line)), qPrintable(text));
+    }
 }
 
 void MediaDropTest::foldersAndOtherThingsChangeNothing() {
@@ -276,6 +284,39 @@ void MediaDropTest::hintMentionsTheDrop() {
         QVERIFY(field->toolTip().contains(QStringLiteral("drop video files")));
         QCOMPARE(TResultDisplay::HintOf(field), field->toolTip());
     }
+}
+
+// Two files or more are the titles of a disc: the disc window opens with a
+// title for each, in the order dropped, and names what it cannot read; the
+// main window's project stays as it was. A later drop adds to the same window.
+void MediaDropTest::severalFilesOpenTheDiscWindowWithATitleEach() {
+    REQUIRE_MEDIA();
+    qputenv("VANTREL_PROBE_MODULE", QFile::encodeName(Module));
+    Main()->VideoTimeHours->setValue(1);
+    QSignalSpy recalculations(Main(), &TForm1::recalculated);
+    const QUrl folder = QUrl::fromLocalFile(dir_.path());
+    QVERIFY(DropOn(Main()->VideoTimeMinutes->lineEdit(),
+                   {MediaUrl("long.mp4"), folder, MediaUrl("three.mkv")}));
+    DiscWindow* disc = Windows().App().BuiltDisc();
+    QVERIFY(disc && disc->isVisible());
+    const auto titles = [disc] { return disc->Document().Project().TitleSets.back().Titles; };
+    QCOMPARE(titles().size(), std::size_t(2));
+    QCOMPARE(titles()[0].Seconds, 61.5);
+    QCOMPARE(titles()[1].Seconds, 3.0);
+    QTRY_VERIFY(disc->Note() && disc->Note()->isVisible());
+    QVERIFY2(disc->Note()->text().contains(QFileInfo(dir_.path()).fileName() +
+                                           QStringLiteral(": a folder, not a file")),
+             qPrintable(disc->Note()->text()));
+    disc->Note()->close();
+    QCOMPARE(VideoTime(), QStringLiteral("1:0:0"));
+    QCOMPARE(recalculations.count(), 0);
+    QVERIFY(!drop_->Note());
+
+    QVERIFY(DropOn(Main(), {MediaUrl("program.mpg"), MediaUrl("three.mkv")}));
+    QCOMPARE(Windows().App().BuiltDisc(), disc);
+    QCOMPARE(titles().size(), std::size_t(4));
+    QCOMPARE(VideoTime(), QStringLiteral("1:0:0"));
+    qunsetenv("VANTREL_PROBE_MODULE");
 }
 
 QTEST_MAIN(MediaDropTest)

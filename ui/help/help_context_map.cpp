@@ -174,6 +174,24 @@ const std::vector<TContextName>& VantrelContextNames() {
         {"Form1.LP_Label", 820},
         {"Form1.EP_Label", 830},
         {"Form1.Label30", 840},
+        // The disc window: the main window's button, the window, its panel
+        // and its table with each column.
+        {"Form1.DiscBtn", 870},
+        {"DiscWindow", 880},
+        {"DiscWindow.DiscPanel", 890},
+        {"DiscWindow.DiscTitles", 900},
+        {"DiscWindow.DiscTitles.Name", 910},
+        {"DiscWindow.DiscTitles.Time", 920},
+        {"DiscWindow.DiscTitles.TvSystem", 930},
+        {"DiscWindow.DiscTitles.Aspect", 940},
+        {"DiscWindow.DiscTitles.Audio", 950},
+        {"DiscWindow.DiscTitles.Subtitles", 960},
+        {"DiscWindow.DiscTitles.Share", 970},
+        {"DiscWindow.DiscTitles.Rate", 980},
+        {"DiscWindow.DiscTitles.Vbr", 990},
+        {"DiscWindow.DiscTitles.Size", 1000},
+        {"DiscWindow.DiscTitles.Quality", 1010},
+        {"DiscWindow.DiscTitles.Bound", 1020},
     };
     return names;
 }
