@@ -60,12 +60,13 @@ def centre(acc):
 
 
 @contextlib.contextmanager
-def main_window(tool, program, **popen):
-    """Starts the program with accessibility on, waits for it on the bus and
-    yields (application, main window, process); ends the program after."""
+def main_window(tool, program, args=(), **popen):
+    """Starts the program (with `args` on its command line) with accessibility
+    on, waits for it on the bus and yields (application, main window,
+    process); ends the program after."""
     env = dict(popen.pop("env", os.environ), QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
                QT_ACCESSIBILITY="1")
-    proc = subprocess.Popen([program], env=env, **popen)
+    proc = subprocess.Popen([program, *args], env=env, **popen)
     try:
         app = find_app("vantrel")
         if app is None:
