@@ -64,8 +64,8 @@ def checked(cmd, cwd):
 
 
 def frame_of(title):
-    ntsc = title.get("frameRate", "pal") in ("ntsc", "film")
-    return ("720x480", "30000/1001") if ntsc else ("720x576", "25")
+    rates = {"pal": ("720x576", "25"), "ntsc": ("720x480", "30000/1001"), "film": ("720x480", "24000/1001")}
+    return rates[title.get("frameRate", "pal")]
 
 
 def dar_of(title):
@@ -120,8 +120,13 @@ def make_title_source(title, work):
         args += ["-f", "lavfi", "-i", src]
     args += ["-map", "0:v", *(a for k in range(len(tracks)) for a in ("-map", f"{k + 1}:a"))]
     args += ["-vf", f"{video_filter},setdar={dar_of(title)}", "-t", str(seconds), *VIDEO_CODEC]
-    if tracks:
-        args += ["-c:a", "pcm_s16le", "-ac", "2"]
+    for k, track in enumerate(tracks):
+        if track.get("copy"):
+            # A track the DVD carries as it is, for the hand-off to copy.
+            channels = str(track.get("channels", 2))
+            args += [f"-c:a:{k}", "ac3", f"-b:a:{k}", f"{track.get('rate', 192)}k", f"-ac:a:{k}", channels]
+        else:
+            args += [f"-c:a:{k}", "pcm_s16le", f"-ac:a:{k}", "2"]
     checked(ff(*args, title["source"]), work)
 
 
@@ -161,16 +166,29 @@ def make_srt(stream, seconds, work):
 
 
 def make_dvdrom(project, work):
-    """The files beside VIDEO_TS, of random bytes, where genisoimage takes the disc from."""
-    folder = work / "DVD"
-    folder.mkdir(exist_ok=True)
+    """The files to go beside VIDEO_TS, of random bytes, where the hand-off finds them."""
     for f in project.get("dvdrom", []):
         left = f["bytes"]
-        with open(folder / f["name"], "wb") as out:
+        path = work / f["name"]
+        path.parent.mkdir(parents=True, exist_ok=True)
+        with open(path, "wb") as out:
             while left > 0:
                 n = min(left, 1 << 22)
                 out.write(os.urandom(n))
                 left -= n
+
+
+def make_subpicture(file, size, n, work):
+    """A subtitle as a picture: a white bar edged in black on transparency, three colours."""
+    w, h = (int(x) for x in size.split("x"))
+    bar = 200 + 37 * n % 300
+    box = f"x={(w - bar) // 2}:y={h - 90}:w={bar}:h=40"
+    checked(
+        ff("-f", "lavfi", "-i", f"color=c=black@0.0:s={size},format=rgba",
+           "-vf", f"drawbox={box}:color=white@1.0:t=fill,drawbox={box}:color=black@1.0:t=4",
+           "-frames:v", "1", file),
+        work,
+    )
 
 
 def make_sources(project, work):
@@ -181,6 +199,8 @@ def make_sources(project, work):
             for s in title.get("subtitles", []):
                 if "srt" in s:
                     make_srt(s, title["seconds"], work)
+                for n, p in enumerate(s.get("pictures", [])):
+                    make_subpicture(p["file"], frame_of(title)[0], n, work)
         for menu in ts.get("menus", []):
             if "source" in menu:
                 make_menu_source(menu, ts["titles"][0], work)
@@ -249,7 +269,10 @@ def measure_disc(work, project):
         ifo = files.get(p + "0.IFO", 0) + files.get(p + "0.BUP", 0)
         m["sets"].append({"titleVobs": vobs, "ifo": ifo, "menus": files.get(p + "0.VOB", 0)})
     rom = work / "DVD"
-    m["dvdrom"] = sum(sectors(f.stat().st_size) for f in rom.iterdir() if f.is_file()) if rom.is_dir() else 0
+    beside = [f for f in rom.rglob("*") if f.is_file() and f.relative_to(rom).parts[0] not in ("VIDEO_TS", "AUDIO_TS")]
+    m["dvdrom"] = sum(sectors(f.stat().st_size) for f in beside)
+    missing = [f["name"] for f in project.get("dvdrom", []) if not (rom / f["name"]).is_file()]
+    m["dvdromMissing"] = missing
     iso = work / "disc.iso"
     m["image"] = iso.stat().st_size if iso.exists() else None
     if m["image"] is not None:
@@ -401,16 +424,17 @@ def survey_one(name, args, options):
                 result["misses"].append(f"vantrel-plan disc --encoded: exit {e.returncode}: {e.stderr.strip()}")
         if result["disc"]["image"] is not None:
             result["misses"] += read_back(work, project)
+            result["misses"] += [f"DVD-ROM file {name} is not beside VIDEO_TS" for name in result["disc"]["dvdromMissing"]]
         result["realVerdict"] = real_verdict(result["disc"]["image"], plan)
     except Exception as e:  # one project's fault is its row, not the survey's end
         result["misses"].append(f"survey: {e}")
     (work / "result.json").write_text(json.dumps(result, indent=2))
     if not args.keep:
+        # The plans, script, descriptions, subtitles and logs stay; media, encodes and image go.
+        kept = {"disc.json", "plan.json", "replan.json", "disc.sh", "result.json", "lsdvd.txt", "logs", "bin"}
         for f in work.iterdir():
-            if f.suffix in (".nut", ".mpg", ".png", ".iso", ".log") or f.name in ("DVD", "scroll-picture.png"):
+            if f.name not in kept and f.suffix not in (".xml", ".srt"):
                 shutil.rmtree(f) if f.is_dir() else f.unlink()
-        for f in work.glob("*-0.log*"):
-            f.unlink()
     return result
 
 
@@ -433,7 +457,7 @@ def describe(p):
     codecs = sorted({f"{a.get('codec', 'ac3')}{'' if a.get('codec') == 'lpcm' else ' ' + str(a.get('rate', 192))}" for t in titles for a in t.get("audio", [])})
     subs = sorted({len(t.get("subtitles", [])) for t in titles})
     menus = [m.get("kind", "still") for ts in p["titlesets"] for m in ts.get("menus", [])] + [m.get("kind", "still") for m in p.get("menus", [])]
-    system = "NTSC" if titles[0].get("frameRate", "pal") != "pal" else "PAL"
+    system = {"pal": "PAL", "ntsc": "NTSC", "film": "film (NTSC)"}[titles[0].get("frameRate", "pal")]
     parts = [
         f"{len(titles)} title{'s' if len(titles) > 1 else ''} in {len(p['titlesets'])} set{'s' if len(p['titlesets']) > 1 else ''}, {secs // 60:.0f}:{secs % 60:02.0f}",
         system,
@@ -512,7 +536,7 @@ def details(r):
                 if tp["SubtitleBytes"] or rp["SubtitleBytes"]:
                     what = f"title {s}-{t} subtitles"
                     if "subtitles" in e:
-                        planned = [x.get("count", 0) for x in project_titles(r)[(s, t)].get("subtitles", []) if "srt" in x]
+                        planned = [x.get("count", len(x.get("pictures", []))) for x in project_titles(r)[(s, t)].get("subtitles", []) if "srt" in x or "pictures" in x]
                         what += f", drawn {'+'.join(map(str, e['subtitles']['drawn'])) or 0} of {'+'.join(map(str, planned))}"
                     row(what, tp["SubtitleBytes"], rp["SubtitleBytes"])
                 measured_streams += rp["VideoBytes"] + rp["AudioBytes"] + rp["SubtitleBytes"]
