@@ -529,6 +529,9 @@ void DiscWindow::showMenus(const MenuBoxes& boxes, const std::vector<TDiscMenu>&
 }
 
 void DiscWindow::refresh() {
+    // A check of an authored disc was against the plan before this change.
+    check_->clear();
+    check_->setVisible(false);
     refreshing_ = true;
     const TDiscProject& p = document_->Project();
     const TDiscPlan& plan = document_->Plan();
@@ -958,6 +961,12 @@ void DiscWindow::checkAuthored(const QString& path) {
 }
 
 void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
+    // A project file dropped alone is opened, as Open would.
+    if (paths.size() == 1 && QFileInfo(paths[0]).suffix().toLower() == QLatin1String("json")) {
+        if (maybeSave())
+            OpenProject(paths[0]);
+        return;
+    }
     const DiscModel::Place place = model_->PlaceOf(on);
     const TDiscProject& project = document_->Project();
     const auto exists = [&project](int set, int title) {
@@ -968,11 +977,12 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
     // on its row; the rest are media files that make titles.
     std::map<std::pair<int, int>, QStringList> encodes;
     QStringList media;
+    QStringList discs;
     const probe::TLoadedProbe module = probe::LoadProbeModule();
     for (const QString& path : paths) {
         const QFileInfo file(path);
         if (file.isDir() || (file.isFile() && IsDiscImage(path))) {
-            checkAuthored(path);
+            discs << path;
             continue;
         }
         const auto named =
@@ -995,6 +1005,9 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
         measureEncodes(encodes);
     // On a row, into that row's title set.
     addMedia(media, place.Set >= 0 ? place.Set : targetSet());
+    // Checked last, against the plan of whatever else was dropped.
+    for (const QString& disc : discs)
+        checkAuthored(disc);
 }
 
 void DiscWindow::measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes) {

@@ -53,11 +53,10 @@ public:
     void AddMediaFiles(const QStringList& paths);
 
     // What a drop of these paths does, `on` the table's row it lands on (or
-    // none): VIDEO_TS folders and disc images are checked against the plan;
-    // a title's encoded files (named title-S-T.mpg as the hand-off writes
-    // them, or an MPEG encode dropped on its row) are measured and the rest
-    // of the disc planned again; other files are added as titles, into the
-    // title set of the row when there is one.
+    // none): a project file alone is opened; VIDEO_TS folders and disc images are checked against
+    // the plan; a title's encoded files (named title-S-T.mpg as the hand-off writes them, or an
+    // MPEG encode dropped on its row) are measured and the rest of the disc planned again; other
+    // files are added as titles, into the title set of the row when there is one.
     void DropPaths(const QStringList& paths, const QModelIndex& on = {});
 
     // The hand-off as `vantrel-plan disc PROJECT --encoder ffmpeg` prints

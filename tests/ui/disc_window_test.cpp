@@ -522,7 +522,7 @@ void DiscWindowTest::saveAndOpenNameTheFileAndMarkChanges() {
     QVERIFY(!window_->isWindowModified());
 
     DiscWindow other;
-    QVERIFY(other.OpenProject(path));
+    QVERIFY(DropOn(&other, {path})); // a project file dropped is opened
     QCOMPARE(other.Document().FilePath(), path);
     QVERIFY(!other.isWindowModified());
     QVERIFY(other.windowTitle().startsWith(QStringLiteral("saved.json")));
@@ -675,18 +675,23 @@ void DiscWindowTest::authoredDiscDroppedIsCheckedAgainstThePlan() {
     tool.start(QStringLiteral("dvdauthor"), {"-o", disc, "-T"});
     QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
 
-    window_->AddMediaFiles({mpg});
+    // Dropped with the title's file, the disc is checked against the plan
+    // that has the title.
+    QVERIFY(DropOn(window_.get(), {disc, mpg}));
+    QCOMPARE(TitleCount(window_->Document().Project()), 1);
     const int steps = window_->Document().UndoStack()->count();
-    QVERIFY(DropOn(window_.get(), {disc}));
     const QString check = window_->CheckText();
     QVERIFY2(check.startsWith(QStringLiteral("Disc takes ")), qPrintable(check));
     QVERIFY2(check.contains(QStringLiteral("than planned")) ||
                  check.contains(QStringLiteral("as planned")),
              qPrintable(check));
     QVERIFY2(check.contains(QStringLiteral("fits with")), qPrintable(check));
-    // A check changes nothing of the project.
+    // A check changes nothing of the project, and an edit after it clears
+    // it: its figures were against the plan before.
     QCOMPARE(window_->Document().UndoStack()->count(), steps);
     QVERIFY(window_->Note() == nullptr);
+    window_->Document().Edit(QStringLiteral("slides"), [](TDiscProject& p) { p.Slides = 9; });
+    QVERIFY(window_->CheckText().isEmpty());
 }
 
 QTEST_MAIN(DiscWindowTest)
