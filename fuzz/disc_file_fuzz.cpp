@@ -1,5 +1,6 @@
 // A disc project file with any text: refused with a message naming the file,
-// or planned into a disc whose figures hold together (whole sectors, every
+// or read into a project that is written and read back as the same project,
+// and planned into a disc whose figures hold together (whole sectors, every
 // title within its ceiling, a fitting disc within the capacity less the
 // reserve), printed as a table and as JSON.
 
@@ -26,6 +27,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(std::string_view(e.what()).starts_with("p.json: "), "%s", e.what());
         return 0;
     }
+    TNotices again;
+    const TDiscProject read =
+        DiscProjectFromText(JsonText(DiscProjectToJson(project), true), "p.json", again);
+    FUZZ_CHECK(read == project && again.empty(), "written as %s",
+               JsonText(DiscProjectToJson(project), true).c_str());
     const TDiscPlan plan = PlanDisc(project);
     if (!plan.Faults.empty()) {
         return 0;

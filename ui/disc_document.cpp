@@ -6,6 +6,7 @@
 
 #include "engine/catalogues.h"
 #include "planner/disc_file.h"
+#include "planner/report.h"
 #include "ui/qt_string.h"
 
 namespace vantrel::ui {
@@ -120,7 +121,7 @@ bool DiscDocument::Save(const QString& path, QString* error) {
         return fail(QStringLiteral("not saved: ") + FromStd(faults.front().Where) +
                     QStringLiteral(": ") + FromStd(faults.front().What));
     }
-    const std::string text = plan::DiscProjectToJson(Project_).dump(2) + "\n";
+    const std::string text = plan::JsonText(plan::DiscProjectToJson(Project_), false);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         return fail(QStringLiteral("cannot be written: ") + file.errorString());
