@@ -215,7 +215,12 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(split);
     statusBar(); // where saves and copies are confirmed
 
-    connect(document_, &DiscDocument::Changed, this, &DiscWindow::refresh);
+    connect(document_, &DiscDocument::Changed, this, [this] {
+        // A check of an authored disc was against the plan before this change.
+        check_->clear();
+        check_->setVisible(false);
+        refresh();
+    });
     connect(document_, &DiscDocument::FileChanged, this, &DiscWindow::refreshFileState);
     connect(model_, &QAbstractItemModel::modelReset, titles_, &QTreeView::expandAll);
     connect(model_, &QAbstractItemModel::rowsInserted, titles_, &QTreeView::expandAll);
@@ -529,9 +534,6 @@ void DiscWindow::showMenus(const MenuBoxes& boxes, const std::vector<TDiscMenu>&
 }
 
 void DiscWindow::refresh() {
-    // A check of an authored disc was against the plan before this change.
-    check_->clear();
-    check_->setVisible(false);
     refreshing_ = true;
     const TDiscProject& p = document_->Project();
     const TDiscPlan& plan = document_->Plan();
@@ -846,13 +848,16 @@ void DiscWindow::addMedia(const QStringList& paths, int set) {
                      .arg(QString::fromLocal8Bit(module.Error)));
         return;
     }
-    // Shown only when reading takes a while, as it does with many files.
+    // Shown at once for many files; for a few, once reading them takes a
+    // while (a file with subtitles is read whole to count them).
     QProgressDialog progress(QStringLiteral("Reading media files..."), QStringLiteral("Cancel"), 0,
                              static_cast<int>(paths.size()), this);
     progress.setObjectName(QStringLiteral("DiscReadProgress"));
     progress.setWindowTitle(QStringLiteral("Add Media Files"));
     progress.setWindowModality(Qt::WindowModal);
-    progress.setMinimumDuration(paths.size() > 3 ? 0 : 1000);
+    progress.setMinimumDuration(2000);
+    if (paths.size() > 3)
+        progress.show();
     for (int i = 0; i < paths.size(); ++i) {
         const QString& path = paths[i];
         progress.setValue(i);

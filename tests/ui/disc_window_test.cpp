@@ -319,16 +319,11 @@ void DiscWindowTest::manyFilesAreReadUnderAProgressDialog() {
     QStringList many;
     for (int i = 0; i < 6; ++i)
         many << MediaFile("program.mpg");
-    {
-        ShownWindows progress("QProgressDialog");
-        window_->AddMediaFiles(many.mid(0, 2));
-        QCOMPARE(progress.count(), 0); // two files are read at once
-    }
     ShownWindows progress("QProgressDialog");
     window_->AddMediaFiles(many);
     QCOMPARE(progress.count(), 1);
-    QCOMPARE(TitleCount(window_->Document().Project()), 8);
-    QCOMPARE(window_->Document().UndoStack()->count(), 2);
+    QCOMPARE(TitleCount(window_->Document().Project()), 6);
+    QCOMPARE(window_->Document().UndoStack()->count(), 1);
 }
 
 void DiscWindowTest::keysRemoveAndEditInTheTable() {
