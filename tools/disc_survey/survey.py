@@ -256,6 +256,17 @@ def sectors(n):
     return math.ceil(n / SECTOR) * SECTOR
 
 
+def nav_packs(path):
+    """The VOBUs of a VOB file: its packs that start with a navigation packet (stream 0xBF, after the system header)."""
+    count = 0
+    with open(path, "rb") as f:
+        while len(p := f.read(SECTOR)) == SECTOR:
+            if p[:4] == b"\x00\x00\x01\xba" and p[14:18] == b"\x00\x00\x01\xbb":
+                i = 14 + 6 + int.from_bytes(p[18:20], "big")
+                count += p[i : i + 4] == b"\x00\x00\x01\xbf"
+    return count
+
+
 def measure_disc(work, project):
     vts = work / "DVD" / "VIDEO_TS"
     files = {p.name: p.stat().st_size for p in vts.iterdir()} if vts.is_dir() else {}
@@ -267,7 +278,8 @@ def measure_disc(work, project):
         p = f"VTS_{s:02d}_"
         vobs = sum(v for k, v in files.items() if k.startswith(p) and k.endswith(".VOB") and k != p + "0.VOB")
         ifo = files.get(p + "0.IFO", 0) + files.get(p + "0.BUP", 0)
-        m["sets"].append({"titleVobs": vobs, "ifo": ifo, "menus": files.get(p + "0.VOB", 0)})
+        vobus = sum(nav_packs(vts / k) for k in files if k.startswith(p) and k.endswith(".VOB") and k != p + "0.VOB")
+        m["sets"].append({"titleVobs": vobs, "ifo": ifo, "menus": files.get(p + "0.VOB", 0), "vobus": vobus})
     rom = work / "DVD"
     beside = [f for f in rom.rglob("*") if f.is_file() and f.relative_to(rom).parts[0] not in ("VIDEO_TS", "AUDIO_TS")]
     m["dvdrom"] = sum(sectors(f.stat().st_size) for f in beside)
@@ -541,6 +553,9 @@ def details(r):
                     row(what, tp["SubtitleBytes"], rp["SubtitleBytes"])
                 measured_streams += rp["VideoBytes"] + rp["AudioBytes"] + rp["SubtitleBytes"]
             real_set = ms["titleVobs"] + ms["ifo"]
+            # A VOBU a GOP: 15 pictures on PAL and 18 on NTSC, 0.6 s, unless the encoder cuts one short at a scene change.
+            seconds = sum(t["Seconds"] for t in ts["Titles"])
+            row(f"set {s}: VOBUs (one a 0.6 s; disc: its navigation packs)", math.ceil(seconds * 5 / 3 - 1e-9), ms.get("vobus"))
             if replan:
                 row(f"set {s}: structure (planned on the encodes; VOBs and IFOs less their streams)",
                     replan["TitleSets"][s - 1]["StructureBytes"], real_set - measured_streams)
