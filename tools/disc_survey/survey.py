@@ -46,7 +46,7 @@ OPTIONS_FILE = HERE / "survey.json"
 
 def ff(*args):
     """ffmpeg, quiet, never waiting on standard input."""
-    return ["ffmpeg", "-nostdin", "-y", "-loglevel", "error", *args]
+    return ["ffmpeg", "-nostdin", "-y", "-loglevel", "error", "-filter_threads", "2", "-filter_complex_threads", "2", *args]
 
 
 def run(cmd, cwd, **kw):
@@ -222,8 +222,9 @@ echo "{tool} $rc" >>"$SURVEY_LOGS/tools.status"
 exit $rc
 """
 
-# ffmpeg at two threads (the machine is shared) and without its progress
-# lines; the hand-off's own arguments otherwise as printed.
+# ffmpeg at two threads (the machine is shared: decoders, filters and the
+# encoder) and without its progress lines; the hand-off's own arguments
+# otherwise as printed.
 FFMPEG_CALL = """
 n=$#
 i=0
@@ -231,6 +232,7 @@ for a in "$@"; do
   i=$((i + 1))
   if [ $i -eq 1 ]; then set --; fi
   if [ $i -eq $n ]; then set -- "$@" -threads 2; fi
+  if [ "$a" = -i ]; then set -- "$@" -threads 2; fi
   set -- "$@" "$a"
 done"""
 
@@ -240,7 +242,7 @@ def write_wrappers(folder):
     for tool in TOOLS:
         if tool == "ffmpeg":
             text = WRAPPER.format(
-                tool=tool, extra=FFMPEG_CALL, call='"$real" -nostdin -nostats -hide_banner "$@"'
+                tool=tool, extra=FFMPEG_CALL, call='"$real" -nostdin -nostats -hide_banner -filter_threads 2 -filter_complex_threads 2 "$@"'
             )
         else:
             text = WRAPPER.format(tool=tool, extra="", call='"$real" "$@"')
