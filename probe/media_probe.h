@@ -1,8 +1,8 @@
 #pragma once
-// What a media file holds: its running time, its streams and its size, read
-// with the system's demuxing library. Qt-free; the desktop program reaches
-// it through a module loaded on first use (probe_module.h), the planner links
-// it directly.
+// What a media file holds: its running time, its streams and its size, and
+// when asked each stream's bytes, read with the system's demuxing library.
+// Qt-free; the desktop program and the planner reach it through a module
+// loaded on first use (probe_module.h, probe_loader.h).
 
 #include <cstdint>
 #include <optional>
