@@ -630,7 +630,10 @@ void DiscWindow::changeEvent(QEvent* event) {
 QString DiscWindow::HandoffScript(QString* why) const {
     const TDiscPlan& plan = document_->Plan();
     QString reason;
-    if (!plan.Faults.empty()) {
+    const auto& sets = document_->Project().TitleSets;
+    if (std::all_of(sets.begin(), sets.end(), [](const auto& s) { return s.Titles.empty(); })) {
+        reason = QStringLiteral("the disc has no titles yet");
+    } else if (!plan.Faults.empty()) {
         const TDiscFault& f = plan.Faults.front();
         reason = QStringLiteral("the plan has a fault (%1%2)")
                      .arg(f.Where.empty() ? QString() : FromStd(f.Where) + QStringLiteral(": "),

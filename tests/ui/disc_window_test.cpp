@@ -647,6 +647,21 @@ void DiscWindowTest::handOffIsRefusedWithItsReasonWhilePlanHasFaults() {
         auto* a = window_->findChild<QAction*>(QString::fromLatin1(name));
         QVERIFY2(a != nullptr && !a->isEnabled() && a->statusTip().contains(why), name);
     }
+    QVERIFY2(why.contains(QStringLiteral("no titles")), qPrintable(why));
+
+    // A disc of PAL and NTSC titles: the plan's fault is the reason.
+    window_->Document().Edit(QStringLiteral("two systems"), [](TDiscProject& p) {
+        TDiscTitle t;
+        t.Seconds = 600;
+        p.TitleSets[0].Titles.push_back(t);
+        t.Frames = TFrameRate::Ntsc2997;
+        p.TitleSets.push_back({{t}, {}});
+    });
+    QVERIFY(!window_->Document().Plan().Faults.empty());
+    QVERIFY(window_->HandoffScript(&why).isEmpty());
+    QVERIFY2(why.contains(QString::fromStdString(window_->Document().Plan().Faults[0].What)),
+             qPrintable(why));
+    QVERIFY(note->text().contains(why));
 }
 
 void DiscWindowTest::authoredDiscDroppedIsCheckedAgainstThePlan() {
