@@ -270,42 +270,54 @@ struct TButtonBox {
     int X0, Y0, X1, Y1;
 };
 
-// Buttons in columns of six, inside the picture's title-safe middle, each
-// corner on an even line and column as spumux wants them.
+// The buttons' area: the picture's title-safe middle. The overlay covers
+// only it, so that spumux's subpicture stays within one pack.
+constexpr int ButtonsLeft = 72;
+constexpr int ButtonsTop = 96;
+constexpr int ButtonsWidth = 576;
+constexpr int ButtonRows = 6;
+
+int ButtonsHeight(TTvSystem system) {
+    return (system == TTvSystem::Pal ? 576 : 480) - 2 * ButtonsTop;
+}
+
+// Buttons in columns of six, each corner on an even line and column as
+// spumux wants them.
 std::vector<TButtonBox> ButtonBoxes(std::size_t count, TTvSystem system) {
-    const int height = system == TTvSystem::Pal ? 576 : 480;
-    constexpr int Rows = 6;
-    const int columns = static_cast<int>((count + Rows - 1) / Rows);
-    const int columnWidth = 576 / std::max(columns, 1) / 2 * 2;
-    const int rowHeight = (height - 192) / Rows / 2 * 2;
+    const int columns = static_cast<int>((count + ButtonRows - 1) / ButtonRows);
+    const int columnWidth = ButtonsWidth / std::max(columns, 1) / 2 * 2;
+    const int rowHeight = ButtonsHeight(system) / ButtonRows / 2 * 2;
     std::vector<TButtonBox> boxes;
     for (std::size_t b = 0; b < count; ++b) {
-        const int column = static_cast<int>(b) / Rows;
-        const int row = static_cast<int>(b) % Rows;
-        const int x0 = 72 + column * columnWidth;
-        const int y0 = 96 + row * rowHeight;
+        const int x0 = ButtonsLeft + static_cast<int>(b) / ButtonRows * columnWidth;
+        const int y0 = ButtonsTop + static_cast<int>(b) % ButtonRows * rowHeight;
         boxes.push_back({x0, y0, x0 + columnWidth - 24, y0 + rowHeight * 3 / 4 / 2 * 2});
     }
     return boxes;
 }
 
-// ffmpeg's command for a picture of the buttons' outlines in one colour on
-// a transparent ground: two colours, within spumux's four.
+// ffmpeg's command for a picture of the buttons' area with a bar under each
+// button in one colour on a transparent ground: two colours, within
+// spumux's four, and few runs a line (a full outline took about 460 bytes a
+// button, and a whole-frame picture 1150 bytes of empty lines).
 std::vector<std::string> ButtonPicture(const std::vector<TButtonBox>& boxes, TTvSystem system,
                                        const std::string& colour, const std::string& file) {
-    std::string boxesFilter = "format=rgba";
+    constexpr int Bar = 6;
+    std::string bars = "format=rgba";
     for (const TButtonBox& b : boxes) {
-        boxesFilter += ",drawbox=x=" + std::to_string(b.X0) + ":y=" + std::to_string(b.Y0) +
-                       ":w=" + std::to_string(b.X1 - b.X0) + ":h=" + std::to_string(b.Y1 - b.Y0) +
-                       ":color=" + colour + ":t=4";
+        bars += ",drawbox=x=" + std::to_string(b.X0 - ButtonsLeft) +
+                ":y=" + std::to_string(b.Y1 - ButtonsTop - Bar) +
+                ":w=" + std::to_string(b.X1 - b.X0) + ":h=" + std::to_string(Bar) +
+                ":color=" + colour + ":t=fill";
     }
     return {"ffmpeg",
             "-f",
             "lavfi",
             "-i",
-            std::string("color=c=black@0:s=720x") + (system == TTvSystem::Pal ? "576" : "480"),
+            "color=c=black@0:s=" + std::to_string(ButtonsWidth) + "x" +
+                std::to_string(ButtonsHeight(system)),
             "-vf",
-            boxesFilter,
+            bars,
             "-frames:v",
             "1",
             "-update",
@@ -314,17 +326,22 @@ std::vector<std::string> ButtonPicture(const std::vector<TButtonBox>& boxes, TTv
 }
 
 // spumux's description of a menu's buttons: the highlight and select
-// pictures over the whole menu, forced on, and each button's box.
+// pictures over the buttons' area for the whole menu, forced on, and each
+// button's box.
 std::string ButtonsXml(const std::vector<TButtonBox>& boxes, TTvSystem system,
                        const std::string& highlight, const std::string& select) {
-    std::string xml = std::string("<subpictures format=\"") +
-                      (system == TTvSystem::Pal ? "PAL" : "NTSC") +
-                      "\">\n  <stream>\n    <spu start=\"0:00:00.000\" highlight=\"" +
-                      Xml(highlight) + "\" select=\"" + Xml(select) + "\" force=\"yes\">\n";
+    std::string xml =
+        std::string("<subpictures format=\"") + (system == TTvSystem::Pal ? "PAL" : "NTSC") +
+        "\">\n  <stream>\n    <spu start=\"0:00:00.000\" highlight=\"" + Xml(highlight) +
+        "\" select=\"" + Xml(select) + "\" force=\"yes\" xoffset=\"" + std::to_string(ButtonsLeft) +
+        "\" yoffset=\"" + std::to_string(ButtonsTop) + "\">\n";
+    // A button's box within the picture, which spumux moves by the offset.
     for (std::size_t b = 0; b < boxes.size(); ++b) {
         xml += "      <button name=\"b" + std::to_string(b + 1) + "\" x0=\"" +
-               std::to_string(boxes[b].X0) + "\" y0=\"" + std::to_string(boxes[b].Y0) + "\" x1=\"" +
-               std::to_string(boxes[b].X1) + "\" y1=\"" + std::to_string(boxes[b].Y1) + "\"/>\n";
+               std::to_string(boxes[b].X0 - ButtonsLeft) + "\" y0=\"" +
+               std::to_string(boxes[b].Y0 - ButtonsTop) + "\" x1=\"" +
+               std::to_string(boxes[b].X1 - ButtonsLeft) + "\" y1=\"" +
+               std::to_string(boxes[b].Y1 - ButtonsTop) + "\"/>\n";
     }
     return xml + "    </spu>\n  </stream>\n</subpictures>\n";
 }
@@ -390,7 +407,7 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             if (!buttons) {
                 continue;
             }
-            // The outlines light up yellow where the viewer is and red when
+            // The bars light up yellow where the viewer is and red when
             // chosen; spumux adds them as the menu's subpicture.
             const std::vector<TButtonBox> boxes = ButtonBoxes(jumps.size(), system);
             const std::string highlight = stem + ".highlight.png";

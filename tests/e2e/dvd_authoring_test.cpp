@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -477,9 +478,11 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
 }
 
 // A disc of two title sets, each title with an AC-3 and an MP2 track and
-// chapters, a still menu, a motion menu of the disc and the first title's
-// subtitles from an SRT file, planned from its project file and handed
-// off: every command the planner prints runs as it is printed, and the image is what the plan said.
+// chapters, the first title's AC-3 copied from its source; a still menu and
+// a motion menu of the disc, both with buttons; the first title's subtitles
+// from an SRT file, the second's from pictures; planned from its project
+// file and handed off: every command the planner prints runs as it is
+// printed, and the image is what the plan said.
 TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     for (const char* tool : {"ffmpeg", "ffprobe", "dvdauthor", "genisoimage", "lsdvd", "sh"}) {
         if (!OnPath(tool)) {
@@ -497,7 +500,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     const std::string duration = ":duration=" + std::to_string(Seconds);
     for (const char* name : {"one.nut", "two.nut"}) {
         // Two audio streams in a container of exact time stamps: Matroska's
-        // millisecond ones made dvdauthor see audio discontinuities.
+        // millisecond ones made dvdauthor see audio discontinuities. The
+        // first title's first stream is AC-3 at 384 kbit/s, which a DVD
+        // carries as it is.
+        const bool ac3 = std::string(name) == "one.nut";
         EXPECT_TOOL_OK(
             Tool({"ffmpeg",    "-nostdin",
                   "-loglevel", "error",
@@ -512,12 +518,25 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                   "-map",      "2",
                   "-c:v",      "ffv1",
                   "-c:a",      "pcm_s16le",
+                  "-c:a:0",    ac3 ? "ac3" : "pcm_s16le",
+                  "-b:a:0",    "384k",
+                  "-ac:a:0",   "2",
                   p + name},
                  dir),
             "ffmpeg source");
     }
-    // Four subtitles of the first title, drawn by spumux: each one a
+    // Two subtitles of the second title as pictures of two colours, a bar
+    // each, and four of the first title's as text drawn by spumux, each one a
     // subpicture packet of the title's encode.
+    for (const char* picture : {"a.png", "b.png"}) {
+        EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+                             "color=c=black@0:s=720x576,format=rgba,drawbox=x=160:y=" +
+                                 std::string(picture[0] == 'a' ? "480" : "440") +
+                                 ":w=400:h=40:color=white:t=fill",
+                             "-frames:v", "1", "-update", "1", p + picture},
+                            dir),
+                       "ffmpeg picture");
+    }
     std::ofstream(dir / "one.srt") << "1\n00:00:01,000 --> 00:00:03,000\nThe first title\n\n"
                                       "2\n00:00:04,000 --> 00:00:05,500\nits second subtitle\n\n"
                                       "3\n00:00:07,000 --> 00:00:08,000\nthe third\n\n"
@@ -537,8 +556,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                            {{{"titles", {title("one.nut", 1, {0, 6})}},
                              {"menus", {{{"kind", "still"}, {"seconds", 1}}}}},
                             {{"titles", {title("two.nut", 1.5, {0, 4, 8})}}}}},
-                          {"menus", {{{"kind", "motion"}, {"seconds", 2}, {"buttons", false}}}}};
+                          {"menus", {{{"kind", "motion"}, {"seconds", 2}}}}};
     json disc = project;
+    disc["titlesets"][0]["titles"][0]["audio"][0] = {
+        {"codec", "ac3"}, {"rate", 384}, {"language", "en"}, {"copy", true}};
     disc["titlesets"][0]["titles"][0]["subtitles"] = {
         {{"language", "en"}, {"count", 4}, {"srt", p + "one.srt"}}};
     // A DVD-ROM file beside VIDEO_TS, of bytes that do not compress.
@@ -551,6 +572,11 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
         }
     }
     disc["dvdrom"] = {{{"name", p + "notes.bin"}, {"bytes", 300000}}};
+    disc["titlesets"][1]["titles"][0]["subtitles"] = {
+        {{"language", "fr"},
+         {"pictures",
+          {{{"file", p + "a.png"}, {"start", 1}, {"end", 3}},
+           {{"file", p + "b.png"}, {"start", 5.5}, {"end", 8}}}}}};
     std::ofstream(dir / "disc.json") << disc.dump();
 
     const plan::testing::TPlannerRun planned = RunPlanner({"disc", p + "disc.json", "--json"});
@@ -561,8 +587,10 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
         RunPlanner({"disc", p + "disc.json", "--encoder", "ffmpeg"});
     ASSERT_EQ(handoff.status, 0) << handoff.err;
     for (const char* piece :
-         {"-map 0:a:0 -c:a:0 ac3 -b:a:0 448k", "-map 0:a:1 -c:a:1 mp2 -b:a:1 224k", "-aspect 16:9",
-          "lang=\"de\"", "chapters=\"0,0:00:04.000,0:00:08.000\""}) {
+         {"-map 0:a:0 -c:a:0 copy -map 0:a:1", "-map 0:a:0 -c:a:0 ac3 -b:a:0 448k",
+          "-map 0:a:1 -c:a:1 mp2 -b:a:1 224k", "-aspect 16:9", "lang=\"de\"",
+          "chapters=\"0,0:00:04.000,0:00:08.000\"", "spumux -s 0 title-2-1.sub1.xml",
+          "spumux menu-1-1.buttons.xml", "jump titleset 1 menu;", "jump title 2;"}) {
         EXPECT_NE(handoff.out.find(piece), std::string::npos) << piece << "\n" << handoff.out;
     }
     std::ofstream(dir / "disc.sh") << handoff.out;
@@ -590,12 +618,43 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     for (const char* line :
          {"Title: 01, Length: 00:00:12.000 Chapters: 02, Cells: 02, Audio streams: 02, "
           "Subpictures: 01",
-          "Subtitle: 01, Language: en - English", "Title: 02, Length: 00:00:12.000 Chapters: 03",
-          "Audio: 1, Language: en - English, Format: ac3",
+          "Subtitle: 01, Language: en - English",
+          "Title: 02, Length: 00:00:12.000 Chapters: 03, Cells: 03, Audio streams: 02, "
+          "Subpictures: 01",
+          "Subtitle: 01, Language: fr - Francais", "Audio: 1, Language: en - English, Format: ac3",
           "Audio: 2, Language: de - Deutsch, Format: mpeg1"}) {
         EXPECT_NE(lsdvd.out.find(line), std::string::npos) << line << "\n" << lsdvd.out;
     }
     EXPECT_EQ(lsdvd.out.find("Title: 03"), std::string::npos) << lsdvd.out;
+
+    // The copied track is the source's, byte for byte the size the plan
+    // counted for it: 384 kbit/s over the title.
+    EXPECT_TOOL_OK(Tool({"ffmpeg", "-nostdin", "-loglevel", "error", "-i", p + "title-1-1.mpg",
+                         "-map", "0:a:0", "-c", "copy", p + "copied.ac3"},
+                        dir),
+                   "ffmpeg copied track");
+    EXPECT_EQ(static_cast<double>(fs::file_size(dir / "copied.ac3")), 384000.0 / 8 * Seconds);
+    EXPECT_EQ(plan["TitleSets"][0]["Titles"][0]["AudioBytes"], (384000 + 224000) / 8 * Seconds);
+    // What spumux adds, within the subpictures the plan counted (5000
+    // bytes each): the second title's two pictures and each menu's
+    // buttons (drawn over the whole picture, two buttons took 6144); and
+    // each menu's file within what the plan gave it.
+    const auto added = [&](const std::string& made) {
+        return static_cast<double>(fs::file_size(dir / (made + ".mpg"))) -
+               static_cast<double>(fs::file_size(dir / (made + ".0.mpg")));
+    };
+    for (const auto& [made, most] : std::vector<std::pair<std::string, int>>{
+             {"title-2-1", 2}, {"menu-0-1", 1}, {"menu-1-1", 1}}) {
+        EXPECT_GT(added(made), 0) << made;
+        EXPECT_LE(added(made), most * 5000) << made;
+    }
+    for (const auto& [made, vob, menu] : std::vector<std::tuple<std::string, std::string, json>>{
+             {"menu-0-1", "VIDEO_TS.VOB", plan["Menus"][0]},
+             {"menu-1-1", "VTS_01_0.VOB", plan["TitleSets"][0]["Menus"][0]}}) {
+        SCOPED_TRACE(made);
+        EXPECT_LE(static_cast<double>(fs::file_size(dir / "DVD" / "VIDEO_TS" / vob)),
+                  menu["Bytes"].get<double>());
+    }
 
     // The image as estimated (measured +0.1 %), and within the capacity the
     // plan said it fits.

@@ -269,19 +269,22 @@ TEST(DiscHandoff, MenuButtonsAreMadeBySpumuxAndJumpToTheTitles) {
         SCOPED_TRACE(stem);
         EXPECT_EQ(h.Commands[static_cast<std::size_t>(at) + 1].Args.back(), stem + ".0.mpg");
         const std::string highlight = Joined(h.Commands[static_cast<std::size_t>(at) + 2]);
-        EXPECT_NE(highlight.find("-f lavfi -i color=c=black@0:s=720x576 -vf format=rgba,drawbox="),
+        // The buttons' area only, a bar under each button.
+        EXPECT_NE(highlight.find("-f lavfi -i color=c=black@0:s=576x384 -vf format=rgba,drawbox="),
                   std::string::npos)
             << highlight;
-        EXPECT_NE(
-            highlight.find(":color=yellow:t=4 -frames:v 1 -update 1 " + stem + ".highlight.png "),
-            std::string::npos)
+        EXPECT_NE(highlight.find(":color=yellow:t=fill -frames:v 1 -update 1 " + stem +
+                                 ".highlight.png "),
+                  std::string::npos)
             << highlight;
         const TDiscStep& spumux = h.Commands[static_cast<std::size_t>(at) + 4];
         EXPECT_EQ(Joined(spumux), "spumux " + stem + ".buttons.xml ");
         EXPECT_EQ(spumux.Input, stem + ".0.mpg");
         EXPECT_EQ(spumux.Output, stem + ".mpg");
         EXPECT_NE(spumux.WriteText.find("highlight=\"" + stem + ".highlight.png\" select=\"" +
-                                        stem + ".select.png\" force=\"yes\""),
+                                        stem +
+                                        ".select.png\" force=\"yes\" xoffset=\"72\" "
+                                        "yoffset=\"96\""),
                   std::string::npos)
             << spumux.WriteText;
         EXPECT_NE(spumux.WriteText.find("<button name=\"b2\""), std::string::npos);
@@ -297,8 +300,9 @@ TEST(DiscHandoff, MenuButtonsAreMadeBySpumuxAndJumpToTheTitles) {
     }
     EXPECT_TRUE(h.Notes.empty()) << h.Notes.front();
 
-    // Buttons stay inside the picture and apart, NTSC's too, up to the
-    // most a menu holds; the rest are left out with a note.
+    // Buttons stay inside the picture of the buttons' area and apart,
+    // NTSC's too, up to the most a menu holds; the rest are left out with
+    // a note.
     TDiscProject many = NewDiscProject(Dvd5, 0, TCalcSettings{});
     t.Seconds = 10;
     t.Frames = TFrameRate::Ntsc2997;
@@ -313,8 +317,8 @@ TEST(DiscHandoff, MenuButtonsAreMadeBySpumuxAndJumpToTheTitles) {
         ASSERT_EQ(std::sscanf(buttons.c_str() + at, "x0=\"%d\" y0=\"%d\" x1=\"%d\" y1=\"%d\"",
                               &b[0], &b[1], &b[2], &b[3]),
                   4);
-        EXPECT_TRUE(b[0] >= 0 && b[0] < b[2] && b[2] <= 720 && b[1] >= 0 && b[1] < b[3] &&
-                    b[3] <= 480)
+        EXPECT_TRUE(b[0] >= 0 && b[0] < b[2] && b[2] <= 576 && b[1] >= 0 && b[1] < b[3] &&
+                    b[3] <= 288)
             << buttons.substr(at, 60);
         for (const int c : b) {
             EXPECT_EQ(c % 2, 0) << buttons.substr(at, 60);
