@@ -662,29 +662,34 @@ void DiscWindow::copyCommands() {
 }
 
 void DiscWindow::saveScript() {
-    QString why;
-    const QString script = HandoffScript(&why);
-    if (script.isEmpty()) {
-        showNote(QStringLiteral("Save Script"), QStringLiteral("Not available: %1").arg(why));
-        return;
-    }
     const QString base = document_->FilePath().isEmpty()
                              ? QStringLiteral("disc.sh")
                              : QFileInfo(document_->FilePath()).completeBaseName() + ".sh";
     const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Save Script"), base,
                                                       QString::fromLatin1(ScriptFilter));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        SaveScript(path);
+}
+
+bool DiscWindow::SaveScript(const QString& path) {
+    QString why;
+    const QString script = HandoffScript(&why);
+    if (script.isEmpty()) {
+        showNote(QStringLiteral("Save Script"), QStringLiteral("Not available: %1").arg(why));
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(script.toUtf8()) < 0 || !file.commit()) {
         showNote(
             QStringLiteral("Save Script"),
             QStringLiteral("%1 cannot be written: %2").arg(ShownFile(path), file.errorString()));
-        return;
+        return false;
     }
-    file.setPermissions(file.permissions() | QFileDevice::ExeOwner | QFileDevice::ExeUser);
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    // A script to run as it is.
+    QFile::setPermissions(path,
+                          QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     statusBar()->showMessage(QStringLiteral("Saved %1").arg(ShownFile(path)), 5000);
+    return true;
 }
 
 bool DiscWindow::OpenProject(const QString& path) {

@@ -63,6 +63,10 @@ public:
     // it; empty, with the reason in `why`, when the plan cannot be handed off.
     QString HandoffScript(QString* why = nullptr) const;
 
+    // The hand-off written to `path`, executable; a message box naming the
+    // reason when there is none or the file cannot be written.
+    bool SaveScript(const QString& path);
+
     // The message of the last drop, open, save or check, while it is open.
     QMessageBox* Note() const;
     // The words of the last check of an authored disc.

@@ -592,7 +592,16 @@ void DiscWindowTest::handOffIsWhatThePlannerPrints() {
     QCOMPARE(run.status, 0);
     QVERIFY(!run.out.isEmpty());
     QCOMPARE(QApplication::clipboard()->text(), QString::fromUtf8(run.out));
-    QCOMPARE(window_->HandoffScript(), QString::fromUtf8(run.out));
+
+    const QString script = dir_.filePath(QStringLiteral("disc.sh"));
+    QVERIFY(window_->SaveScript(script));
+    QFile saved(script);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QCOMPARE(saved.readAll(), run.out);
+    QVERIFY(saved.permissions() & QFileDevice::ExeOwner);
+    QVERIFY(!window_->SaveScript(dir_.filePath(QStringLiteral("no/such/folder/disc.sh"))));
+    QVERIFY(window_->Note() != nullptr);
+    QVERIFY(window_->Note()->text().contains(QStringLiteral("disc.sh cannot be written")));
 }
 
 void DiscWindowTest::savedProjectPlansTheSameInThePlanner() {
@@ -696,6 +705,16 @@ void DiscWindowTest::authoredDiscDroppedIsCheckedAgainstThePlan() {
                  check.contains(QStringLiteral("as planned")),
              qPrintable(check));
     QVERIFY2(check.contains(QStringLiteral("fits with")), qPrintable(check));
+    // The same disc as an image, where genisoimage is installed.
+    if (!QStandardPaths::findExecutable(QStringLiteral("genisoimage")).isEmpty()) {
+        const QString iso = dir_.filePath(QStringLiteral("disc.iso"));
+        tool.start(QStringLiteral("genisoimage"),
+                   {"-quiet", "-dvd-video", "-V", "DISC", "-o", iso, disc});
+        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        QVERIFY(DropOn(window_.get(), {iso}));
+        QVERIFY2(window_->CheckText().startsWith(QStringLiteral("Disc.iso takes ")),
+                 qPrintable(window_->CheckText()));
+    }
     // A check changes nothing of the project, and an edit after it clears
     // it: its figures were against the plan before.
     QCOMPARE(window_->Document().UndoStack()->count(), steps);
