@@ -1,15 +1,22 @@
 #include "ui/disc_access.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QRegularExpression>
 #include <QTreeView>
 
 #include <iterator>
+#include <mutex>
 #include <utility>
 
+#include "ui/disc_document.h"
 #include "ui/disc_model.h"
 #include "ui/disc_window.h"
 #include "ui/help/whats_this.h"
+#include "ui/widgets/disc_usage_bar.h"
 
 namespace vantrel::ui {
 
@@ -60,6 +67,60 @@ private:
     QTreeView* view_;
 };
 
+// What a screen reader says of each control of the window, by its object
+// name: its name (with its unit, as the main window's boxes say theirs) and
+// what it is for.
+struct TSpokenControl {
+    const char* Control;
+    const char* Name;
+    const char* Description;
+};
+
+constexpr TSpokenControl SpokenControls[] = {
+    {"DiscTitles", "Titles",
+     "The title sets and their titles with their plan. Left and Right move along a row, F2 "
+     "edits the cell, Delete removes the selected titles."},
+    {"DiscTarget", "Target", "The disc the project is planned for."},
+    {"DiscCapacity", "Capacity: MB", "The capacity of a target of your own, in megabytes."},
+    {"DiscSafety", "Safety margin: %", "The part of the disc kept free in reserve."},
+    {"DiscStillMenus", "Still menus of the disc", "The disc's own still menus."},
+    {"DiscMotionMenus", "Motion menus of the disc", "The disc's own motion menus."},
+    {"DiscMotionSeconds", "Motion menu length of the disc: seconds",
+     "The running time of each of the disc's motion menus."},
+    {"SetStillMenus", "Still menus of the title set",
+     "The still menus of the title set of the selected title."},
+    {"SetMotionMenus", "Motion menus of the title set",
+     "The motion menus of the title set of the selected title."},
+    {"SetMotionSeconds", "Motion menu length of the title set: seconds",
+     "The running time of each of the title set's motion menus."},
+    {"DiscSlides", "Slides", "Slides on the disc, each at the settings' slide allowance."},
+    {"DiscSlideSeconds", "Seconds a slide", "How long each slide is shown."},
+    {"DiscDvdRom", "DVD-ROM data: MB", "Files beside VIDEO_TS on the disc, in megabytes."},
+    {"DiscVerdict", nullptr, "Whether the disc fits, and by how much."},
+};
+
+// The usage bar to a screen reader: a chart, its figures in its description.
+class UsageBarAccessible : public QAccessibleWidget {
+public:
+    explicit UsageBarAccessible(QWidget* bar) : QAccessibleWidget(bar, QAccessible::Chart) {}
+};
+
+QAccessibleInterface* UsageBarAccessibleFactory(const QString&, QObject* object) {
+    if (auto* bar = qobject_cast<DiscUsageBar*>(object))
+        return new UsageBarAccessible(bar);
+    return nullptr;
+}
+
+// The legend's coloured squares, which a screen reader would read out as
+// "black square", left out of what it hears.
+QString LegendSpoken(const QLabel* legend) {
+    QString text = legend->text();
+    text.replace(QRegularExpression(QStringLiteral("<[^>]*>")), QString());
+    text.replace(QStringLiteral("&#9632;"), QString());
+    text.replace(QStringLiteral("&nbsp;"), QStringLiteral(" "));
+    return text.simplified().replace(QStringLiteral(" MB "), QStringLiteral(" MB, "));
+}
+
 } // namespace
 
 QStringList DiscColumnHelpKeys() {
@@ -82,6 +143,31 @@ QStringList DiscColumnHelpKeys() {
 }
 
 void NameDiscWindow(DiscWindow& window) {
+    static std::once_flag factoryInstalled;
+    std::call_once(factoryInstalled,
+                   [] { QAccessible::installFactory(UsageBarAccessibleFactory); });
+    // Naming the bar as it was built made its plain interface; the next one
+    // asked for comes from the factory.
+    for (DiscUsageBar* bar : window.findChildren<DiscUsageBar*>()) {
+        if (QAccessibleInterface* made = QAccessible::queryAccessibleInterface(bar);
+            made && made->role() != QAccessible::Chart)
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+    for (const TSpokenControl& c : SpokenControls) {
+        auto* control = window.findChild<QWidget*>(QString::fromLatin1(c.Control));
+        if (!control)
+            continue;
+        if (c.Name)
+            control->setAccessibleName(QString::fromUtf8(c.Name));
+        control->setAccessibleDescription(QString::fromUtf8(c.Description));
+    }
+    if (auto* legend = window.findChild<QLabel*>(QStringLiteral("DiscLegend"))) {
+        const auto speak = [legend] { legend->setAccessibleName(LegendSpoken(legend)); };
+        // After the window has written the legend for the new plan.
+        QObject::connect(&window.Document(), &DiscDocument::Changed, legend, speak);
+        speak();
+    }
+
     QTreeView* titles = window.Titles();
     titles->setProperty(ColumnHelpKeysProperty, DiscColumnHelpKeys());
     new CellCursor(titles);

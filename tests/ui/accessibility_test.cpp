@@ -185,6 +185,8 @@ private slots:
     void tabVisitsEveryControlInTheDesignedOrder();
     void spaceWorksTheToggleButtonsAsTheMouseDoes();
     void theDiscTableIsReadCellByCell();
+    void discWindowControlsSayWhatTheyAreFor();
+    void tabVisitsTheDiscWindowsTableThenItsPanel();
 };
 
 void AccessibilityTest::initTestCase() {
@@ -645,6 +647,71 @@ void AccessibilityTest::theDiscTableIsReadCellByCell() {
     QCOMPARE(editor->geometry().center(),
              titles->visualRect(model->IndexOf({0, 1}, DiscModel::Time)).center());
     QTest::keyClick(editor, Qt::Key_Escape);
+}
+
+// The disc window's inputs say their names with their units and what they
+// are for; the usage bar is a chart with the plan's figures, and its legend
+// is heard without its coloured squares.
+void AccessibilityTest::discWindowControlsSayWhatTheyAreFor() {
+    DiscWindow* disc = Windows().App().ShowDisc();
+    disc->Document().Edit(QStringLiteral("Sample"),
+                          [](vantrel::TDiscProject& p) { p = test_fixture::SampleDiscProject(); });
+    const QList<QWidget*> controls = FocusableControls(disc);
+    QVERIFY(controls.size() >= 10);
+    for (QWidget* w : controls) {
+        const QString where = w->objectName() + u' ' + w->metaObject()->className();
+        QVERIFY2(!Name(w).trimmed().isEmpty(), qPrintable(where));
+        QVERIFY2(!Name(w).endsWith(u':'), qPrintable(where + u' ' + Name(w)));
+        if (!qobject_cast<QLineEdit*>(w))
+            QVERIFY2(!Iface(w)->text(QAccessible::Description).isEmpty(), qPrintable(where));
+    }
+    const struct {
+        const char* control;
+        const char* name;
+    } cases[] = {
+        {"DiscCapacity", "Capacity: MB"},
+        {"DiscSafety", "Safety margin: %"},
+        {"DiscDvdRom", "DVD-ROM data: MB"},
+        {"DiscMotionSeconds", "Motion menu length of the disc: seconds"},
+    };
+    for (const auto& c : cases)
+        QCOMPARE(Name(disc->findChild<QWidget*>(QString::fromLatin1(c.control))),
+                 QString::fromUtf8(c.name));
+
+    QAccessibleInterface* usage = Iface(disc->findChild<QWidget*>(QStringLiteral("DiscUsage")));
+    QCOMPARE(usage->role(), QAccessible::Chart);
+    QCOMPARE(usage->text(QAccessible::Name), QStringLiteral("Disc usage"));
+    QVERIFY2(usage->text(QAccessible::Description).contains(QStringLiteral("Title set 2")),
+             qPrintable(usage->text(QAccessible::Description)));
+    const QString legend = Name(disc->findChild<QWidget*>(QStringLiteral("DiscLegend")));
+    QVERIFY2(legend.startsWith(QStringLiteral("Title set 1 ")) &&
+                 legend.contains(QStringLiteral(" MB, Title set 2 ")) && !legend.contains(u'&') &&
+                 !legend.contains(QChar(0x25A0)),
+             qPrintable(legend));
+}
+
+// Tab runs from the table through the panel's inputs, top to bottom, and
+// back to the table; the inputs switched off are passed over.
+void AccessibilityTest::tabVisitsTheDiscWindowsTableThenItsPanel() {
+    DiscWindow* disc = Windows().App().ShowDisc();
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+    QStringList expected = {QStringLiteral("DiscTitles"),       QStringLiteral("DiscTarget"),
+                            QStringLiteral("DiscSafety"),       QStringLiteral("DiscStillMenus"),
+                            QStringLiteral("DiscMotionMenus"),  QStringLiteral("SetStillMenus"),
+                            QStringLiteral("SetMotionMenus"),   QStringLiteral("DiscSlides"),
+                            QStringLiteral("DiscSlideSeconds"), QStringLiteral("DiscDvdRom")};
+    disc->Titles()->setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (qsizetype i = 0; i <= expected.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        // A spin box takes the focus in its text field.
+        if (focus && qobject_cast<QLineEdit*>(focus) && focus->parentWidget())
+            focus = focus->parentWidget();
+        visited << (focus ? focus->objectName() : QStringLiteral("(none)"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    expected << QStringLiteral("DiscTitles");
+    QCOMPARE(visited, expected);
 }
 
 QTEST_MAIN(AccessibilityTest)

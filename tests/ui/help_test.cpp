@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +44,8 @@
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/controls.h"
+#include "ui/disc_model.h"
+#include "ui/disc_window.h"
 #include "ui/help/context_hash.h"
 #include "ui/help/file_help_engine.h"
 #include "ui/help/help_context_map.h"
@@ -108,6 +111,7 @@ private slots:
     void calculatorHelpButton();
     void titleBarHelpPopsUpNextClick();
     void tableColumnsHaveTopicsOfTheirOwn();
+    void discWindowHasTopicsForItsPartsAndColumns();
 
     void shippedFileHasEveryTopic();
     void helpSaysWhichSettingsAreNotKept();
@@ -216,28 +220,28 @@ void HelpTest::contextHashMatchesHandWorkedValues() {
 
 void HelpTest::nameTableStoredForm() {
     const QByteArray data = THelpContextMap::Build(VantrelContextNames());
-    QCOMPARE(data.size(), 836);
-    QCOMPARE(static_cast<unsigned char>(data[0]), 832 & 0xFF);
-    QCOMPARE(static_cast<unsigned char>(data[1]), 832 >> 8);
+    QCOMPARE(data.size(), 844);
+    QCOMPARE(static_cast<unsigned char>(data[0]), 840 & 0xFF);
+    QCOMPARE(static_cast<unsigned char>(data[1]), 840 >> 8);
     QCOMPARE(data[2], '\0');
     QCOMPARE(data[3], '\0');
 
     // 1, 2 and every multiple of 10 up to 840, each once but for the topic
     // of the fine-tune window's three size boxes; then the disc window's,
-    // from the main window's Disc button at 870 to its table's last column.
+    // from the main window's Disc button at 870 to its usage at 1030.
     std::multiset<int> numbers;
     for (const TContextName& n : VantrelContextNames())
         numbers.insert(n.Context);
     std::multiset<int> expected = {1, 2, 670, 670};
     for (int c = 10; c <= 840; c += 10)
         expected.insert(c);
-    for (int c = 870; c <= 1020; c += 10)
+    for (int c = 870; c <= 1030; c += 10)
         expected.insert(c);
     QVERIFY(numbers == expected);
 
     THelpContextMap map;
     QVERIFY(map.setFileData(data));
-    QCOMPARE(map.EntryCount(), 104);
+    QCOMPARE(map.EntryCount(), 105);
     QCOMPARE(map.Lookup(std::string_view("Form1.DiscType")), 10);
     QCOMPARE(map.Lookup(QStringLiteral("form1.disctype")), 10); // the hash ignores case
     QCOMPARE(map.Lookup(QStringLiteral("CalculatorDialog")), 690);
@@ -600,6 +604,50 @@ void HelpTest::tableColumnsHaveTopicsOfTheirOwn() {
     QTest::keyClick(table, Qt::Key_F1);
     QCOMPARE(Taken(), (Requests{Pos(cell(1, 1)), Popup(42)}));
     parts_.WhatsThis1->setHelpContextMap(parts_.HelpContextMap1);
+}
+
+// The disc window, built after the help as in the program: F1 on a cell
+// gives its column's topic, on an input of the panel the panel's, on the
+// verdict the usage's, and the Disc button its own; What's-this on a column
+// header its column's.
+void HelpTest::discWindowHasTopicsForItsPartsAndColumns() {
+    QTest::mouseClick(Main()->DiscBtn, Qt::LeftButton);
+    DiscWindow* disc = Windows().App().BuiltDisc();
+    QVERIFY(disc && QTest::qWaitForWindowActive(disc));
+    QTreeView* titles = disc->Titles();
+    const auto* model = static_cast<const DiscModel*>(titles->model());
+    disc->Document().Edit(QStringLiteral("Title"), [](vantrel::TDiscProject& p) {
+        p.TitleSets[0].Titles.resize(1);
+        p.TitleSets[0].Titles[0].Seconds = 600;
+    });
+    titles->setCurrentIndex(model->IndexOf({0, 0}, DiscModel::Rate));
+    const struct {
+        QWidget* Focused;
+        int Context;
+    } cases[] = {
+        {titles, 980},
+        {disc->findChild<QWidget*>(QStringLiteral("DiscSafety")), 890},
+        {disc->findChild<QWidget*>(QStringLiteral("DiscVerdict")), 1030},
+    };
+    for (const auto& c : cases) {
+        QVERIFY(c.Focused);
+        c.Focused->setFocus(Qt::TabFocusReason);
+        ClearRequests();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F1);
+        const QRect cell = titles->visualRect(titles->currentIndex());
+        const QPoint at = c.Focused == titles ? titles->viewport()->mapToGlobal(cell.center())
+                                              : c.Focused->mapToGlobal(c.Focused->rect().center());
+        QCOMPARE(Taken(), (Requests{Pos(at), Popup(c.Context)}));
+    }
+    ClearRequests();
+    QTest::keyClick(disc, Qt::Key_F1, Qt::ShiftModifier);
+    QHeaderView* header = titles->header();
+    titles->scrollTo(model->IndexOf({0, 0}, DiscModel::Quality));
+    const QPoint quality(header->sectionViewportPosition(DiscModel::Quality) + 4, 4);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, quality);
+    QCOMPARE(Taken(), (Requests{Pos(header->viewport()->mapToGlobal(quality)), Popup(1010)}));
+    QCOMPARE(ControlHelpContext(Main()->DiscBtn, parts_.HelpContextMap1), 870);
+    QCOMPARE(ControlHelpContext(disc, parts_.HelpContextMap1), 880);
 }
 
 void HelpTest::shippedFileHasEveryTopic() {

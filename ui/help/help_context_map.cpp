@@ -174,8 +174,8 @@ const std::vector<TContextName>& VantrelContextNames() {
         {"Form1.LP_Label", 820},
         {"Form1.EP_Label", 830},
         {"Form1.Label30", 840},
-        // The disc window: the main window's button, the window, its panel
-        // and its table with each column.
+        // The disc window: the main window's button, the window, its panel,
+        // its table with each column, and what the disc uses.
         {"Form1.DiscBtn", 870},
         {"DiscWindow", 880},
         {"DiscWindow.DiscPanel", 890},
@@ -192,6 +192,7 @@ const std::vector<TContextName>& VantrelContextNames() {
         {"DiscWindow.DiscTitles.Size", 1000},
         {"DiscWindow.DiscTitles.Quality", 1010},
         {"DiscWindow.DiscTitles.Bound", 1020},
+        {"DiscWindow.DiscUsageBox", 1030},
     };
     return names;
 }
