@@ -40,11 +40,11 @@ double TitleSetPlanBytes(const TTitleSetPlan& set) {
     return static_cast<double>(bytes);
 }
 
-std::string DiscAudioText(const TDiscAudio& audio) {
+std::string DiscAudioText(const TDiscAudio& audio, bool unit) {
     const double kbps = audio.Codec == TAudioCodec::Pcm
                             ? static_cast<double>(AudioBitsPerSecond(audio) / 1000)
                             : audio.Kbps;
-    return DiscCodecText(audio.Codec) + " " + DiscKbpsText(kbps) + " kbit/s";
+    return DiscCodecText(audio.Codec) + " " + DiscKbpsText(kbps) + (unit ? " kbit/s" : "");
 }
 
 std::optional<double> ReadClockText(std::string_view text) {

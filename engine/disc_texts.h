@@ -30,8 +30,9 @@ double TitlePlanBytes(const TTitlePlan& title);
 // A title set's bytes as the table's line gives them: its files and its menus.
 double TitleSetPlanBytes(const TTitleSetPlan& set);
 
-// "AC-3 448 kbit/s", "LPCM 1,536 kbit/s" (LPCM's rate from its samples).
-std::string DiscAudioText(const TDiscAudio& audio);
+// "AC-3 448 kbit/s", "LPCM 1,536 kbit/s" (LPCM's rate from its samples);
+// without the unit, "AC-3 448", where a heading gives it.
+std::string DiscAudioText(const TDiscAudio& audio, bool unit = true);
 
 // A running time as typed: "H:MM:SS", "M:SS" or seconds, each part a
 // number of 0 or more ("1:30:00", "90:00", "5400", "12.5"); empty for any

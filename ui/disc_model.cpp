@@ -23,8 +23,8 @@ namespace {
 const QString TitlesMime = QStringLiteral("application/x-vantrel-disc-titles");
 
 const char* const ColumnNames[DiscModel::ColumnCount] = {
-    "Title", "Time",        "TV system",  "Aspect", "Audio",   "Subtitles",
-    "Share", "Rate kbit/s", "VBR kbit/s", "Bytes",  "Quality", "Held by"};
+    "Title", "Time",        "TV system",  "Aspect", "Audio kbit/s", "Subtitles",
+    "Share", "Rate kbit/s", "VBR kbit/s", "Bytes",  "Quality",      "Held by"};
 
 // A language code as a screen reader should say it: "en" is "English".
 QString LanguageName(const std::string& code) {
@@ -257,7 +257,7 @@ QString DiscModel::CellText(const QModelIndex& index) const {
     case Audio: {
         QStringList tracks;
         for (const TDiscAudio& a : title->Audio) {
-            tracks << (FromStd(DiscAudioText(a)) +
+            tracks << (FromStd(DiscAudioText(a, false)) +
                        (a.Language.empty() ? QString() : QLatin1Char(' ') + FromStd(a.Language)));
         }
         return Joined(tracks);

@@ -37,6 +37,7 @@ TEST(DiscTexts, ATracksRateIsWhatItCarries) {
     lpcm.BitsPerSample = 24;
     lpcm.Channels = 6;
     EXPECT_EQ(DiscAudioText(lpcm), "LPCM 6,912 kbit/s");
+    EXPECT_EQ(DiscAudioText(lpcm, false), "LPCM 6,912");
     TTitlePlan title;
     title.Kbps = 3992;
     title.EarlierKbps = 4104;

@@ -126,8 +126,7 @@ private slots:
                          qPrintable(line + QStringLiteral(" / ") + texts.join(QLatin1Char('|'))));
             }
         }
-        QCOMPARE(Text({0, 0}, DiscModel::Audio),
-                 QStringLiteral("AC-3 448 kbit/s en, MP2 224 kbit/s de"));
+        QCOMPARE(Text({0, 0}, DiscModel::Audio), QStringLiteral("AC-3 448 en, MP2 224 de"));
         QCOMPARE(Text({0, 0}, DiscModel::Subtitles), QStringLiteral("fr"));
         QCOMPARE(Text({1, 0}, DiscModel::Share), QStringLiteral("2"));
         QCOMPARE(Text({0, 0}, DiscModel::TvSystem), QStringLiteral("PAL"));
