@@ -62,6 +62,8 @@ struct TSetWork {
     std::int64_t OtherAudioVobBytes = 0; // tracks of the other codecs, in their own sectors
     std::int64_t OtherAudioBytes = 0;    // those tracks' bare streams
     TTvSystem System = TTvSystem::Pal;
+    std::vector<double> TitleSeconds;
+    int Chapters = 0;              // beyond each title's first
     std::int64_t MenuIfoBytes = 0; // its menus' tables in its IFO and BUP files
     bool Menus = false;            // a VTS_nn_0.VOB of its menus
 };
@@ -86,6 +88,8 @@ TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std:
     streams.AudioCodec = set.MainCodec;
     streams.SubtitleBytes = static_cast<double>(set.SubtitleBytes);
     streams.System = set.System;
+    streams.TitleSeconds = set.TitleSeconds;
+    streams.Chapters = set.Chapters;
     const TDvdStructure d = EstimateDvdStructure(streams);
     // The estimate counts the VMG's IFO files and the file system with each
     // call; the disc has them once.
@@ -353,6 +357,9 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 w.Share = title.Share;
             }
             work.Seconds += w.Seconds;
+            work.TitleSeconds.push_back(title.Seconds);
+            work.Chapters += static_cast<int>(std::count_if(
+                title.Chapters.begin(), title.Chapters.end(), [](double at) { return at > 0; }));
             work.SubtitleBytes += w.SubtitleBytes;
             work.Titles.push_back(w);
             out.Titles.emplace_back();

@@ -34,9 +34,7 @@ constexpr std::int64_t UnitPaddingBytes = 1200;
 // samples, subpictures 1).
 constexpr std::int64_t StampBytes = 5;
 
-// The IFO files: per title set the fixed tables before its unit address
-// map and time map.
-constexpr std::int64_t VtsIfoFixedSectors = 4;
+// A title's time map holds at most this many entries.
 constexpr std::int64_t MaxTimeMapEntries = 2048;
 
 std::int64_t AudioPayloadPerSector(TAudioCodec codec) {
@@ -77,10 +75,17 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     const Ext subs = std::max<Ext>(in.SubtitleBytes, 0);
     const int titleSets = std::max(in.TitleSets, 1);
 
-    // A unit per group of pictures, each title set starting its own.
-    const Ext setSeconds = seconds / titleSets;
-    const std::int64_t unitsPerSet = VideoObjectUnits(static_cast<double>(setSeconds), in.System);
-    d.VideoObjectUnits = unitsPerSet * titleSets;
+    // A unit per group of pictures, each title starting its own.
+    std::vector<double> titles = in.TitleSeconds;
+    if (titles.empty() && seconds > 0) {
+        titles.assign(1, static_cast<double>(seconds / titleSets));
+    }
+    std::int64_t unitsPerSet = 0;
+    for (const double t : titles) {
+        unitsPerSet += VideoObjectUnits(t, in.System);
+    }
+    const int sets = in.TitleSeconds.empty() ? titleSets : 1;
+    d.VideoObjectUnits = unitsPerSet * sets;
 
     const std::int64_t videoHeader = PackHeaderBytes + PesHeaderBytes;
     const std::int64_t videoSectors = Up(video, DvdSectorBytes - videoHeader);
@@ -102,20 +107,32 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     d.VobBytes = Sectors(raw) * DvdSectorBytes;
     d.PaddingBytes = d.VobBytes - d.StreamBytes - d.NavigationBytes - d.HeaderBytes;
 
-    // Each IFO has its BUP copy. The time map holds at most 2048 entries, so
-    // its time unit grows with the running time.
+    // Each IFO has its BUP copy.
     std::int64_t ifoSectors = VmgIfoSectors(1, 1, 0);
-    if (seconds > 0) {
-        const std::int64_t unit =
-            std::max<std::int64_t>(1, Trunc64(std::ceil(setSeconds / MaxTimeMapEntries)));
-        const std::int64_t entries = Trunc64(std::ceil(setSeconds / unit));
-        ifoSectors += titleSets * (VtsIfoFixedSectors + Sectors(8 + 4 * unitsPerSet) +
-                                   Sectors(8 + 4 * entries));
+    if (!titles.empty()) {
+        ifoSectors += sets * VtsIfoSectors(titles, std::max(in.Chapters, 0), in.System);
     }
     d.IfoBytes = 2 * ifoSectors * DvdSectorBytes;
     d.FileSystemBytes = DvdFileSystemSectors * DvdSectorBytes;
     d.DiscBytes = d.VobBytes + d.IfoBytes + d.FileSystemBytes;
     return d;
+}
+
+std::int64_t VtsIfoSectors(const std::vector<double>& titleSeconds, std::int64_t chapters,
+                           TTvSystem system) {
+    const auto titles = static_cast<std::int64_t>(titleSeconds.size());
+    std::int64_t units = 0;
+    std::int64_t timeMaps = 8 + 4 * titles;
+    for (const double t : titleSeconds) {
+        units += VideoObjectUnits(t, system);
+        // The time map holds at most 2048 entries, so its time unit grows
+        // with the running time.
+        const Ext seconds = std::max<Ext>(t, 0);
+        const Ext unit = std::max<Ext>(1, std::ceil(seconds / MaxTimeMapEntries));
+        timeMaps += 4 + 4 * Trunc64(std::ceil(seconds / unit));
+    }
+    return 1 + Sectors(8 + 8 * titles + 4 * chapters) + Sectors(8 + 290 * titles + 29 * chapters) +
+           Sectors(timeMaps) + Sectors(8 + 12 * (titles + chapters)) + Sectors(4 + 4 * units);
 }
 
 std::int64_t VideoObjectUnits(double seconds, TTvSystem system) {

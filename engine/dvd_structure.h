@@ -32,6 +32,11 @@ struct TDvdStreams {
     // The coded pictures: 25 a second in groups of 15 (PAL), or 29.97 in
     // groups of 18 (NTSC, film included: -target ntsc-dvd codes 29.97).
     TTvSystem System = TTvSystem::Pal;
+    // The titles of one title set, when known: each starts units of its own
+    // and has its tables in the set's IFO. Empty: a title a set, the running
+    // time shared equally.
+    std::vector<double> TitleSeconds;
+    int Chapters = 0; // chapters beyond each title's first
 };
 
 struct TDvdStructure {
@@ -111,6 +116,16 @@ std::int64_t VmgIfoSectors(std::int64_t titles, std::int64_t titleSets,
 // (8 bytes and 12 a menu) and the units' addresses (4 bytes and 4 a unit);
 // each table in whole sectors. 0 without menus.
 std::int64_t MenuTableSectors(bool disc, std::int64_t menus, std::int64_t units);
+
+// A title set's IFO as dvdauthor writes it, without menus, in sectors, each
+// table from a sector of its own: its header; the chapters' table (8 bytes,
+// 8 a title, 4 a further chapter); the titles' program chains (8 bytes, 290
+// a title, 29 a further chapter); their time maps (8 bytes, 4 a title, and
+// 4 and 4 an entry, at most 2048 entries a title, a second apart or more);
+// the cells (8 bytes, 12 a chapter); the units' addresses (4 bytes, 4 a
+// unit). Measured 6 sectors on one title, 7 on twelve, 11 on forty.
+std::int64_t VtsIfoSectors(const std::vector<double>& titleSeconds, std::int64_t chapters,
+                           TTvSystem system);
 
 // The units of 0.6 s (PAL) or 0.6006 s (NTSC) of a stream of that length.
 std::int64_t VideoObjectUnits(double seconds, TTvSystem system);

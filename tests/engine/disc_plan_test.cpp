@@ -361,6 +361,21 @@ TEST(PlanDisc, StructureFollowsTheFrameRate) {
     EXPECT_EQ(structure(TFrameRate::Film23976), ntsc);
 }
 
+// Each title starts units of its own and has its tables in the set's IFO:
+// forty titles of 2 s took 160 units (one 80 s title 134) and an IFO of 11
+// sectors (6), each with its BUP.
+TEST(PlanDisc, EachTitleHasItsOwnUnitsAndTables) {
+    const auto structure = [](std::vector<TDiscTitle> titles) {
+        for (TDiscTitle& t : titles) {
+            t.FixedKbps = 2000;
+        }
+        return PlanDisc(Disc(Dvd5, {std::move(titles)})).TitleSets[0].StructureBytes;
+    };
+    const std::int64_t one = structure({Title(80)});
+    const std::int64_t forty = structure(std::vector<TDiscTitle>(40, Title(2)));
+    EXPECT_GE(forty - one, 26 * DvdSectorBytes + 2 * 5 * DvdSectorBytes);
+}
+
 // Measured sizes are fixed and the rest of the disc is planned again into
 // what remains; each rate keeps the one planned before beside it.
 TEST(PlanDisc, ReplansAroundWhatWasEncoded) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,6 +26,7 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         TAudioCodec codec;
         std::int64_t vob, image;
         TTvSystem system = TTvSystem::Pal;
+        int titles = 0; // of equal length in one title set; 0: the classic plan's one
     } discs[] = {
         {"1000 kbit/s", 10, 1255548, 240384, TAudioCodec::Ac3, 1570816, 2537472},
         {"1984 kbit/s", 10, 2484945, 240384, TAudioCodec::Ac3, 2820096, 3786752},
@@ -42,6 +45,11 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         {"NTSC 8000, 60 s", 60, 60031601, 1440000, TAudioCodec::Ac3, 62539776, 63506432, Ntsc},
         {"PAL 3000, 60 s", 60, 22507841, 1440000, TAudioCodec::Ac3, 24565760, 25532416},
         {"PAL 8000, 60 s", 60, 60018567, 1440000, TAudioCodec::Ac3, 62521344, 63488000},
+        // Titles of 2 s at 2000 kbit/s in one title set: 4 units each, and
+        // an IFO of 7 and 11 sectors.
+        {"12 titles", 24, 6552144, 580608, TAudioCodec::Ac3, 7372800, 8343552, TTvSystem::Pal, 12},
+        {"40 titles", 80, 21840480, 1935360, TAudioCodec::Ac3, 24576000, 25563136, TTvSystem::Pal,
+         40},
     };
     for (const auto& d : discs) {
         SCOPED_TRACE(d.name);
@@ -51,6 +59,7 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         s.AudioBytes = d.audio;
         s.AudioCodec = d.codec;
         s.System = d.system;
+        s.TitleSeconds.assign(d.titles, d.seconds / d.titles);
         const TDvdStructure e = EstimateDvdStructure(s);
         EXPECT_NEAR(static_cast<double>(e.VobBytes), static_cast<double>(d.vob),
                     d.vob * EstimateAccuracyPercent / 100);
@@ -60,7 +69,8 @@ TEST(EstimateDvdStructure, MatchesAuthoredImages) {
         EXPECT_EQ(e.StreamBytes + e.StructureBytes(), e.DiscBytes);
         EXPECT_EQ(e.StreamBytes + e.MultiplexBytes(), e.VobBytes);
         EXPECT_EQ(e.DiscBytes % 2048, 0);
-        EXPECT_EQ(e.VideoObjectUnits, std::ceil(d.seconds / 0.6 - 1e-9));
+        const int titles = std::max(d.titles, 1);
+        EXPECT_EQ(e.VideoObjectUnits, titles * std::ceil(d.seconds / titles / 0.6 - 1e-9));
     }
 }
 
@@ -147,7 +157,18 @@ TEST(VmgIfoSectors, MatchesDvdauthor) {
             VmgIfoSectors(d.titleSets, d.titleSets, MenuTableSectors(true, d.menus, d.menuUnits)),
             d.vmgSectors);
     }
-    // A title set's IFO: 6 sectors of its title, 9 with one or three menus.
+    // A title set's IFO: 6 sectors of one title (with 1 or 3 chapters, or
+    // of a minute), 7 of twelve 2 s titles, 11 of forty; 3 more with one or
+    // three menus.
+    for (const auto& [titles, seconds, chapters, sectors] : {std::tuple{1, 2.0, 0, 6},
+                                                             {1, 12.0, 2, 6},
+                                                             {1, 60.0, 0, 6},
+                                                             {12, 2.0, 0, 7},
+                                                             {40, 2.0, 0, 11}}) {
+        EXPECT_EQ(VtsIfoSectors(std::vector<double>(titles, seconds), chapters, TTvSystem::Pal),
+                  sectors)
+            << titles << " titles";
+    }
     EXPECT_EQ(MenuTableSectors(false, 0, 0), 0);
     EXPECT_EQ(MenuTableSectors(false, 1, 75), 3);
     EXPECT_EQ(MenuTableSectors(false, 3, 6), 3);
