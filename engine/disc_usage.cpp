@@ -34,7 +34,7 @@ std::vector<TDiscUsagePart> DiscUsageParts(const TDiscPlan& plan) {
     long double structure = static_cast<long double>(plan.VmgBytes) + plan.FileSystemBytes;
     for (std::size_t s = 0; s < plan.TitleSets.size(); ++s) {
         const TTitleSetPlan& set = plan.TitleSets[s];
-        parts.push_back({TDiscUsageKind::TitleSet, "Title set " + std::to_string(s + 1),
+        parts.push_back({TDiscUsageKind::TitleSet, "Title set " + std::to_string(s + 1) + " titles",
                          static_cast<double>(set.Bytes - set.StructureBytes)});
         structure += static_cast<long double>(set.StructureBytes);
     }

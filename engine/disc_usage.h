@@ -13,7 +13,9 @@ enum class TDiscUsageKind { TitleSet, Menus, Structure, Slides, DvdRom };
 
 struct TDiscUsagePart {
     TDiscUsageKind Kind = TDiscUsageKind::TitleSet;
-    std::string Name; // "Title set 1", "Menus", "Structure", "Slides", "DVD-ROM files"
+    // "Title set 1 titles" (their streams: the set's menus and structure are
+    // parts of their own), "Menus", "Structure", "Slides", "DVD-ROM files".
+    std::string Name;
     double Bytes = 0;
 };
 

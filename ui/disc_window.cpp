@@ -22,6 +22,8 @@
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStatusBar>
@@ -209,7 +211,21 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     auto* split = new QSplitter(Qt::Horizontal);
     split->setChildrenCollapsible(false);
     split->addWidget(left);
-    split->addWidget(findChild<QWidget*>(QStringLiteral("DiscPanel")));
+    // The panel scrolls up and down where the screen is shorter than it
+    // (a large scale on a small screen), never sideways.
+    auto* side = new QScrollArea;
+    side->setObjectName(QStringLiteral("DiscPanelScroll"));
+    side->setFrameShape(QFrame::NoFrame);
+    side->setWidgetResizable(true);
+    side->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Tab goes from the table to the panel's controls, not to the frame around them.
+    side->setFocusPolicy(Qt::NoFocus);
+    side->setAccessibleName(QStringLiteral("Disc settings"));
+    QWidget* panel = findChild<QWidget*>(QStringLiteral("DiscPanel"));
+    side->setWidget(panel);
+    side->setMinimumWidth(panel->minimumSizeHint().width() +
+                          side->verticalScrollBar()->sizeHint().width());
+    split->addWidget(side);
     split->setStretchFactor(0, 1);
     split->setStretchFactor(1, 0);
     setCentralWidget(split);

@@ -65,7 +65,7 @@ TEST(DiscUsage, PartsAddUpToTheEstimatedImage) {
         }
         EXPECT_EQ(sum, static_cast<double>(plan.DiscBytes));
         EXPECT_EQ(sets, c.sets);
-        EXPECT_EQ(parts.front().Name, "Title set 1");
+        EXPECT_EQ(parts.front().Name, "Title set 1 titles");
     }
 }
 

@@ -481,7 +481,7 @@ void DiscWindowTest::usageBarAndVerdictShowThePlan() {
     for (const DiscUsageBar::Part& part : bar->parts())
         sum += part.bytes;
     QCOMPARE(sum, static_cast<double>(plan.DiscBytes));
-    QCOMPARE(bar->parts().front().name, QStringLiteral("Title set 1"));
+    QCOMPARE(bar->parts().front().name, QStringLiteral("Title set 1 titles"));
     QCOMPARE(bar->capacity(), plan.Capacity);
     QCOMPARE(bar->reserve(), plan.Reserve);
 
@@ -638,8 +638,12 @@ void DiscWindowTest::savedProjectPlansTheSameInThePlanner() {
         QCOMPARE(titles.size(), static_cast<qsizetype>(plan.TitleSets[s].Titles.size()));
         for (qsizetype t = 0; t < titles.size(); ++t) {
             const TTitlePlan& tp = plan.TitleSets[s].Titles[t];
-            QCOMPARE(titles[t].toObject().value("RateKbps").toDouble(), tp.Kbps);
-            QCOMPARE(titles[t].toObject().value("AudioBytes").toDouble(), tp.AudioBytes);
+            const QJsonObject title = titles[t].toObject();
+            QCOMPARE(title.value("RateKbps").toDouble(), tp.Kbps);
+            QCOMPARE(title.value("VideoBytes").toDouble(), tp.VideoBytes);
+            QCOMPARE(title.value("AudioBytes").toDouble(), tp.AudioBytes);
+            QCOMPARE(title.value("SubtitleBytes").toDouble(), tp.SubtitleBytes);
+            QCOMPARE(title.value("HeldBy").toString(), QString::fromStdString(BoundName(tp.Bound)));
         }
     }
 }
