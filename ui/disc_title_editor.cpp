@@ -1,5 +1,6 @@
 #include "ui/disc_title_editor.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QGroupBox>
@@ -88,9 +89,17 @@ DiscTitleEditor::DiscTitleEditor(const TDiscTitle& title, QWidget* parent)
     : QDialog(parent), Edited(title) {
     setWindowTitle(title.Name.empty() ? QStringLiteral("Title")
                                       : QStringLiteral("Title: ") + FromStd(title.Name));
-    Audio = MakeTable({QStringLiteral("Codec"), QStringLiteral("Rate"), QStringLiteral("Channels"),
-                       QStringLiteral("Bits"), QStringLiteral("Language")},
-                      QStringLiteral("Audio tracks"));
+    Audio =
+        MakeTable({QStringLiteral("Codec"), QStringLiteral("Rate"), QStringLiteral("Channels"),
+                   QStringLiteral("Bits"), QStringLiteral("Language"), QStringLiteral("Copied")},
+                  QStringLiteral("Audio tracks"));
+    // As wide as its columns, so that every one shows, and four tracks high.
+    Audio->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    Audio->horizontalHeader()->setStretchLastSection(false);
+    Audio->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContentsOnFirstShow);
+    Audio->setMinimumHeight(Audio->horizontalHeader()->sizeHint().height() +
+                            4 * Audio->verticalHeader()->defaultSectionSize() +
+                            2 * Audio->frameWidth());
     Subtitles = MakeTable({QStringLiteral("Language"), QStringLiteral("Subtitles")},
                           QStringLiteral("Subtitle streams"));
     Chapters = MakeTable({QStringLiteral("Starts at")}, QStringLiteral("Chapters"));
@@ -168,30 +177,43 @@ void DiscTitleEditor::AddAudioRow(const TDiscAudio& audio) {
     Audio->setCellWidget(row, Channels, channels);
     Audio->setCellWidget(row, Bits, bits);
     Audio->setCellWidget(row, Language, LanguageEdit(audio.Language));
+    // AC-3 as the source holds it, copied at its own rate.
+    auto* copied = new QCheckBox;
+    copied->setChecked(audio.Copy);
+    Audio->setCellWidget(row, Copied, copied);
     FollowCodec(row);
     rate->setValue(static_cast<int>(std::lround(audio.Kbps)));
     channels->setValue(audio.Channels);
-    connect(codec, &QComboBox::currentIndexChanged, this, [this, codec] {
+    const auto follow = [this, codec] {
         for (int r = 0; r < Audio->rowCount(); ++r) {
             if (Audio->cellWidget(r, Codec) == codec) {
                 FollowCodec(r);
             }
         }
-    });
+    };
+    connect(codec, &QComboBox::currentIndexChanged, this, follow);
+    connect(copied, &QCheckBox::toggled, this, follow);
     UpdateButtons();
 }
 
 // The rate, channels and bits a codec takes on a DVD; LPCM's rate follows
-// from its samples, and only LPCM has a choice of bits.
+// from its samples, and only LPCM has a choice of bits. Only AC-3 is
+// copied, and a copied track's rate and channels are the source's.
 void DiscTitleEditor::FollowCodec(int row) {
     const auto codec = static_cast<TAudioCodec>(
         qobject_cast<QComboBox*>(Audio->cellWidget(row, Codec))->currentData().toInt());
     auto* rate = qobject_cast<QSpinBox*>(Audio->cellWidget(row, Rate));
     auto* channels = qobject_cast<QSpinBox*>(Audio->cellWidget(row, Channels));
+    auto* copied = qobject_cast<QCheckBox*>(Audio->cellWidget(row, Copied));
     const bool pcm = codec == TAudioCodec::Pcm;
+    if (codec != TAudioCodec::Ac3) {
+        copied->setChecked(false);
+    }
+    copied->setEnabled(codec == TAudioCodec::Ac3);
     rate->setRange(1, MostKbps(codec));
-    rate->setEnabled(!pcm);
+    rate->setEnabled(!pcm && !copied->isChecked());
     channels->setRange(1, MostChannels(codec));
+    channels->setEnabled(!copied->isChecked());
     Audio->cellWidget(row, Bits)->setEnabled(pcm);
 }
 
@@ -267,6 +289,13 @@ TDiscTitle DiscTitleEditor::Title() const {
         a.BitsPerSample =
             qobject_cast<QComboBox*>(Audio->cellWidget(r, Bits))->currentData().toInt();
         a.Language = qobject_cast<QLineEdit*>(Audio->cellWidget(r, Language))->text().toStdString();
+        a.Copy = qobject_cast<QCheckBox*>(Audio->cellWidget(r, Copied))->isChecked();
+        // A track made otherwise is encoded again: its measured size is gone.
+        const TDiscAudio& given = AudioGiven[r];
+        if (a.Codec != given.Codec || a.Kbps != given.Kbps || a.Channels != given.Channels ||
+            a.BitsPerSample != given.BitsPerSample || a.Copy != given.Copy) {
+            a.EncodedBytes.reset();
+        }
         t.Audio.push_back(a);
     }
     t.Subtitles.clear();

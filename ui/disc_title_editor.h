@@ -22,7 +22,9 @@ public:
     explicit DiscTitleEditor(const TDiscTitle& title, QWidget* parent = nullptr);
 
     // The title as edited: its tracks, streams and chapters (in time order);
-    // the rest as it was given. A track or stream keeps its measured size.
+    // the rest as it was given. A track keeps its measured size unless how
+    // it is made (codec, rate, channels, bits, copied) changed; a stream
+    // keeps its own.
     TDiscTitle Title() const;
 
     QTableWidget* AudioTable() const { return Audio; }
@@ -33,7 +35,7 @@ public:
     QPushButton* AddChapterButton() const { return AddChapter; }
 
     // The columns of the audio table.
-    enum AudioColumn { Codec, Rate, Channels, Bits, Language };
+    enum AudioColumn { Codec, Rate, Channels, Bits, Language, Copied };
 
 private:
     void AddAudioRow(const TDiscAudio& audio);

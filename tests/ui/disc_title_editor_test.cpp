@@ -2,6 +2,7 @@
 // was, its controls hold a DVD's limits for each codec, and rows added and
 // removed keep the others' measured sizes.
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -87,6 +88,35 @@ private slots:
         QCOMPARE(track.Channels, std::min(6, mostChannels));
         QVERIFY(track.Kbps <= mostKbps);
         QVERIFY(editor.Title().Audio[1] == OddTitle().Audio[1]);
+    }
+
+    // A copied AC-3 track keeps the source's rate and channels; a track made
+    // otherwise loses its measured size, which was of what it no longer is.
+    void aTrackMadeOtherwiseLosesItsMeasuredSize() {
+        TDiscTitle title = OddTitle();
+        title.Audio[0].Copy = true;
+        DiscTitleEditor editor(title);
+        QTableWidget* audio = editor.AudioTable();
+        auto* copied = Cell<QCheckBox>(audio, 0, DiscTitleEditor::Copied);
+        QVERIFY(copied->isChecked() && copied->isEnabled());
+        QVERIFY(!Cell<QSpinBox>(audio, 0, DiscTitleEditor::Rate)->isEnabled());
+        QVERIFY(!Cell<QSpinBox>(audio, 0, DiscTitleEditor::Channels)->isEnabled());
+        QVERIFY(editor.Title() == title);
+        // Only AC-3 is copied.
+        QVERIFY(!Cell<QCheckBox>(audio, 1, DiscTitleEditor::Copied)->isEnabled());
+
+        Cell<QLineEdit>(audio, 0, DiscTitleEditor::Language)->setText(QStringLiteral("fr"));
+        QCOMPARE(editor.Title().Audio[0].EncodedBytes, title.Audio[0].EncodedBytes);
+        copied->setChecked(false);
+        QVERIFY(Cell<QSpinBox>(audio, 0, DiscTitleEditor::Rate)->isEnabled());
+        QVERIFY(!editor.Title().Audio[0].Copy);
+        QCOMPARE(editor.Title().Audio[0].EncodedBytes, std::optional<double>());
+        copied->setChecked(true);
+        QCOMPARE(editor.Title().Audio[0].EncodedBytes, title.Audio[0].EncodedBytes);
+        Cell<QComboBox>(audio, 0, DiscTitleEditor::Codec)->setCurrentIndex(1);
+        QVERIFY(!copied->isChecked() && !copied->isEnabled());
+        QCOMPARE(editor.Title().Audio[0].EncodedBytes, std::optional<double>());
+        QVERIFY(editor.Title().Audio[1] == title.Audio[1]);
     }
 
     void rowsAddedAndRemovedKeepTheOthers() {
