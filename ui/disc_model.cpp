@@ -100,22 +100,31 @@ DiscModel::DiscModel(DiscDocument* document, QObject* parent)
 // keep their selection. Then every figure may have changed.
 void DiscModel::Follow() {
     const TDiscProject& now = Document->Project();
-    if (Known.TitleSets.size() != now.TitleSets.size()) {
-        // A set's row is named by its place, which a set added or taken away
-        // changes for the sets after it.
-        beginResetModel();
-        Known = now;
-        Rows.clear();
-        for (const TDiscTitleSet& set : Known.TitleSets) {
-            Rows.push_back(static_cast<int>(set.Titles.size()));
+    // Sets are added and taken away at the end: a set's row is named by its
+    // place, so the rows before keep their names; what moved into them is
+    // told as their titles' change.
+    std::vector<TDiscTitleSet>& known = Known.TitleSets;
+    const int sets = static_cast<int>(now.TitleSets.size());
+    if (static_cast<int>(known.size()) > sets) {
+        beginRemoveRows({}, sets, static_cast<int>(known.size()) - 1);
+        known.resize(now.TitleSets.size());
+        Rows.resize(known.size());
+        endRemoveRows();
+    } else if (static_cast<int>(known.size()) < sets) {
+        beginInsertRows({}, static_cast<int>(known.size()), sets - 1);
+        for (std::size_t s = known.size(); s < now.TitleSets.size(); ++s) {
+            known.push_back(now.TitleSets[s]);
+            Rows.push_back(static_cast<int>(now.TitleSets[s].Titles.size()));
         }
-        endResetModel();
-        return;
+        endInsertRows();
     }
     for (std::size_t s = 0; s < now.TitleSets.size(); ++s) {
         FollowTitles(static_cast<int>(s), now.TitleSets[s].Titles);
     }
     Known = now;
+    if (Rows.empty()) {
+        return;
+    }
     emit dataChanged(index(0, 0), index(static_cast<int>(Rows.size()) - 1, ColumnCount - 1));
     for (int s = 0; s < static_cast<int>(Rows.size()); ++s) {
         if (Rows[s] > 0) {

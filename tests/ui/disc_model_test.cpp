@@ -321,6 +321,15 @@ private slots:
         CheckUndoRedo(before);
         Doc->UndoStack()->undo();
 
+        // A set taken away or added at the end leaves the other sets' rows
+        // as the view had them.
+        const QPersistentModelIndex first = Model->IndexOf({0, -1});
+        QVERIFY(Model->removeRows(1, 1));
+        QVERIFY(first.isValid() && Model->rowCount(first) == 2);
+        Doc->UndoStack()->undo();
+        QVERIFY(first.isValid() && Model->rowCount() == 2);
+        QCOMPARE(Text({1, 0}, DiscModel::Name), QStringLiteral("Trailer"));
+
         QVERIFY(Model->removeRows(0, 1));
         QCOMPARE(Model->rowCount(), 1);
         QVERIFY(Doc->Project().TitleSets[0] == before.TitleSets[1]);
