@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPersistentModelIndex>
 #include <QProgressDialog>
 #include <QSaveFile>
 #include <QScreen>
@@ -1091,7 +1092,7 @@ void DiscWindow::dropEvent(QDropEvent* event) {
         return QMainWindow::dropEvent(event);
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    DropPaths(paths);
+    dropLater(paths, {});
 }
 
 bool DiscWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -1115,7 +1116,7 @@ bool DiscWindow::eventFilter(QObject* watched, QEvent* event) {
                 break;
             drop->setDropAction(Qt::CopyAction);
             drop->accept();
-            DropPaths(paths, titles_->indexAt(drop->position().toPoint()));
+            dropLater(paths, titles_->indexAt(drop->position().toPoint()));
             return true;
         }
         default:
@@ -1123,6 +1124,14 @@ bool DiscWindow::eventFilter(QObject* watched, QEvent* event) {
         }
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void DiscWindow::dropLater(const QStringList& paths, const QModelIndex& on) {
+    // Read once the drag is over: the program it came from waits for the drop
+    // to end, and reading files (with a progress dialog) takes a while.
+    QMetaObject::invokeMethod(
+        this, [this, paths, row = QPersistentModelIndex(on)] { DropPaths(paths, row); },
+        Qt::QueuedConnection);
 }
 
 void DiscWindow::showNote(const QString& title, const QString& text, bool warning) {

@@ -97,6 +97,7 @@ private:
     void editTitle(const QModelIndex& index);
     void checkAuthored(const QString& path);
     void addMedia(const QStringList& paths, int set);
+    void dropLater(const QStringList& paths, const QModelIndex& on);
     // Each title's encoded files measured, the disc planned again on them: one undo step.
     void measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes);
     int targetSet() const; // where added titles go

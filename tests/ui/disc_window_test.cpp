@@ -79,6 +79,8 @@ bool DropOn(QWidget* target, const QStringList& paths, QPoint at = {-1, -1}) {
         return false;
     QDropEvent drop(QPointF(at), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    // The window reads the files once the drop has ended.
+    QCoreApplication::processEvents();
     return drop.isAccepted();
 }
 
