@@ -18,6 +18,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -119,19 +120,24 @@ void AnswerNextModal(QMessageBox::StandardButton button) {
 // Counts the windows of a class shown while it watches.
 class ShownWindows : public QObject {
 public:
-    explicit ShownWindows(const char* className) : className_(className) {
+    explicit ShownWindows(const char* className, std::function<void(QObject*)> act = {})
+        : className_(className), act_(std::move(act)) {
         qApp->installEventFilter(this);
     }
     ~ShownWindows() override { qApp->removeEventFilter(this); }
     int count() const { return count_; }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show && watched->inherits(className_))
+        if (event->type() == QEvent::Show && watched->inherits(className_)) {
             ++count_;
+            if (act_)
+                act_(watched);
+        }
         return false;
     }
 
 private:
     const char* className_;
+    std::function<void(QObject*)> act_;
     int count_ = 0;
 };
 
@@ -321,7 +327,16 @@ void DiscWindowTest::manyFilesAreReadUnderAProgressDialog() {
     QStringList many;
     for (int i = 0; i < 6; ++i)
         many << MediaFile("program.mpg");
-    ShownWindows progress("QProgressDialog");
+    {
+        ShownWindows progress("QProgressDialog");
+        window_->AddMediaFiles(many);
+        QCOMPARE(progress.count(), 1);
+        QCOMPARE(TitleCount(window_->Document().Project()), 6);
+        QCOMPARE(window_->Document().UndoStack()->count(), 1);
+    }
+    // Cancelled as it opens: no title of those files is added.
+    ShownWindows progress("QProgressDialog",
+                          [](QObject* dialog) { static_cast<QProgressDialog*>(dialog)->cancel(); });
     window_->AddMediaFiles(many);
     QCOMPARE(progress.count(), 1);
     QCOMPARE(TitleCount(window_->Document().Project()), 6);
