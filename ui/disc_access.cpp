@@ -12,6 +12,7 @@
 #include <mutex>
 #include <utility>
 
+#include "ui/controls.h"
 #include "ui/disc_document.h"
 #include "ui/disc_model.h"
 #include "ui/disc_window.h"
@@ -169,6 +170,14 @@ void NameDiscWindow(DiscWindow& window) {
     }
 
     QTreeView* titles = window.Titles();
+    // A selected row keeps its text legible: the desktop's selection colour
+    // is darkened (or lightened) as far as its text needs.
+    QPalette selection = titles->palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+        selection.setColor(group, QPalette::Highlight,
+                           ReadableOn(selection.color(group, QPalette::Highlight),
+                                      selection.color(group, QPalette::HighlightedText)));
+    titles->setPalette(selection);
     titles->setProperty(ColumnHelpKeysProperty, DiscColumnHelpKeys());
     new CellCursor(titles);
     // The current cell shows where Left, Right and F2 act.

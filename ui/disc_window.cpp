@@ -71,8 +71,9 @@ QString ShownFile(const QString& path) {
 }
 
 // Colours of the usage bar's parts: the title sets in turn from one family,
-// menus, structure, slides and DVD-ROM files each their own; lighter on a
-// dark palette so each stands off the bar's base.
+// menus, structure, slides and DVD-ROM files each their own; light on a dark
+// palette and dark on a light one, so that each stands off the bar's base
+// at 3:1.
 QColor PartColour(TDiscUsageKind kind, int index, bool dark) {
     static constexpr int TitleSetHues[] = {210, 150, 260, 180, 230, 120};
     int hue = 0;
@@ -94,7 +95,7 @@ QColor PartColour(TDiscUsageKind kind, int index, bool dark) {
         hue = 50;
         break;
     }
-    return QColor::fromHsv(hue, saturation, dark ? 235 : 190);
+    return QColor::fromHsv(hue, saturation, dark ? 235 : 140);
 }
 
 bool IsDark(const QPalette& palette) {

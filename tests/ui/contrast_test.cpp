@@ -2,8 +2,11 @@
 // on a dark desktop palette: the main window through the projects that put
 // each of its colours on screen (the usage box's states, every quality band
 // of the gauge, the rate displays), the fine-tune window in each state of
-// its sizes, the settings window, the capacity calculator and a What's-this
-// note. The colours are read from the real widgets as they would paint.
+// its sizes, the settings window, the capacity calculator, a What's-this
+// note, and the disc window with a title in every quality band and a disc
+// over its capacity: the table's cells as their view paints them, and the
+// parts of its usage bar, which are no text and need 3:1 against the bar.
+// The colours are read from the real widgets as they would paint.
 //
 // VANTREL_CONTRAST_TABLE=1 prints every text with its colours and contrast.
 
@@ -20,6 +23,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTreeView>
 #include <QtTest>
 
 #include <algorithm>
@@ -29,16 +33,21 @@
 #include <vector>
 
 #include "engine/catalogues.h"
+#include "engine/disc_project.h"
 #include "engine/quality_scale.h"
 #include "tests/ui/desktop_palettes.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/controls.h"
+#include "ui/disc_document.h"
+#include "ui/disc_model.h"
+#include "ui/disc_window.h"
 #include "ui/help/file_help_engine.h"
 #include "ui/main_window.h"
 #include "ui/result_display.h"
 #include "ui/settings_form.h"
 #include "ui/tuner_form.h"
 #include "ui/widgets/calculator_dialog.h"
+#include "ui/widgets/disc_usage_bar.h"
 #include "ui/widgets/gauge.h"
 #include "ui/widgets/led_number.h"
 #include "ui/widgets/spin_edit.h"
@@ -53,12 +62,15 @@ using vantrel::ui::test_palettes::LightPalette;
 
 namespace {
 
-// A text as drawn: where, in what, over what.
+// A text as drawn: where, in what, over what; a shape that is no text
+// (a part of a bar) needs less.
 struct TShownText {
     QString Where;
     QColor Ink;
     QColor Ground;
+    double Needs = MinimumContrast;
 };
+constexpr double ShapeContrast = 3.0;
 using TTexts = std::vector<TShownText>;
 
 // The control's name, or its class within the nearest named one.
@@ -200,6 +212,65 @@ private:
     TTexts texts_;
 };
 
+// The cells of a table as its view paints them: the model's colours where
+// it gives them, else the palette's, alternating rows and the selection
+// included.
+void LookAtCells(TSeen& seen, const QString& scene, const QTreeView* view) {
+    const QAbstractItemModel* model = view->model();
+    const QPalette& pal = view->palette();
+    int shownRow = 0;
+    std::function<void(const QModelIndex&)> rows = [&](const QModelIndex& parent) {
+        for (int row = 0; row < model->rowCount(parent); ++row, ++shownRow) {
+            const QModelIndex first = model->index(row, 0, parent);
+            const bool selected = view->selectionModel()->isRowSelected(row, parent);
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex cell = model->index(row, column, parent);
+                const QString text = cell.data(Qt::DisplayRole).toString();
+                if (text.isEmpty() || view->isColumnHidden(column))
+                    continue;
+                const QVariant ink = cell.data(Qt::ForegroundRole);
+                const QVariant ground = cell.data(Qt::BackgroundRole);
+                const QPalette::ColorRole base = view->alternatingRowColors() && shownRow % 2
+                                                     ? QPalette::AlternateBase
+                                                     : QPalette::Base;
+                seen.Add({scene + QStringLiteral(": cell \"") + text + u'"',
+                          selected        ? pal.color(QPalette::HighlightedText)
+                          : ink.isValid() ? ink.value<QBrush>().color()
+                                          : pal.color(QPalette::Text),
+                          selected           ? pal.color(QPalette::Highlight)
+                          : ground.isValid() ? ground.value<QBrush>().color()
+                                             : pal.color(base)});
+            }
+            if (view->isExpanded(first))
+                rows(first);
+        }
+    };
+    rows({});
+}
+
+// Each part of the usage bar against the bar's empty stretch.
+void LookAtUsage(TSeen& seen, const QString& scene, const DiscUsageBar* bar) {
+    QVERIFY(!bar->parts().isEmpty());
+    for (const DiscUsageBar::Part& part : bar->parts())
+        seen.Add({scene + QStringLiteral(": usage part ") + part.name, part.colour,
+                  bar->palette().color(QPalette::Base), ShapeContrast});
+}
+
+// A title in each quality band, at a fixed rate inside it; a short disc.
+vantrel::TDiscProject EveryBand() {
+    vantrel::TDiscProject p = vantrel::NewDiscProject(Dvd5, 0, vantrel::TCalcSettings{});
+    std::int64_t low = 0;
+    for (const auto& band : QualityColourBands) {
+        vantrel::TDiscTitle t;
+        t.Name = "Band";
+        t.Seconds = 60;
+        t.FixedKbps = static_cast<double>(std::min<std::int64_t>((low + band.Top) / 2, 9000));
+        p.TitleSets[0].Titles.push_back(t);
+        low = band.Top + 1;
+    }
+    return p;
+}
+
 // Runs `body` while the fine-tune window is open: the Tweak button waits in
 // a loop of its own until the window closes.
 bool WithTunerOpen(const std::function<void()>& body) {
@@ -290,6 +361,49 @@ void LookAtEverything(TSeen& seen) {
     QVERIFY(QTest::qWaitForWindowExposed(note));
     seen.Look(QStringLiteral("What's-this note"), note);
     note->close();
+
+    // The disc window, built under the palette as the program builds it
+    // under the desktop's: every band in its table, its first row selected;
+    // then the disc over its capacity.
+    DiscWindow* disc = Windows().App().ShowDisc();
+    QVERIFY(QTest::qWaitForWindowExposed(disc));
+    disc->Document().Edit(QStringLiteral("Bands"),
+                          [](vantrel::TDiscProject& p) { p = EveryBand(); });
+    disc->Titles()->selectionModel()->select(disc->Titles()->model()->index(0, 0),
+                                             QItemSelectionModel::Select |
+                                                 QItemSelectionModel::Rows);
+    const auto* bar = disc->findChild<DiscUsageBar*>();
+    QVERIFY(bar);
+    std::set<QRgb> bandColours;
+    const QModelIndex set = disc->Titles()->model()->index(0, 0);
+    for (int t = 0; t < int(std::size(QualityColourBands)); ++t)
+        bandColours.insert(disc->Titles()
+                               ->model()
+                               ->index(t, DiscModel::Quality, set)
+                               .data(Qt::DecorationRole)
+                               .value<QColor>()
+                               .rgb());
+    QCOMPARE(bandColours.size(), std::size(QualityColourBands));
+    seen.Look(QStringLiteral("disc window"), disc);
+    LookAtCells(seen, QStringLiteral("disc window"), disc->Titles());
+    LookAtUsage(seen, QStringLiteral("disc window"), bar);
+    disc->Document().Edit(QStringLiteral("Over"), [](vantrel::TDiscProject& p) {
+        p.TitleSets[0].Titles[0].Seconds = 6 * 3600;
+        p.TitleSets[0].Titles[0].FixedKbps.reset();
+        p.TitleSets[0].Titles[0].Share = 1;
+        p.TitleSets.push_back(p.TitleSets[0]);
+        p.TitleSets[1].Titles.resize(1);
+        p.TitleSets[1].Titles[0].FixedKbps = 6000;
+    });
+    seen.Look(QStringLiteral("disc window over"), disc);
+    LookAtCells(seen, QStringLiteral("disc window over"), disc->Titles());
+    LookAtUsage(seen, QStringLiteral("disc window over"), bar);
+    disc->Document().Edit(QStringLiteral("Menus"), [](vantrel::TDiscProject& p) {
+        p.Menus.resize(1);
+        p.Slides = 50;
+        p.DvdRomBytes = 3e8;
+    });
+    LookAtUsage(seen, QStringLiteral("disc window, every part"), bar);
 }
 
 } // namespace
@@ -319,10 +433,27 @@ private slots:
         if (QTest::currentTestFailed())
             return;
         // The readers found the texts this is about.
-        for (const char* name :
-             {"within the capacity: SEdit4", "over the capacity: SEdit4", "Label29", "Label40",
-              "Label26", "Gauge1 over", "Gauge1 beside", "ConstantBitrate", "VideoBytes", "OKBtn",
-              "TunerBtn at rest", "capacity calculator", "link", "hints"}) {
+        for (const char* name : {"within the capacity: SEdit4",
+                                 "over the capacity: SEdit4",
+                                 "Label29",
+                                 "Label40",
+                                 "Label26",
+                                 "Gauge1 over",
+                                 "Gauge1 beside",
+                                 "ConstantBitrate",
+                                 "VideoBytes",
+                                 "OKBtn",
+                                 "TunerBtn at rest",
+                                 "capacity calculator",
+                                 "link",
+                                 "hints",
+                                 "DiscVerdict",
+                                 "disc window: cell \"Superlative",
+                                 "disc window over: cell",
+                                 "usage part Menus",
+                                 "usage part Structure",
+                                 "usage part Slides",
+                                 "usage part DVD-ROM"}) {
             QVERIFY2(std::any_of(seen.Texts().begin(), seen.Texts().end(),
                                  [&](const TShownText& t) {
                                      return t.Where.contains(QLatin1String(name));
@@ -339,7 +470,7 @@ private slots:
                                      .arg(ratio, 0, 'f', 2);
             if (table)
                 std::printf("%s %s\n", QTest::currentDataTag(), qPrintable(line));
-            if (ratio < MinimumContrast)
+            if (ratio < t.Needs)
                 unreadable << line;
         }
         unreadable.removeDuplicates();
