@@ -227,9 +227,14 @@ TEncoderCommand FfmpegDvdCommand(const TEncoderRequest& req) {
         throw TEncoderAudioFault(cmd.Audio.Fault);
     }
 
-    std::vector<std::string> video = {"-target",
-                                      req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd",
-                                      "-aspect", req.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3"};
+    // Pictures at the TV system's constant rate in both passes: the first
+    // pass's null muxer otherwise keeps a film or PAL source's own rate,
+    // the DVD muxer of the second repeats pictures to its rate, and ffmpeg
+    // stops with "Input is longer than 2-pass log file".
+    std::vector<std::string> video = {
+        "-target",   req.System == TTvSystem::Pal ? "pal-dvd" : "ntsc-dvd",
+        "-aspect",   req.Aspect == TAspect::Wide16x9 ? "16:9" : "4:3",
+        "-fps_mode", "cfr"};
     // After -target, which sets rates of its own: the later option wins, but
     // only under the same name. -target sets them for the video stream
     // ("maxrate:v"), and a plain -maxrate would lose to that silently.

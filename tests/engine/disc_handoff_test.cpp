@@ -55,7 +55,7 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
     ASSERT_EQ(h.Commands.size(), 4u); // two passes, dvdauthor, genisoimage
     const std::string pass2 = Joined(h.Commands[1]);
     for (const char* piece :
-         {"-i feature.mkv ", "-target ntsc-dvd -aspect 4:3 ", "-map 0:v:0 ",
+         {"-i feature.mkv ", "-target ntsc-dvd -aspect 4:3 -fps_mode cfr ", "-map 0:v:0 ",
           "-map 0:a:0 -c:a:0 pcm_s16be -filter:a:0 asetnsamples=n=504 -ar:a:0 48000 -ac:a:0 2 ",
           "-map 0:a:1 -c:a:1 ac3 -b:a:1 448k ", " title-1-1.mpg "}) {
         EXPECT_NE(pass2.find(piece), std::string::npos) << piece << "\n" << pass2;
@@ -105,10 +105,11 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
     // button pictures and spumux, dvdauthor, genisoimage.
     ASSERT_EQ(h.Commands.size(), 11u);
     const std::string menu = Joined(h.Commands[1]);
-    for (const char* piece : {"-framerate 30000/1001 -loop 1 -i back.png -f lavfi -i "
-                              "anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
-                              "ntsc-dvd -aspect 4:3 -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
-                              "-c:a ac3 -b:a 448k ", " menu-1-1.0.mpg "}) {
+    for (const char* piece :
+         {"-framerate 30000/1001 -loop 1 -i back.png -f lavfi -i "
+          "anullsrc=r=48000:cl=stereo -t 0:00:02.000 -target "
+          "ntsc-dvd -aspect 4:3 -fps_mode cfr -b:v 6000k -minrate:v 6000k -maxrate:v 6000k ",
+          "-c:a ac3 -b:a 448k ", " menu-1-1.0.mpg "}) {
         EXPECT_NE(menu.find(piece), std::string::npos) << piece << "\n" << menu;
     }
     const std::string motion = Joined(h.Commands[6]);

@@ -106,6 +106,8 @@ struct EncodeCase {
     // A rate typed over the preset's text, and the user's codec.
     double typedKbps = 0;
     std::optional<TAudioCodec> codec;
+    // The source's frame rate when it is not the system's own.
+    const char* sourceRate = nullptr;
 };
 
 class FfmpegEncode : public ::testing::TestWithParam<EncodeCase> {
@@ -145,12 +147,12 @@ TEST_P(FfmpegEncode, TakesThePlannedRatesAndCodecs) {
     req.System = c.system;
     // Two seconds of a detailed, moving test picture with noise in every
     // frame, and a tone, at the system's own frame size.
+    const std::string rate = c.sourceRate != nullptr ? c.sourceRate : pal ? "25" : "30000/1001";
     req.Input = {"-f",
                  "lavfi",
                  "-i",
-                 std::string("testsrc2=duration=2:size=") +
-                     (pal ? "720x576:rate=25" : "720x480:rate=30000/1001") +
-                     ",noise=alls=40:allf=t+u",
+                 std::string("testsrc2=duration=2:size=") + (pal ? "720x576" : "720x480") +
+                     ":rate=" + rate + ",noise=alls=40:allf=t+u",
                  "-f",
                  "lavfi",
                  "-i",
@@ -202,6 +204,9 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"cbr_ac3", false, 4896, 0, 0, 6, TTvSystem::Pal, 0, {}},
         EncodeCase{"vbr_mp2", true, 4896, 2936, 8568, 4, TTvSystem::Pal, 0, {}},
         EncodeCase{"vbr_ac3_51_ntsc", true, 6504, 3896, 8128, 10, TTvSystem::Ntsc, 0, {}},
+        // A film source made NTSC: the first pass must see the second's
+        // pictures, or the second stops for a log too short.
+        EncodeCase{"cbr_film_ntsc", false, 6000, 0, 0, 6, TTvSystem::Ntsc, 0, {}, "24000/1001"},
         EncodeCase{"cbr_pcm", false, 3200, 0, 0, 12, TTvSystem::Pal, 0, {}},
         EncodeCase{"cbr_dts", false, 5000, 0, 0, 11, TTvSystem::Pal, 0, {}},
         EncodeCase{"cbr_silent", false, 9800, 0, 0, 0, TTvSystem::Pal, 0, {}},

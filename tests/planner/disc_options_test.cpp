@@ -107,8 +107,10 @@ TEST(DiscOptions, JsonAnswers) {
           {"/Passes/1/0", "ffmpeg"},
           {"/Passes/1/5", "-aspect"},
           {"/Passes/1/6", "4:3"},
-          {"/Passes/1/7", "-b:v"},
-          {"/Passes/1/8", "4896k"}}},
+          {"/Passes/1/7", "-fps_mode"},
+          {"/Passes/1/8", "cfr"},
+          {"/Passes/1/9", "-b:v"},
+          {"/Passes/1/10", "4896k"}}},
         {"encoder vbr ntsc",
          Base({"--encoder", "ffmpeg", "--vbr", "--tv", "ntsc", "--input", "a b.mkv", "--aspect",
                "16:9"}),
@@ -215,12 +217,14 @@ TEST(DiscOptions, TextAnswers) {
     EXPECT_NE(r.Out.find("MiB (2^20 bytes)"), std::string::npos);
 
     r = RunPlanner(Base({"--encoder", "ffmpeg"}));
-    EXPECT_NE(r.Out.find("\nffmpeg -i INPUT -target pal-dvd -aspect 4:3 -b:v 4896k -minrate:v "
-                         "4896k -maxrate:v 4896k -bufsize:v 1835k -non_linear_quant 1 -qmax 28 "
-                         "-c:a ac3 -b:a 192k -ar 48000 -ac 1 "
-                         "-muxrate 10080k -packetsize 2048 -pass 2 -passlogfile vantrel-pass "
-                         "OUTPUT.mpg\n"),
-              std::string::npos)
+    EXPECT_NE(
+        r.Out.find(
+            "\nffmpeg -i INPUT -target pal-dvd -aspect 4:3 -fps_mode cfr -b:v 4896k -minrate:v "
+            "4896k -maxrate:v 4896k -bufsize:v 1835k -non_linear_quant 1 -qmax 28 "
+            "-c:a ac3 -b:a 192k -ar 48000 -ac 1 "
+            "-muxrate 10080k -packetsize 2048 -pass 2 -passlogfile vantrel-pass "
+            "OUTPUT.mpg\n"),
+        std::string::npos)
         << r.Out;
 }
 
