@@ -3,7 +3,8 @@
 // target, margin, menus, slides and DVD-ROM data beside it, what the disc
 // uses and whether it fits, and the hand-off to the encoder and authoring
 // tools. Laid out with Qt's layouts, so it follows the desktop's font, scale
-// and palette. Every edit goes through the document's undo stack.
+// and palette. Every edit goes through the document's undo stack. What a
+// drop on it does is in disc_window_drop.cpp.
 
 #include <QMainWindow>
 #include <QModelIndex>
@@ -102,6 +103,8 @@ private:
     void measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes);
     int targetSet() const; // where added titles go
     void showNote(const QString& title, const QString& text, bool warning = true);
+    // A file's name as messages show it: one line, control characters escaped.
+    static QString ShownFile(const QString& path);
 
     DiscDocument* document_ = nullptr;
     DiscModel* model_ = nullptr;
