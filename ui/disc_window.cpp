@@ -199,10 +199,12 @@ DiscWindow::DiscWindow(QWidget* parent) : QMainWindow(parent) {
     refreshFileState();
     titles_->expandAll();
 
+    // Wide enough at first for every column of a few titles, the panel at
+    // its narrowest: at 70 % of 90 lines the results were cut off the table.
     const int line = fontMetrics().height();
     const QSize room = screen()->availableSize() * 9 / 10;
-    resize(std::min(line * 90, room.width()), std::min(line * 44, room.height()));
-    split->setSizes({width() * 7 / 10, width() * 3 / 10});
+    resize(std::min(line * 108, room.width()), std::min(line * 44, room.height()));
+    split->setSizes({width() - side->minimumWidth(), side->minimumWidth()});
 }
 
 DiscWindow::~DiscWindow() {
