@@ -513,7 +513,11 @@ void DiscWindow::refresh() {
 
     target_->setCurrentIndex(target_->findData(p.Target));
     const bool own = p.Target == UserDefinedTarget;
-    capacity_->setEnabled(own);
+    // The target's own capacity is shown, legible, but only the user-defined
+    // target's is typed, and Tab passes over it as over a disabled field.
+    capacity_->setReadOnly(!own);
+    capacity_->setFocusPolicy(own ? Qt::WheelFocus : Qt::NoFocus);
+    capacity_->setButtonSymbols(own ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
     capacity_->setValue(own ? std::round(p.Capacity / BytesPerMB) : DiscCapacity(p) / BytesPerMB);
     safety_->setValue(p.SafetyFactor);
     showMenus(discMenus_, p.Menus);

@@ -408,7 +408,7 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     QVERIFY(target && capacity && safety && still && motion && setMotion && slides && dvdRom);
     // The list holds every target of the catalogue, the user-defined one included.
     QCOMPARE(target->count(), TargetCount - 1);
-    QVERIFY(!capacity->isEnabled());
+    QVERIFY(capacity->isReadOnly());
 
     struct Step {
         const char* name;
@@ -449,7 +449,7 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
         QVERIFY2(doc.Plan().Faults.empty(), s.name);
         plans.push_back(doc.Plan());
     }
-    QVERIFY(capacity->isEnabled());
+    QVERIFY(!capacity->isReadOnly());
     QVERIFY(plans.back().DiscBytes != plans.front().DiscBytes);
     // Undone one by one, the controls follow the project back.
     for (std::size_t i = steps.size(); i-- > 0;) {
@@ -461,7 +461,7 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     QCOMPARE(safety->value(), TCalcSettings{}.DefaultSafetyFactor);
     QCOMPARE(still->value(), 0);
     QCOMPARE(dvdRom->value(), 0.0);
-    QVERIFY(!capacity->isEnabled());
+    QVERIFY(capacity->isReadOnly());
 
     // The title set's menus are those of the set the table is on.
     doc.Edit(QStringLiteral("second set"), [](TDiscProject& p) {
