@@ -46,6 +46,11 @@ inline constexpr int DvdMaxTitles = 99;
 inline constexpr int DvdMaxChapters = 99;
 // Buttons of one menu page.
 inline constexpr int DvdMaxButtons = 36;
+// Samples of one LPCM audio frame, 1/600 s at 48 kHz.
+inline constexpr int DvdLpcmFrameSamples = 80;
+
+// The headless planner, which the disc's hand-off also runs.
+inline constexpr const char* PlannerProgram = "vantrel-plan";
 
 // What ffmpeg's -target pal-dvd and ntsc-dvd encode a menu at unless told
 // otherwise: MPEG-2 video and AC-3 audio, in kilobits of 1000 bits.

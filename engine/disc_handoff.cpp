@@ -77,10 +77,10 @@ std::vector<std::string> StreamArgs(const TDiscTitle& title) {
             continue;
         }
         if (a.Codec == TAudioCodec::Pcm) {
-            // Frames that fill one time-stamped LPCM packet, as the classic
-            // hand-off gives them (engine/encoder_args.cpp).
-            const int samples = 2016 / (2 * std::max(a.Channels, 1));
-            args.insert(args.end(), {"-filter" + at, "asetnsamples=n=" + std::to_string(samples)});
+            // One LPCM frame a packet to the muxer, so that each pack's time
+            // stamp is that of the first frame in it (planner/lpcm_packets.h).
+            args.insert(args.end(),
+                        {"-filter" + at, "asetnsamples=n=" + std::to_string(DvdLpcmFrameSamples)});
         } else {
             args.insert(args.end(), {"-b" + at, Kilobits(static_cast<double>(a.Kbps))});
         }
@@ -571,6 +571,14 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                         last,
                                         next});
                 last = next;
+            }
+            // ffmpeg's muxer miscounts the frames of every LPCM packet; the
+            // planner sets them as the packets hold them, so that dvdauthor
+            // reads the audio's times without a warning.
+            if (std::any_of(title.Audio.begin(), title.Audio.end(),
+                            [](const TDiscAudio& a) { return a.Codec == TAudioCodec::Pcm; })) {
+                out.Commands.push_back(
+                    {{PlannerProgram, "disc", "--lpcm-frames", name}, {}, {}, {}, {}});
             }
             xml += "      <pgc>\n        <vob file=\"" + Xml(name) + "\" chapters=\"" +
                    Chapters(title) + "\"/>\n      </pgc>\n";

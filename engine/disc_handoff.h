@@ -2,8 +2,9 @@
 // A planned disc handed to the authoring tools: ffmpeg's two passes for
 // every title at its planned rate with each of its audio tracks, encoded or
 // copied, and every menu; spumux for subtitle streams and menu buttons; the
-// dvdauthor XML of its title sets, and the genisoimage command that makes
-// the image the plan estimated.
+// planner's own fix of ffmpeg's LPCM packets; the dvdauthor XML of its title
+// sets, and the genisoimage command that makes the image the plan
+// estimated.
 
 #include <string>
 #include <vector>

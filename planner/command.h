@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/constants.h"
+
 namespace vantrel::plan {
 
-inline constexpr const char* Program = "vantrel-plan";
+inline constexpr const char* Program = PlannerProgram;
 
 // The exit status of a plan that was shown but fits nothing.
 inline constexpr int NoFitStatus = 3;

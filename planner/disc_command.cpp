@@ -16,6 +16,7 @@
 #include "planner/disc_handoff_text.h"
 #include "planner/disc_measure.h"
 #include "planner/disc_plan_text.h"
+#include "planner/lpcm_packets.h"
 #include "planner/report.h"
 
 namespace vantrel::plan {
@@ -134,6 +135,15 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         ->type_name("FILE")
         ->expected(1, -1)
         ->excludes(media);
+    std::string lpcm;
+    CLI::Option* lpcmFrames =
+        app.add_option("--lpcm-frames", lpcm,
+                       "Instead of planning: set the audio frame counts of an encode's LPCM "
+                       "packets as they hold them, in place (the hand-off runs it; ffmpeg "
+                       "writes 7 in each, which dvdauthor warns of)")
+            ->type_name("FILE")
+            ->excludes(projectFile)
+            ->excludes(media);
     std::string encoder;
     app.add_option("--encoder", encoder,
                    "Print the hand-off instead of the table, a shell script: ffmpeg's passes per "
@@ -143,7 +153,7 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         ->excludes(media);
     try {
         app.parse(argc, argv);
-        if (file.empty() && from.Files.empty()) {
+        if (file.empty() && from.Files.empty() && lpcmFrames->count() == 0) {
             throw CLI::RequiredError("PROJECT or --from");
         }
         if (!output.empty() && from.Files.empty() && encoded.empty()) {
@@ -155,6 +165,15 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         }
         err << Program << " disc: " << OneLine(e.what()) << '\n';
         return 2;
+    }
+    if (lpcmFrames->count() > 0) {
+        try {
+            SetLpcmFrameCountsOfFile(lpcm);
+        } catch (const TUsageError& e) {
+            err << Program << ": --lpcm-frames: " << OneLine(e.what()) << '\n';
+            return 2;
+        }
+        return 0;
     }
     if (!from.Files.empty()) {
         from.TitleSetEach = titleSets == "each";

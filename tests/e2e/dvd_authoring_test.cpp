@@ -19,6 +19,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -57,7 +58,13 @@ TToolRun Tool(std::vector<std::string> args, const fs::path& dir,
     const fs::path err = dir / "tool.err";
     std::vector<std::string> envStore(env);
     for (char** e = environ; *e != nullptr; ++e) {
-        envStore.emplace_back(*e);
+        // A name given in `env` replaces the inherited one.
+        const std::string_view inherited(*e);
+        const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
+        if (std::none_of(env.begin(), env.end(),
+                         [&](const std::string& given) { return given.starts_with(name); })) {
+            envStore.emplace_back(*e);
+        }
     }
     std::vector<char*> argv, envp;
     for (std::string& a : args) {
@@ -104,6 +111,25 @@ std::vector<std::uint32_t> SequenceRates(const fs::path& file) {
         }
     }
     return rates;
+}
+
+// The samples of a program stream's LPCM packets, pack by pack (ffmpeg's
+// demuxer gave 3440 bytes more of 2,304,000).
+std::int64_t LpcmSampleBytes(const fs::path& file) {
+    const std::string bytes = ReadAll(file);
+    const auto b = [&](std::size_t k) { return static_cast<unsigned char>(bytes[k]); };
+    std::int64_t samples = 0;
+    for (std::size_t pack = 0; pack + 2048 <= bytes.size(); pack += 2048) {
+        for (std::size_t at = pack + 14 + (b(pack + 13) & 7u); at + 9 < pack + 2048;) {
+            const std::size_t end = at + 6 + (std::size_t{b(at + 4)} << 8 | b(at + 5));
+            const std::size_t sub = at + 9 + b(at + 8);
+            if (b(at + 3) == 0xBD && sub + 7 <= end && (b(sub) & 0xF8) == 0xA0) {
+                samples += static_cast<std::int64_t>(end - (sub + 7));
+            }
+            at = end;
+        }
+    }
+    return samples;
 }
 
 struct DiscCase {
@@ -477,8 +503,9 @@ TEST(AuthoredDiscCheck, FilesBesideVideoTsAreTheDvdRomPart) {
     }
 }
 
-// A disc of two title sets, each title with an AC-3 and an MP2 track and
-// chapters, the first title's AC-3 copied from its source; a still menu and
+// A disc of two title sets, each title with an AC-3 track and chapters,
+// the first title's AC-3 copied from its source and an MP2 track beside it,
+// the second's with an LPCM track; a still menu and
 // a motion menu of the disc, both with buttons; the first title's subtitles
 // from an SRT file, the second's from pictures; planned from its project
 // file and handed off: every command the planner prints runs as it is
@@ -572,6 +599,8 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
         }
     }
     disc["dvdrom"] = {{{"name", p + "notes.bin"}, {"bytes", 300000}}};
+    disc["titlesets"][1]["titles"][0]["audio"][1] = {
+        {"codec", "lpcm"}, {"channels", 2}, {"language", "de"}};
     disc["titlesets"][1]["titles"][0]["subtitles"] = {
         {{"language", "fr"},
          {"pictures",
@@ -590,11 +619,16 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
          {"-map 0:a:0 -c:a:0 copy -map 0:a:1", "-map 0:a:0 -c:a:0 ac3 -b:a:0 448k",
           "-map 0:a:1 -c:a:1 mp2 -b:a:1 224k", "-aspect 16:9", "lang=\"de\"",
           "chapters=\"0,0:00:04.000,0:00:08.000\"", "spumux -s 0 title-2-1.sub1.xml",
-          "spumux menu-1-1.buttons.xml", "jump titleset 1 menu;", "jump title 2;"}) {
+          "spumux menu-1-1.buttons.xml", "jump titleset 1 menu;", "jump title 2;",
+          "-map 0:a:1 -c:a:1 pcm_s16be -filter:a:1 asetnsamples=n=80",
+          "vantrel-plan disc --lpcm-frames title-2-1.mpg"}) {
         EXPECT_NE(handoff.out.find(piece), std::string::npos) << piece << "\n" << handoff.out;
     }
     std::ofstream(dir / "disc.sh") << handoff.out;
-    const TToolRun run = Tool({"sh", "-e", p + "disc.sh"}, dir);
+    // The script runs the planner by its name, as an installed one is found.
+    const TToolRun run = Tool(
+        {"sh", "-e", p + "disc.sh"}, dir,
+        {"PATH=" + fs::path(VANTREL_PLAN_EXE).parent_path().string() + ":" + std::getenv("PATH")});
     EXPECT_TOOL_OK(run, "the hand-off");
     for (const char* complaint : {"WARN", "underflow", "ERR"}) {
         EXPECT_EQ(run.err.find(complaint), std::string::npos) << run.err.substr(0, 3000);
@@ -622,7 +656,8 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
           "Title: 02, Length: 00:00:12.000 Chapters: 03, Cells: 03, Audio streams: 02, "
           "Subpictures: 01",
           "Subtitle: 01, Language: fr - Francais", "Audio: 1, Language: en - English, Format: ac3",
-          "Audio: 2, Language: de - Deutsch, Format: mpeg1"}) {
+          "Audio: 2, Language: de - Deutsch, Format: mpeg1",
+          "Audio: 2, Language: de - Deutsch, Format: lpcm"}) {
         EXPECT_NE(lsdvd.out.find(line), std::string::npos) << line << "\n" << lsdvd.out;
     }
     EXPECT_EQ(lsdvd.out.find("Title: 03"), std::string::npos) << lsdvd.out;
@@ -635,6 +670,9 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
                    "ffmpeg copied track");
     EXPECT_EQ(static_cast<double>(fs::file_size(dir / "copied.ac3")), 384000.0 / 8 * Seconds);
     EXPECT_EQ(plan["TitleSets"][0]["Titles"][0]["AudioBytes"], (384000 + 224000) / 8 * Seconds);
+    // dvdauthor read the LPCM track's times without a warning (above); its
+    // samples are the plan's, 1536 kbit/s.
+    EXPECT_EQ(LpcmSampleBytes(dir / "title-2-1.mpg"), 1536000 / 8 * Seconds);
     // What spumux adds, within the subpictures the plan counted (5000
     // bytes each): the second title's two pictures and each menu's
     // buttons (drawn over the whole picture, two buttons took 6144); and

@@ -52,11 +52,13 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
     files.Folder = "a&b";
     const TDiscHandoff h = DiscHandoff(p, PlanDisc(p), files);
 
-    ASSERT_EQ(h.Commands.size(), 4u); // two passes, dvdauthor, genisoimage
+    // Two passes, the LPCM packets' frames set, dvdauthor, genisoimage.
+    ASSERT_EQ(h.Commands.size(), 5u);
     const std::string pass2 = Joined(h.Commands[1]);
+    // LPCM in frames of 1/600 s, one to each of the muxer's packets.
     for (const char* piece :
          {"-i feature.mkv ", "-target ntsc-dvd -aspect 4:3 -fps_mode cfr ", "-map 0:v:0 ",
-          "-map 0:a:0 -c:a:0 pcm_s16be -filter:a:0 asetnsamples=n=504 -ar:a:0 48000 -ac:a:0 2 ",
+          "-map 0:a:0 -c:a:0 pcm_s16be -filter:a:0 asetnsamples=n=80 -ar:a:0 48000 -ac:a:0 2 ",
           "-map 0:a:1 -c:a:1 ac3 -b:a:1 448k ", " title-1-1.mpg "}) {
         EXPECT_NE(pass2.find(piece), std::string::npos) << piece << "\n" << pass2;
     }
@@ -71,7 +73,8 @@ TEST(DiscHandoff, TitlesAreEncodedWithEveryTrackAndAuthoredWithTheirAttributes) 
           "<vob file=\"title-1-1.mpg\" chapters=\"0,0:01:01.500,0:59:59.250\"/>"}) {
         EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
     }
-    EXPECT_EQ(Joined(h.Commands[3]), "genisoimage -dvd-video -V DVD -o disc.iso a&b ");
+    EXPECT_EQ(Joined(h.Commands[2]), "vantrel-plan disc --lpcm-frames title-1-1.mpg ");
+    EXPECT_EQ(Joined(h.Commands[4]), "genisoimage -dvd-video -V DVD -o disc.iso a&b ");
     // What the hand-off cannot make as planned is said, not left silent:
     // the subtitle streams, and 24-bit LPCM, which ffmpeg's muxer refuses.
     for (const char* said : {"subtitle stream 1 is counted but not made", "16-bit LPCM"}) {
