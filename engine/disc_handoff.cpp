@@ -595,7 +595,14 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                                 " before the image is made");
             continue;
         }
-        out.Commands.push_back({{"cp", "--", file.Name, files.Folder + "/"}, {}, {}, {}, {}});
+        const std::string place = files.Folder + "/" + file.Name;
+        const std::size_t folder = place.rfind('/');
+        if (folder > files.Folder.size()) {
+            out.Commands.push_back(
+                {{"mkdir", "-p", "--", place.substr(0, folder)}, {}, {}, {}, {}});
+        }
+        out.Commands.push_back(
+            {{"cp", "--", file.Source.empty() ? file.Name : file.Source, place}, {}, {}, {}, {}});
     }
     if (project.DvdRomBytes > 0) {
         out.Notes.push_back("the DVD-ROM data given as a size: put it in " + files.Folder +

@@ -267,6 +267,17 @@ std::vector<TDiscFault> DiscProjectFaults(const TDiscProject& p) {
         f.Add("slideDuration", std::to_string(p.SlideDuration) + " s is not 0 to 255");
     }
     for (std::size_t i = 0; i < p.DvdRomFiles.size(); ++i) {
+        const std::string& name = p.DvdRomFiles[i].Name;
+        // The hand-off copies the file to this place inside the disc's
+        // folder: it may not lead out of it.
+        const bool outside = name.starts_with('/') || name == ".." || name.starts_with("../") ||
+                             name.ends_with("/..") || name.find("/../") != std::string::npos;
+        if (outside) {
+            f.Add(At("", "dvdrom", i) + ".name",
+                  "\"" + name +
+                      "\" is not a place on the disc: a name relative to the disc's root, "
+                      "without \"..\" (\"source\" says where the file is read from)");
+        }
         f.Amount(At("", "dvdrom", i) + ".bytes", p.DvdRomFiles[i].Bytes);
     }
     f.Amount("dvdromBytes", p.DvdRomBytes);

@@ -113,8 +113,9 @@ struct TDiscTitleSet {
 };
 
 struct TDvdRomFile {
-    std::string Name;
+    std::string Name; // its place on the disc, beside VIDEO_TS: "extras/notes.pdf"
     double Bytes = 0;
+    std::string Source{}; // where the hand-off copies it from; the name when empty
 
     bool operator==(const TDvdRomFile&) const = default;
 };

@@ -353,9 +353,10 @@ TDiscProject DiscProjectFromJson(const json& j, const std::string& file, TNotice
     With(j, "dvdrom", [&](const json& v) {
         for (std::size_t i = 0; i < r.Array(v, "dvdrom").size(); ++i) {
             const std::string at = r.Item("dvdrom", i);
-            r.Object(v[i], at, {"name", "bytes"});
+            r.Object(v[i], at, {"name", "bytes", "source"});
             TDvdRomFile f;
             With(v[i], "name", [&](const json& x) { f.Name = r.Text(x, at + ".name"); });
+            With(v[i], "source", [&](const json& x) { f.Source = r.Text(x, at + ".source"); });
             if (!v[i].contains("bytes")) {
                 r.Fail(at, "a DVD-ROM file needs its size, \"bytes\"");
             }
@@ -547,6 +548,7 @@ OJson DiscProjectToJson(const TDiscProject& p) {
             OJson file = OJson::object();
             PutText(file, "name", f.Name);
             file["bytes"] = NumberJson(f.Bytes);
+            PutText(file, "source", f.Source);
             files.push_back(std::move(file));
         }
     }

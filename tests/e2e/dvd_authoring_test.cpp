@@ -598,7 +598,8 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
             extra.put(static_cast<char>(x));
         }
     }
-    disc["dvdrom"] = {{{"name", p + "notes.bin"}, {"bytes", 300000}}};
+    disc["dvdrom"] = {
+        {{"name", "extras/notes.bin"}, {"bytes", 300000}, {"source", p + "notes.bin"}}};
     disc["titlesets"][1]["titles"][0]["audio"][1] = {
         {"codec", "lpcm"}, {"channels", 2}, {"language", "de"}};
     disc["titlesets"][1]["titles"][0]["subtitles"] = {
@@ -644,7 +645,7 @@ TEST(DiscHandoff, ProjectComesOutAsPlanned) {
     for (const char* menu : {"VIDEO_TS.VOB", "VTS_01_0.VOB"}) {
         EXPECT_TRUE(fs::exists(dir / "DVD" / "VIDEO_TS" / menu)) << menu;
     }
-    EXPECT_TRUE(fs::exists(dir / "DVD" / "notes.bin"));
+    EXPECT_TRUE(fs::exists(dir / "DVD" / "extras" / "notes.bin"));
 
     // Both titles with their tracks, languages and chapters read back.
     const TToolRun lsdvd = Tool({"lsdvd", "-a", "-s", p + "disc.iso"}, dir);

@@ -407,12 +407,17 @@ TEST(DiscHandoff, DvdRomFilesAreCopiedBesideVideoTsBeforeTheImage) {
     TDiscTitle t;
     t.Seconds = 600;
     p.TitleSets[0].Titles = {t};
-    p.DvdRomFiles = {{"extras/notes.pdf", 100000}, {"", 5000}};
+    p.DvdRomFiles = {
+        {"extras/photos/a.jpg", 100000, "/home/me/a.jpg"}, {"", 5000}, {"notes.pdf", 1000}};
     p.DvdRomBytes = 20000;
     const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
 
-    ASSERT_GE(h.Commands.size(), 2u);
-    EXPECT_EQ(Joined(h.Commands[h.Commands.size() - 2]), "cp -- extras/notes.pdf DVD/ ");
+    // Each at its place on the disc, its folders made first.
+    ASSERT_GE(h.Commands.size(), 4u);
+    const auto end = h.Commands.end();
+    EXPECT_EQ(Joined(end[-4]), "mkdir -p -- DVD/extras/photos ");
+    EXPECT_EQ(Joined(end[-3]), "cp -- /home/me/a.jpg DVD/extras/photos/a.jpg ");
+    EXPECT_EQ(Joined(end[-2]), "cp -- notes.pdf DVD/notes.pdf ");
     EXPECT_EQ(h.Commands.back().Args.front(), "genisoimage");
     // What cannot be copied is said.
     EXPECT_EQ(std::count_if(h.Notes.begin(), h.Notes.end(),

@@ -515,6 +515,17 @@ TEST(DiscProjectFaults, NamesWhereAndWhat) {
         {"dvdrom[0].bytes", one([](TDiscProject& p) {
              p.DvdRomFiles = {{"a.pdf", -1}};
          })},
+        // A place that leads out of the disc's folder, where the hand-off
+        // would copy it.
+        {"dvdrom[1].name", one([](TDiscProject& p) {
+             p.DvdRomFiles = {{"extras/..notes.pdf", 1}, {"extras/../../etc/x", 1}};
+         })},
+        {"dvdrom[0].name", one([](TDiscProject& p) {
+             p.DvdRomFiles = {{"/tmp/a.pdf", 1}};
+         })},
+        {"dvdrom[0].name", one([](TDiscProject& p) {
+             p.DvdRomFiles = {{"..", 1}};
+         })},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.where);

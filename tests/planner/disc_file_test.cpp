@@ -356,7 +356,7 @@ TDiscProject FullProject() {
     p.Menus = {TDiscMenu{}, still};
     p.Slides = 12;
     p.SlideDuration = 7;
-    p.DvdRomFiles = {{"booklet.pdf", 12'500'000}, {"", 1}};
+    p.DvdRomFiles = {{"booklet.pdf", 12'500'000, "../print/booklet-final.pdf"}, {"", 1}};
     p.DvdRomBytes = 1e6 / 3;
     p.Vbr = true;
     return p;
