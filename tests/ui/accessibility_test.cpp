@@ -21,6 +21,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
+#include <QUndoStack>
 #include <QtTest>
 #include <private/qguiapplication_p.h>
 #include <qpa/qplatformaccessibility.h>
@@ -187,6 +188,7 @@ private slots:
     void theDiscTableIsReadCellByCell();
     void discWindowControlsSayWhatTheyAreFor();
     void tabVisitsTheDiscWindowsTableThenItsPanel();
+    void theDiscWindowsKeysUndoAndRedoFromTheTable();
 };
 
 void AccessibilityTest::initTestCase() {
@@ -712,6 +714,23 @@ void AccessibilityTest::tabVisitsTheDiscWindowsTableThenItsPanel() {
     }
     expected << QStringLiteral("DiscTitles");
     QCOMPARE(visited, expected);
+}
+
+// The keys of Undo and Redo act from the table, where the keyboard works
+// the titles, as from anywhere in the window.
+void AccessibilityTest::theDiscWindowsKeysUndoAndRedoFromTheTable() {
+    DiscWindow* disc = Windows().App().ShowDisc();
+    QVERIFY(QTest::qWaitForWindowActive(disc));
+    DiscDocument& document = disc->Document();
+    document.Edit(QStringLiteral("Sample"),
+                  [](vantrel::TDiscProject& p) { p = test_fixture::SampleDiscProject(); });
+    disc->Titles()->setFocus(Qt::TabFocusReason);
+    for (const QKeySequence::StandardKey key : {QKeySequence::Undo, QKeySequence::Redo}) {
+        const int before = document.UndoStack()->index();
+        const QKeyCombination combination = QKeySequence(key)[0];
+        QTest::keyClick(disc->Titles(), combination.key(), combination.keyboardModifiers());
+        QCOMPARE(document.UndoStack()->index(), before + (key == QKeySequence::Undo ? -1 : 1));
+    }
 }
 
 QTEST_MAIN(AccessibilityTest)
