@@ -352,6 +352,10 @@ std::string TitleEncodeName(int set, int title) {
     return "title-" + std::to_string(set) + "-" + std::to_string(title) + ".mpg";
 }
 
+std::string MenuEncodeName(int set, int menu) {
+    return "menu-" + std::to_string(set) + "-" + std::to_string(menu) + ".mpg";
+}
+
 std::string ChapterTime(double seconds) {
     const long long ms = std::llround(static_cast<Ext>(seconds) * 1000);
     char text[32];
@@ -381,17 +385,19 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
     const auto menus = [&](const std::vector<TDiscMenu>& list, int set, const TDiscTitle* first,
                            std::vector<std::string> jumps) {
         const TTvSystem system = first == nullptr ? TTvSystem::Pal : TvSystemOf(first->Frames);
-        const std::string prefix = "menu-" + std::to_string(set) + "-";
         if (jumps.size() > static_cast<std::size_t>(DvdMaxButtons)) {
-            out.Notes.push_back(prefix + "*.mpg: buttons for the first " +
-                                std::to_string(DvdMaxButtons) + " of its " +
-                                std::to_string(jumps.size()) + ", the most a menu holds");
+            // Named for all of the domain's menus: "menu-S-*.mpg".
+            std::string every = MenuEncodeName(set, 0);
+            every.replace(every.rfind('0'), 1, "*");
+            out.Notes.push_back(every + ": buttons for the first " + std::to_string(DvdMaxButtons) +
+                                " of its " + std::to_string(jumps.size()) +
+                                ", the most a menu holds");
             jumps.resize(DvdMaxButtons);
         }
         std::vector<TMenuPgc> pgcs;
         for (std::size_t m = 0; m < list.size(); ++m) {
-            const std::string stem = prefix + std::to_string(m + 1);
-            const std::string name = stem + ".mpg";
+            const std::string name = MenuEncodeName(set, static_cast<int>(m) + 1);
+            const std::string stem = name.substr(0, name.size() - 4);
             pgcs.push_back({name, list[m].Kind, {}});
             if (list[m].EncodedBytes) {
                 out.Notes.push_back(name +

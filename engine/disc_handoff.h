@@ -40,6 +40,10 @@ struct TDiscHandoff {
 // The title's encode, named "title-S-T.mpg" (S and T counted from 1).
 std::string TitleEncodeName(int set, int title);
 
+// The menu's file as dvdauthor takes it, "menu-S-M.mpg" (S 0 for the
+// disc's own menus, else its title set from 1; M from 1).
+std::string MenuEncodeName(int set, int menu);
+
 // The hand-off of a planned project. A title without a source reads
 // "title-S-T.source". Throws std::invalid_argument when the plan has faults
 // and TEncoderAudioFault when a track's codec cannot carry its rate.

@@ -55,39 +55,62 @@ int WriteDiscProject(const TFromMedia& from, const std::string& output, std::ost
     return WriteProjectFile(output, text, err) ? 0 : 2;
 }
 
-// Each title's encode measured and put into the project. A file the
-// hand-off named says its title; another is given as S-T=FILE. The files of
-// one title (its elementary streams) are measured together.
+// Each title's encode and each menu's file measured and put into the
+// project. A file the hand-off named says its title or menu; another is
+// given as S-T=FILE or menu-S-M=FILE. The files of one title (its
+// elementary streams) are measured together; a menu is one file.
 void ApplyEncodes(const std::vector<std::string>& given, TDiscProject& project) {
-    std::vector<std::pair<std::pair<int, int>, std::vector<std::string>>> titles;
+    using TPlace = std::pair<int, int>;
+    std::vector<std::pair<TPlace, std::vector<std::string>>> titles;
+    std::vector<std::pair<TPlace, std::string>> menus;
     for (const std::string& text : given) {
-        std::optional<std::pair<int, int>> place;
+        std::optional<TPlace> title;
+        std::optional<TPlace> menu;
         std::string file = text;
-        const std::size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            place = TitleOfEncodeName("title-" + text.substr(0, equals) + ".mpg");
+        if (const std::size_t equals = text.find('='); equals != std::string::npos) {
+            const std::string place = text.substr(0, equals);
+            title = TitleOfEncodeName("title-" + place + ".mpg");
+            menu = MenuOfEncodeName(place + ".mpg");
             file = text.substr(equals + 1);
         }
-        if (!place) {
-            place = TitleOfEncodeName(text);
+        if (!title && !menu) {
+            title = TitleOfEncodeName(text);
+            menu = MenuOfEncodeName(text);
             file = text;
         }
-        if (!place) {
+        if (menu) {
+            if (std::any_of(menus.begin(), menus.end(),
+                            [&](const auto& m) { return m.first == *menu; })) {
+                throw TUsageError(ShownName(file) + ": a second file for menu " +
+                                  std::to_string(menu->second + 1) +
+                                  (menu->first == 0
+                                       ? " of the disc"
+                                       : " of title set " + std::to_string(menu->first)) +
+                                  ": a menu is one file");
+            }
+            menus.push_back({*menu, file});
+            continue;
+        }
+        if (!title) {
             throw TUsageError(ShownName(text) +
-                              ": its name does not say which title it is encoded for: "
-                              "title-S-T.mpg as the hand-off names it, or S-T=FILE (title set "
-                              "S, title T, from 1)");
+                              ": its name does not say which title or menu it is encoded for: "
+                              "title-S-T.mpg or menu-S-M.mpg as the hand-off names it, or "
+                              "S-T=FILE or menu-S-M=FILE (title set S, title or menu T or M, "
+                              "from 1; S 0 for the disc's own menus)");
         }
         const auto same = std::find_if(titles.begin(), titles.end(),
-                                       [&](const auto& t) { return t.first == *place; });
+                                       [&](const auto& t) { return t.first == *title; });
         if (same == titles.end()) {
-            titles.push_back({*place, {file}});
+            titles.push_back({*title, {file}});
         } else {
             same->second.push_back(file);
         }
     }
     for (const auto& [place, files] : titles) {
         ApplyTitleMeasure(project, place.first, place.second, MeasureTitleEncode(files));
+    }
+    for (const auto& [place, file] : menus) {
+        ApplyMenuFile(project, place.first, place.second, file);
     }
 }
 
@@ -127,11 +150,13 @@ int RunDiscCommand(int argc, const char* const* argv, std::ostream& out, std::os
         ->needs(media);
     std::vector<std::string> encoded;
     app.add_option("--encoded", encoded,
-                   "After PROJECT: titles already encoded, measured stream by stream; the rest "
-                   "of the disc is planned again around their sizes. A file named as the "
-                   "hand-off names it, title-S-T.mpg, is that title's encode; give a file of "
-                   "another name as S-T=FILE (title set S, title T, from 1), and a title's "
-                   "elementary streams each so")
+                   "After PROJECT: titles and menus already encoded, titles measured stream by "
+                   "stream, menus by their files' bytes; the rest of the disc is planned again "
+                   "around their sizes. A file named as the hand-off names it, title-S-T.mpg "
+                   "or menu-S-M.mpg, is that title's encode or that menu's file; give a file "
+                   "of another name as S-T=FILE or menu-S-M=FILE (title set S, title T, menu "
+                   "M, from 1; S 0 for the disc's own menus), and a title's elementary "
+                   "streams each so")
         ->type_name("FILE")
         ->expected(1, -1)
         ->excludes(media);

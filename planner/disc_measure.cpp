@@ -2,8 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
 
 #include "engine/disc_handoff.h"
+#include "engine/number_text.h"
 #include "engine/shown_name.h"
 #include "planner/parse.h"
 #include "probe/media_probe.h"
@@ -53,6 +57,10 @@ std::string Streams(std::size_t n, const char* what) {
     return std::to_string(n) + " " + what + (n == 1 ? " stream" : " streams");
 }
 
+std::string SecondsText(double seconds) {
+    return FormatNumber(seconds, "0.00", ".", "");
+}
+
 TMediaInfo MeasureFile(const std::string& path) {
     TMediaInfo info;
 #if VANTREL_HAVE_PROBE
@@ -98,6 +106,7 @@ TTitleMeasure MeasureTitleEncode(const std::vector<std::string>& files) {
                 m.File = file;
                 m.VideoBytes = bytes;
                 m.Seconds = info.Duration.value_or(0);
+                m.Picture = s.Packets == 1;
             } else if (s.Kind == TStreamKind::Audio) {
                 m.AudioBytes.push_back(bytes);
                 m.AudioCodecs.push_back(MeasuredCodec(s.Codec));
@@ -124,6 +133,26 @@ void ApplyTitleMeasure(TDiscProject& project, int set, int title, const TTitleMe
     TDiscTitle t = project.TitleSets[set].Titles[title];
     const std::string which =
         "title " + std::to_string(title + 1) + " of title set " + std::to_string(set + 1);
+    // Another title's encode, or one of an older cut, would fix the wrong
+    // bytes and plan the rest on them: refused, as the user knows which of
+    // the two is right.
+    if (measure.Picture) {
+        throw TUsageError(head +
+                          "its video is one picture, not a title's encode: give the "
+                          "encode of " +
+                          which + ", which runs " + SecondsText(t.Seconds) + " s");
+    }
+    if (!(measure.Seconds > 0)) {
+        throw TUsageError(head + "its running time cannot be read, so it cannot be held to " +
+                          which + ", which runs " + SecondsText(t.Seconds) +
+                          " s: give the title's encode as the hand-off writes it");
+    }
+    if (!(std::fabs(measure.Seconds - t.Seconds) <= TitleTimeTolerance)) {
+        throw TUsageError(head + "runs " + SecondsText(measure.Seconds) + " s, but " + which +
+                          " runs " + SecondsText(t.Seconds) + " s: give that title's own " +
+                          "encode, or, if this is it, set the title's \"seconds\" to " +
+                          SecondsText(measure.Seconds) + " in the project");
+    }
     if (measure.AudioBytes.size() != t.Audio.size()) {
         throw TUsageError(head + "holds " + Streams(measure.AudioBytes.size(), "audio") + "; " +
                           which + " has " + std::to_string(t.Audio.size()) + " audio tracks");
@@ -158,12 +187,41 @@ void ApplyTitleMeasure(TDiscProject& project, int set, int title, const TTitleMe
     project.TitleSets[set].Titles[title] = std::move(t);
 }
 
-std::optional<std::pair<int, int>> TitleOfEncodeName(std::string_view fileName) {
+void ApplyMenuFile(TDiscProject& project, int set, int menu, const std::string& file) {
+    const bool disc = set == 0;
+    std::vector<TDiscMenu>* menus = nullptr;
+    if (disc) {
+        menus = &project.Menus;
+    } else if (set > 0 && static_cast<std::size_t>(set) <= project.TitleSets.size()) {
+        menus = &project.TitleSets[set - 1].Menus;
+    }
+    if (menus == nullptr || menu < 0 || static_cast<std::size_t>(menu) >= menus->size()) {
+        throw TUsageError(ShownName(file) + ": the project has no menu " +
+                          std::to_string(menu + 1) +
+                          (disc ? " of the disc" : " in title set " + std::to_string(set)));
+    }
+    if (!MeasureFile(file).HasVideo()) {
+        throw TUsageError(ShownName(file) + ": no video stream: a menu's file holds its picture");
+    }
+    std::error_code error;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, error);
+    if (error) {
+        throw TUsageError(ShownName(file) + ": " + error.message());
+    }
+    (*menus)[menu].EncodedBytes = static_cast<double>(bytes);
+}
+
+namespace {
+
+// The place a hand-off's file name gives, read back through the function
+// that makes the name: the first two numbers in it, which must then make
+// that very name. Sets below `firstSet` are no place.
+template <class TName>
+std::optional<std::pair<int, int>> PlaceOfName(std::string_view fileName, int firstSet,
+                                               TName name) {
     if (const std::size_t slash = fileName.rfind('/'); slash != std::string_view::npos) {
         fileName.remove_prefix(slash + 1);
     }
-    // The first two numbers in the name, which must then be the name the
-    // hand-off gives that title.
     int numbers[2] = {0, 0};
     const char* at = fileName.data();
     const char* end = fileName.data() + fileName.size();
@@ -175,11 +233,25 @@ std::optional<std::pair<int, int>> TitleOfEncodeName(std::string_view fileName) 
         }
         at = next;
     }
-    const auto [set, title] = numbers;
-    if (set < 1 || title < 1 || TitleEncodeName(set, title) != fileName) {
+    const auto [set, item] = numbers;
+    if (set < firstSet || item < 1 || name(set, item) != fileName) {
         return std::nullopt;
     }
-    return std::pair{set - 1, title - 1};
+    return std::pair{set, item - 1};
+}
+
+} // namespace
+
+std::optional<std::pair<int, int>> TitleOfEncodeName(std::string_view fileName) {
+    const auto place = PlaceOfName(fileName, 1, TitleEncodeName);
+    if (!place) {
+        return std::nullopt;
+    }
+    return std::pair{place->first - 1, place->second};
+}
+
+std::optional<std::pair<int, int>> MenuOfEncodeName(std::string_view fileName) {
+    return PlaceOfName(fileName, 0, MenuEncodeName);
 }
 
 } // namespace vantrel::plan

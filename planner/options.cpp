@@ -49,8 +49,9 @@ std::string HelpFooter() {
 file: each title with its own audio tracks, subtitle streams and share of
 the disc, menus, slides and DVD-ROM files (the file's keys are in
 docs/disc-project.md). Exit status 3 when the disc is over its capacity.
-With --encoded, the titles already encoded are measured stream by stream
-and the rest of the disc is planned again around their sizes.
+With --encoded, the titles already encoded are measured stream by stream,
+menus by their files' bytes, and the rest of the disc is planned again
+around their sizes.
 "vantrel-plan disc --from FILE..." writes such a project made from media
 files, one title each ("vantrel-plan disc --help" for its options).
 
