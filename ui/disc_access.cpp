@@ -84,6 +84,9 @@ constexpr TSpokenControl SpokenControls[] = {
     {"DiscTarget", "Target", "The disc the project is planned for."},
     {"DiscCapacity", "Capacity: MB", "The capacity of a target of your own, in megabytes."},
     {"DiscSafety", "Safety margin: %", "The part of the disc kept free in reserve."},
+    {"DiscVbr", nullptr,
+     "Whether the hand-off encodes each title over its planned range or at one constant rate; "
+     "the plan is the same."},
     {"DiscStillMenus", "Still menus of the disc", "The disc's own still menus."},
     {"DiscMotionMenus", "Motion menus of the disc", "The disc's own motion menus."},
     {"DiscMotionSeconds", "Motion menu length of the disc: seconds",

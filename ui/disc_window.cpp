@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -337,6 +338,9 @@ void DiscWindow::buildPanel() {
     discForm->addRow(QStringLiteral("&Target:"), target_);
     discForm->addRow(QStringLiteral("Ca&pacity:"), capacity_);
     discForm->addRow(QStringLiteral("Safety &margin:"), safety_);
+    vbr_ = new QCheckBox(QStringLiteral("Encode at a variable &bitrate"));
+    vbr_->setObjectName(QStringLiteral("DiscVbr"));
+    discForm->addRow(vbr_);
     column->addWidget(disc);
 
     discMenus_ = buildMenuBoxes(QStringLiteral("Disc menus"), QStringLiteral("Disc"), false);
@@ -417,6 +421,9 @@ void DiscWindow::buildPanel() {
     connect(safety_, &QDoubleSpinBox::valueChanged, this, [edit](double percent) {
         edit(QStringLiteral("Safety margin"),
              [percent](TDiscProject& p) { p.SafetyFactor = percent; });
+    });
+    connect(vbr_, &QCheckBox::toggled, this, [edit](bool on) {
+        edit(QStringLiteral("Variable bitrate"), [on](TDiscProject& p) { p.Vbr = on; });
     });
     connect(slides_, &QSpinBox::valueChanged, this, [edit](int n) {
         edit(QStringLiteral("Slides"), [n](TDiscProject& p) { p.Slides = n; });
@@ -520,6 +527,7 @@ void DiscWindow::refresh() {
     capacity_->setButtonSymbols(own ? QAbstractSpinBox::UpDownArrows : QAbstractSpinBox::NoButtons);
     capacity_->setValue(own ? std::round(p.Capacity / BytesPerMB) : DiscCapacity(p) / BytesPerMB);
     safety_->setValue(p.SafetyFactor);
+    vbr_->setChecked(p.Vbr);
     showMenus(discMenus_, p.Menus);
     refreshSetMenus();
     slides_->setValue(p.Slides);

@@ -130,6 +130,7 @@ private:
     QSpinBox* slides_ = nullptr;
     QSpinBox* slideSeconds_ = nullptr;
     QDoubleSpinBox* dvdRom_ = nullptr;
+    QCheckBox* vbr_ = nullptr;
     DiscUsageBar* usage_ = nullptr;
     QLabel* legend_ = nullptr;
     QLabel* verdict_ = nullptr;

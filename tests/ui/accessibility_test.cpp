@@ -697,11 +697,12 @@ void AccessibilityTest::discWindowControlsSayWhatTheyAreFor() {
 void AccessibilityTest::tabVisitsTheDiscWindowsTableThenItsPanel() {
     DiscWindow* disc = Windows().App().ShowDisc();
     QVERIFY(QTest::qWaitForWindowActive(disc));
-    QStringList expected = {QStringLiteral("DiscTitles"),       QStringLiteral("DiscTarget"),
-                            QStringLiteral("DiscSafety"),       QStringLiteral("DiscStillMenus"),
-                            QStringLiteral("DiscMotionMenus"),  QStringLiteral("SetStillMenus"),
-                            QStringLiteral("SetMotionMenus"),   QStringLiteral("DiscSlides"),
-                            QStringLiteral("DiscSlideSeconds"), QStringLiteral("DiscDvdRom")};
+    QStringList expected = {QStringLiteral("DiscTitles"),     QStringLiteral("DiscTarget"),
+                            QStringLiteral("DiscSafety"),     QStringLiteral("DiscVbr"),
+                            QStringLiteral("DiscStillMenus"), QStringLiteral("DiscMotionMenus"),
+                            QStringLiteral("SetStillMenus"),  QStringLiteral("SetMotionMenus"),
+                            QStringLiteral("DiscSlides"),     QStringLiteral("DiscSlideSeconds"),
+                            QStringLiteral("DiscDvdRom")};
     disc->Titles()->setFocus(Qt::TabFocusReason);
     QStringList visited;
     for (qsizetype i = 0; i <= expected.size(); ++i) {

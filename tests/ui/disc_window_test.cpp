@@ -4,6 +4,7 @@
 // saved file, and an authored disc dropped to be checked.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDir>
@@ -405,7 +406,9 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     auto* setMotion = window_->findChild<QSpinBox*>(QStringLiteral("SetMotionMenus"));
     auto* slides = window_->findChild<QSpinBox*>(QStringLiteral("DiscSlides"));
     auto* dvdRom = window_->findChild<QDoubleSpinBox*>(QStringLiteral("DiscDvdRom"));
-    QVERIFY(target && capacity && safety && still && motion && setMotion && slides && dvdRom);
+    auto* vbr = window_->findChild<QCheckBox*>(QStringLiteral("DiscVbr"));
+    QVERIFY(target && capacity && safety && still && motion && setMotion && slides && dvdRom &&
+            vbr);
     // The list holds every target of the catalogue, the user-defined one included.
     QCOMPARE(target->count(), TargetCount - 1);
     QVERIFY(capacity->isReadOnly());
@@ -439,6 +442,7 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
          [](const TDiscProject& p) { return p.Slides == 12; }},
         {"DVD-ROM data", [&] { dvdRom->setValue(250); },
          [](const TDiscProject& p) { return p.DvdRomBytes == 250 * 1048576.0; }},
+        {"variable bitrate", [&] { vbr->click(); }, [](const TDiscProject& p) { return p.Vbr; }},
     };
     std::vector<TDiscPlan> plans{doc.Plan()};
     for (const Step& s : steps) {
@@ -461,6 +465,7 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
     QCOMPARE(safety->value(), TCalcSettings{}.DefaultSafetyFactor);
     QCOMPARE(still->value(), 0);
     QCOMPARE(dvdRom->value(), 0.0);
+    QVERIFY(!vbr->isChecked());
     QVERIFY(capacity->isReadOnly());
 
     // The title set's menus are those of the set the table is on.
