@@ -400,8 +400,15 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             const std::string stem = name.substr(0, name.size() - 4);
             pgcs.push_back({name, list[m].Kind, {}});
             if (list[m].EncodedBytes) {
-                out.Notes.push_back(name +
-                                    ": the menu's own file, measured: put it here by this name");
+                // Its buttons jump as the hand-off's own would: a menu this
+                // hand-off made, measured and fed back, holds spumux's b1...
+                std::string note =
+                    name + ": the menu's own file, measured: put it here by this name";
+                if (list[m].Buttons && !jumps.empty()) {
+                    pgcs.back().Jumps = jumps;
+                    note += ", its buttons named b1 to b" + std::to_string(jumps.size());
+                }
+                out.Notes.push_back(note);
                 continue;
             }
             const bool buttons = list[m].Buttons;

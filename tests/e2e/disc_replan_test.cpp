@@ -1,7 +1,8 @@
 // A disc of three titles in two title sets planned from its project file,
 // handed off and authored with the real tools, then planned again on one
-// title's real encode: the measured title keeps its bytes, the others move
-// to what is left, and only they are encoded again. Each round is read back
+// title's real encode and its title set's menu: the measured title and
+// menu keep their bytes, the others move to what is left, and only they
+// are encoded again. Each round is read back
 // with lsdvd and held to its plan.
 
 #include <fcntl.h>
@@ -263,20 +264,31 @@ TEST_F(DiscReplan, OneTitlesEncodeFedBackPlansTheRestAgain) {
 
     // Round two: the second title's encode fed back, the shortest, where
     // what the encoder's buffer holds at the ends weighs most: with this
-    // picture it took about 1.5 steps' worth of bytes more than planned.
+    // picture it took about 1.5 steps' worth of bytes more than planned;
+    // and the first title set's menu, with its buttons as spumux wrote it.
     const fs::path measured = dir_ / "title-1-2.mpg";
+    const fs::path menu = dir_ / "menu-1-1.mpg";
     const auto measuredBytes = fs::file_size(measured);
+    const auto menuBytes = fs::file_size(menu);
     const std::string replanned = (dir_ / "replanned.json").string();
-    const json second = Plan({project, "--encoded", measured.string(), "--output", replanned});
+    const json second =
+        Plan({project, "--encoded", measured.string(), menu.string(), "--output", replanned});
     ASSERT_TRUE(second["Replanned"].get<bool>());
     const json& m = second["TitleSets"][0]["Titles"][1];
     EXPECT_EQ(m["HeldBy"], "Encoded");
-    // What the encode took beyond its plan (or less) the others give (or
-    // take); a move of one step (8 kbit/s) over their running time is
-    // `step` bytes, and the rates are aligned down to the step.
+    const json& measuredMenu = second["TitleSets"][0]["Menus"][0];
+    EXPECT_TRUE(measuredMenu["Encoded"].get<bool>());
+    EXPECT_EQ(measuredMenu["Bytes"].get<double>(),
+              std::ceil(static_cast<double>(menuBytes) / 2048) * 2048);
+    // What the encode and the menu took beyond their plan (or less) the
+    // others give (or take); a move of one step (8 kbit/s) over their
+    // running time is `step` bytes, and the rates are aligned down to the
+    // step.
     const json& planned = first["TitleSets"][0]["Titles"][1];
     const double extra = m["VideoBytes"].get<double>() + m["AudioBytes"].get<double>() -
-                         planned["VideoBytes"].get<double>() - planned["AudioBytes"].get<double>();
+                         planned["VideoBytes"].get<double>() - planned["AudioBytes"].get<double>() +
+                         measuredMenu["Bytes"].get<double>() -
+                         first["TitleSets"][0]["Menus"][0]["Bytes"].get<double>();
     double others = 0;
     for (const TTitle& t : Titles) {
         others += t.Set == 1 && t.Title == 2 ? 0 : t.Seconds;
@@ -313,8 +325,10 @@ TEST_F(DiscReplan, OneTitlesEncodeFedBackPlansTheRestAgain) {
     std::istringstream lines(rest.out);
     std::string script;
     int skipped = 0;
+    int menuSteps = 0;
     for (std::string line; std::getline(lines, line);) {
         const bool command = line.rfind("ffmpeg ", 0) == 0 || line.rfind("spumux ", 0) == 0;
+        menuSteps += command && line.find("menu-1-1.") != std::string::npos;
         if (command && (line.find(" title-1-2.") != std::string::npos ||
                         line.find(" title-1-2 ") != std::string::npos)) {
             ++skipped;
@@ -323,15 +337,19 @@ TEST_F(DiscReplan, OneTitlesEncodeFedBackPlansTheRestAgain) {
         script += line + "\n";
     }
     EXPECT_EQ(skipped, 2) << rest.out; // its two passes
-    // What the first round made goes first, but the measured encode, as
-    // its author would clear it: the hand-off does not overwrite a file.
+    // The measured menu is not made again: its file is asked for.
+    EXPECT_EQ(menuSteps, 0) << rest.out;
+    EXPECT_NE(rest.out.find("menu-1-1.mpg: the menu's own file"), std::string::npos) << rest.out;
+    // What the first round made goes first, but the measured encode and
+    // menu, as their author would clear it: the hand-off does not
+    // overwrite a file.
     std::vector<std::uintmax_t> before;
     for (const std::string& name : again) {
         before.push_back(fs::file_size(dir_ / name));
     }
     for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
         const fs::path& f = e.path();
-        if (e.is_regular_file() && f != measured && f.extension() != ".nut" &&
+        if (e.is_regular_file() && f != measured && f != menu && f.extension() != ".nut" &&
             f.extension() != ".srt" && f.extension() != ".json") {
             fs::remove(f);
         }
@@ -340,6 +358,7 @@ TEST_F(DiscReplan, OneTitlesEncodeFedBackPlansTheRestAgain) {
     EXPECT_EQ(third, second);
     ASSERT_NO_FATAL_FAILURE(AuthorAndCheck(script, third));
     EXPECT_EQ(fs::file_size(measured), measuredBytes);
+    EXPECT_EQ(fs::file_size(menu), menuBytes);
     for (std::size_t i = 0; i < again.size(); ++i) {
         EXPECT_NE(fs::file_size(dir_ / again[i]), before[i])
             << again[i] << " was not encoded again";

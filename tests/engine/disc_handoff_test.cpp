@@ -100,7 +100,7 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
     silent.Buttons = false;
     p.TitleSets[0].Menus = {still, silent};
     TDiscMenu own;
-    own.EncodedBytes = 300000; // the user's own file: not encoded again
+    own.EncodedBytes = 300000; // the user's own file: not encoded again, its button kept
     p.Menus = {own};
     const TDiscHandoff h = DiscHandoff(p, PlanDisc(p));
 
@@ -122,14 +122,16 @@ TEST(DiscHandoff, MenusAreEncodedAtTheirPlannedRatesAndAuthored) {
     EXPECT_NE(motion.find(" -an "), std::string::npos) << motion;
     for (const char* piece :
          {"<vmgm>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
-          "        <vob file=\"menu-0-1.mpg\"/>",
+          "        <button name=\"b1\">jump titleset 1 menu;</button>\n"
+          "        <vob file=\"menu-0-1.mpg\" pause=\"inf\"/>",
           "<titleset>\n    <menus>\n      <video format=\"ntsc\" aspect=\"4:3\"/>\n      <pgc>\n"
           "        <button name=\"b1\">jump title 1;</button>\n"
           "        <vob file=\"menu-1-1.mpg\" pause=\"inf\"/>\n      </pgc>\n      <pgc>\n"
           "        <vob file=\"menu-1-2.mpg\"/>"}) {
         EXPECT_NE(h.Xml.find(piece), std::string::npos) << piece << "\n" << h.Xml;
     }
-    for (const char* said : {"menu-0-1.mpg: the menu's own file"}) {
+    for (const char* said : {"menu-0-1.mpg: the menu's own file, measured: put it here by this "
+                             "name, its buttons named b1 to b1"}) {
         EXPECT_TRUE(std::any_of(h.Notes.begin(), h.Notes.end(), [&](const std::string& n) {
             return n.find(said) != std::string::npos;
         })) << said;
