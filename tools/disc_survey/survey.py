@@ -5,10 +5,11 @@ For every project: its sources are made with ffmpeg (moving, detailed, noisy
 pictures, tones and noise for the tracks, SRT files, DVD-ROM files of random
 bytes), the disc is planned with `vantrel-plan disc`, its hand-off script
 (`--encoder ffmpeg`) is run as it is printed, the image is measured and read
-back with lsdvd, and the disc planned again on its encodes. Every tool's exit status is kept and its warnings counted.
-The markdown table and each project's lines (plan against disc, part by part)
-go to stdout; each project's folder under the work folder keeps its plan,
-script, logs and result.json.
+back with lsdvd, and the disc planned again on its encodes. Every tool's exit
+status is kept and its warnings counted. The markdown table and each
+project's lines (plan against disc, part by part) go to stdout; each
+project's folder under the work folder keeps its plans, script, logs and
+result.json.
 
     tools/disc_survey/survey.py [WORK] [--planner PATH] [--jobs 1|2] [--only NAME...] [--keep] [--no-replan]
 
@@ -402,6 +403,8 @@ def survey_one(name, args, options):
         env = dict(os.environ)
         env["SURVEY_REAL_PATH"] = env.get("PATH", "")
         env["SURVEY_LOGS"] = str(logs)
+        # The hand-off calls the planner again by name (LPCM's frame counts).
+        env["SURVEY_REAL_PATH"] = f"{Path(args.planner).parent}:{env['SURVEY_REAL_PATH']}"
         env["PATH"] = f"{work / 'bin'}:{env['SURVEY_REAL_PATH']}"
         script = run(["sh", "-e", "disc.sh"], work, env=env)
         (logs / "disc.sh.log").write_text(script.stdout + script.stderr)
