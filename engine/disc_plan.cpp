@@ -23,8 +23,9 @@ namespace {
 // rate over 1, 2, 5 and 10 s: testsrc2 with noise 20 131, 139, 51 and 121
 // KB; with noise 30 67, 120, 124 and -52; noise 40 112 (1 s), 116 (3 s), 156
 // (10 s); noise 60 57, 67, 157 and 181; random noise 98, 106, 140 and 249;
-// at 3000 and 9000 kbit/s at most 52 and 69 KB over 5 s. A still menu is
-// planned with room for the most of them.
+// at 3000 and 9000 kbit/s at most 52 and 69 KB over 5 s. A still menu of a
+// picture is planned with room for the most of them; one on black (no
+// picture given) comes out at its rate.
 constexpr Ext StillDetailBytes = 130000;
 constexpr Ext StillDetailBytesPerSecond = 12500;
 
@@ -57,6 +58,7 @@ struct TSetWork {
     std::vector<TTitleWork> Titles;
     Ext Seconds = 0;
     Ext SubtitleBytes = 0;
+    int Subtitles = 0; // in all its streams
     TAudioCodec MainCodec = TAudioCodec::Ac3;
     Ext MainAudioBytes = 0;
     std::int64_t OtherAudioVobBytes = 0; // tracks of the other codecs, in their own sectors
@@ -87,6 +89,7 @@ TSetBytes SetBytesAt(const TSetWork& set, const std::vector<double>& rates, std:
     streams.AudioBytes = static_cast<double>(set.MainAudioBytes);
     streams.AudioCodec = set.MainCodec;
     streams.SubtitleBytes = static_cast<double>(set.SubtitleBytes);
+    streams.Subtitles = set.Subtitles;
     streams.System = set.System;
     streams.TitleSeconds = set.TitleSeconds;
     streams.Chapters = set.Chapters;
@@ -154,7 +157,7 @@ TMenuPlan PlanMenu(const TDiscMenu& m, const TCalcSettings& settings, TTvSystem 
     }
     const Ext seconds = m.Seconds;
     Ext video = static_cast<Ext>(m.VideoKbps) * 1000 / 8 * seconds;
-    if (m.Kind == TMenuKind::Still) {
+    if (m.Kind == TMenuKind::Still && !m.Source.empty()) {
         video += StillDetailBytes + StillDetailBytesPerSecond * seconds;
     }
     TDvdStreams streams;
@@ -162,6 +165,7 @@ TMenuPlan PlanMenu(const TDiscMenu& m, const TCalcSettings& settings, TTvSystem 
     streams.VideoBytes = static_cast<double>(video);
     streams.AudioBytes = static_cast<double>(static_cast<Ext>(m.AudioKbps) * 1000 / 8 * seconds);
     streams.SubtitleBytes = m.Buttons ? settings.SubtitleAllowance : 0;
+    streams.Subtitles = m.Buttons ? 1 : 0;
     streams.System = system;
     plan.Bytes = static_cast<double>(EstimateDvdStructure(streams).VobBytes);
     return plan;
@@ -299,6 +303,7 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
         work.Menus = !in.Menus.empty();
         out.LayoutFault = LayoutFault(in);
         std::array<Ext, CodecCount> codecBytes{};
+        bool countedSubtitles = true;
         for (std::size_t t = 0; t < in.Titles.size(); ++t) {
             const TDiscTitle& title = in.Titles[t];
             TTitleWork w;
@@ -318,6 +323,10 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 w.SubtitleBytes += sub.EncodedBytes
                                        ? static_cast<Ext>(*sub.EncodedBytes)
                                        : static_cast<Ext>(sub.Subtitles) * set.SubtitleAllowance;
+                // Measured bytes of no known count are counted as one run.
+                countedSubtitles = countedSubtitles && (sub.Subtitles > 0 || !sub.EncodedBytes ||
+                                                        *sub.EncodedBytes <= 0);
+                work.Subtitles += sub.Subtitles;
             }
             const Ext videoCeiling = static_cast<Ext>(DvdMaxVideoKbps) * 1000;
             // Video, tracks and subpictures together within the rate ffmpeg's
@@ -363,6 +372,9 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             work.SubtitleBytes += w.SubtitleBytes;
             work.Titles.push_back(w);
             out.Titles.emplace_back();
+        }
+        if (!countedSubtitles) {
+            work.Subtitles = 0;
         }
         // The codec with the most bytes shares the title set's estimate; the
         // others' packets are counted in sectors of their own.

@@ -93,7 +93,14 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     const std::int64_t audioSectors = Up(audio, audioPayload);
     const std::int64_t subPayload =
         DvdSectorBytes - PackHeaderBytes - PesHeaderBytes - StampBytes - 1;
-    const std::int64_t subSectors = Up(subs, subPayload);
+    // Each subtitle's packets start a pack of their own: spumux added 4
+    // sectors for each of 30 subtitles of about 4,350 bytes and dvdauthor
+    // took one of them out again, 1 net for each of 2 of 1,067 bytes.
+    const std::int64_t subtitles = std::max(in.Subtitles, 0);
+    const std::int64_t subSectors =
+        subtitles > 0 ? subtitles * Up(subs / subtitles, subPayload) : Up(subs, subPayload);
+    const std::int64_t subShort =
+        subtitles > 0 ? subSectors * subPayload - Trunc64(std::ceil(subs)) : 0;
 
     d.StreamBytes = Trunc64(std::ceil(video + audio + subs));
     d.NavigationBytes = d.VideoObjectUnits * DvdSectorBytes;
@@ -102,8 +109,8 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
         (video > 0 ? Trunc64(std::ceil(seconds * FramesPerSecond(in.System))) * FrameStampBytes
                    : 0) +
         audioSectors * (DvdSectorBytes - audioPayload) + subSectors * (DvdSectorBytes - subPayload);
-    const std::int64_t raw =
-        d.StreamBytes + d.NavigationBytes + d.HeaderBytes + d.VideoObjectUnits * UnitPaddingBytes;
+    const std::int64_t raw = d.StreamBytes + d.NavigationBytes + d.HeaderBytes +
+                             d.VideoObjectUnits * UnitPaddingBytes + subShort;
     d.VobBytes = Sectors(raw) * DvdSectorBytes;
     d.PaddingBytes = d.VobBytes - d.StreamBytes - d.NavigationBytes - d.HeaderBytes;
 

@@ -28,6 +28,7 @@ struct TDvdStreams {
     double AudioBytes = 0; // bare audio, all streams
     TAudioCodec AudioCodec = TAudioCodec::Ac3;
     double SubtitleBytes = 0; // subpicture streams
+    int Subtitles = 0;        // how many subtitles they hold, when known
     int TitleSets = 1;
     // The coded pictures: 25 a second in groups of 15 (PAL), or 29.97 in
     // groups of 18 (NTSC, film included: -target ntsc-dvd codes 29.97).

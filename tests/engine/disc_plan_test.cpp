@@ -196,7 +196,9 @@ TEST(PlanDisc, SaysHowTheDiscFits) {
 }
 
 // Where both model the same disc (one title, one AC-3 track, subtitles, no
-// menus), the disc plan's size is the classic plan's structure estimate.
+// menus), the disc plan's size is the classic plan's structure estimate. The
+// classic plan knows its subtitles' bytes only, as a stream measured without
+// its count is.
 TEST(PlanDisc, OneTitleAgreesWithTheClassicEstimate) {
     TProject classic;
     classic.Target = Dvd5;
@@ -211,7 +213,7 @@ TEST(PlanDisc, OneTitleAgreesWithTheClassicEstimate) {
 
     TDiscProject p = Disc(Dvd5, {{Title(5400)}});
     p.TitleSets[0].Titles[0].FixedKbps = plan.State.RecommendedBitrate;
-    p.TitleSets[0].Titles[0].Subtitles = {{"en", 700, {}}};
+    p.TitleSets[0].Titles[0].Subtitles = {{"en", 0, 700 * p.Settings.SubtitleAllowance}};
     const TDiscPlan disc = PlanDisc(p);
     ASSERT_TRUE(disc.Faults.empty());
     // The classic estimate keeps the file system of one VOB file; the disc
@@ -269,17 +271,22 @@ TEST(PlanDisc, MenusAtTheSizeOfTheirEncode) {
         SCOPED_TRACE(m.name);
         TDiscProject p = Disc(Dvd5, {{Title(600)}});
         p.Menus = {Menu(m.kind, m.seconds)};
-        const TDiscPlan plan = PlanDisc(p);
-        ASSERT_TRUE(plan.Faults.empty());
-        const double planned = plan.Menus[0].Bytes;
+        // On black, as the hand-off encodes a menu without a background:
+        // moving pictures and black hold the rate, but for the encoder's start.
+        const TDiscPlan black = PlanDisc(p);
+        ASSERT_TRUE(black.Faults.empty());
+        EXPECT_NEAR(black.Menus[0].Bytes, m.plainBytes,
+                    m.plainBytes * EstimateAccuracyPercent / 100);
+        EXPECT_EQ(black.MenuBytes, black.Menus[0].Bytes);
+        // On a picture of the user's.
+        p.Menus[0].Source = "background.png";
+        const double planned = PlanDisc(p).Menus[0].Bytes;
         if (m.kind == TMenuKind::Motion) {
-            // Moving pictures hold the rate, but for the encoder's start.
-            EXPECT_NEAR(planned, m.plainBytes, m.plainBytes * EstimateAccuracyPercent / 100);
+            EXPECT_EQ(planned, black.Menus[0].Bytes);
         } else {
             EXPECT_GE(planned, m.detailedBytes);
             EXPECT_LE(planned, m.plainBytes + 300e3);
         }
-        EXPECT_EQ(plan.MenuBytes, planned);
     }
 }
 
@@ -359,6 +366,30 @@ TEST(PlanDisc, StructureFollowsTheFrameRate) {
     // 35,785 pictures' stamps more, 11 units fewer.
     EXPECT_NEAR(static_cast<double>(ntsc - pal), 35785 * 10 - 11 * (2048 + 1200), 2 * 2048);
     EXPECT_EQ(structure(TFrameRate::Film23976), ntsc);
+}
+
+// Each subtitle's packets start a pack of their own (spumux writes them so,
+// and dvdauthor keeps them): what a subtitle stream adds to its title set.
+TEST(PlanDisc, SubtitlesInPacksOfTheirOwn) {
+    const struct {
+        const char* name;
+        int subtitles;
+        double bytes; // of their packets
+        std::int64_t sectors;
+    } streams[] = {
+        {"30 subtitles from SRT, 130,566 bytes", 30, 130566, 90},
+        {"2 subtitles of a line", 2, 2134, 2},
+    };
+    for (const auto& st : streams) {
+        SCOPED_TRACE(st.name);
+        TDiscProject p = Disc(Dvd5, {{Title(180)}});
+        p.TitleSets[0].Titles[0].FixedKbps = 5000;
+        const std::int64_t without = PlanDisc(p).TitleSets[0].Bytes;
+        p.TitleSets[0].Titles[0].Subtitles = {{"en", st.subtitles, st.bytes}};
+        const std::int64_t with = PlanDisc(p).TitleSets[0].Bytes;
+        EXPECT_NEAR(static_cast<double>(with - without),
+                    static_cast<double>(st.sectors * DvdSectorBytes), DvdSectorBytes);
+    }
 }
 
 // Each title starts units of its own and has its tables in the set's IFO:
