@@ -300,6 +300,14 @@ std::vector<TButtonBox> ButtonBoxes(std::size_t count, TTvSystem system) {
 // button in one colour on a transparent ground: two colours, within
 // spumux's four, and few runs a line (a full outline took about 460 bytes a
 // button, and a whole-frame picture 1150 bytes of empty lines).
+// A pass that writes a file the hand-off names and makes again on every
+// run: a script run again after the disc was planned again replaces it,
+// where ffmpeg would ask and stop.
+std::vector<std::string> OwnOutput(std::vector<std::string> pass) {
+    pass.insert(pass.begin() + 1, "-y");
+    return pass;
+}
+
 std::vector<std::string> ButtonPicture(const std::vector<TButtonBox>& boxes, TTvSystem system,
                                        const std::string& colour, const std::string& file) {
     constexpr int Bar = 6;
@@ -311,6 +319,7 @@ std::vector<std::string> ButtonPicture(const std::vector<TButtonBox>& boxes, TTv
                 ":color=" + colour + ":t=fill";
     }
     return {"ffmpeg",
+            "-y",
             "-f",
             "lavfi",
             "-i",
@@ -416,7 +425,7 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                 MenuEncode(list[m], system, first == nullptr ? TAspect::Standard4x3 : first->Aspect,
                            buttons ? stem + ".0.mpg" : name);
             out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
-            out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
+            out.Commands.push_back({OwnOutput(cmd.Pass2), {}, {}, {}, {}});
             if (!buttons) {
                 continue;
             }
@@ -475,6 +484,15 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
             const int S = static_cast<int>(s) + 1;
             const int T = static_cast<int>(t) + 1;
             const std::string name = TitleEncodeName(S, T);
+            const std::string pgc = "      <pgc>\n        <vob file=\"" + Xml(name) +
+                                    "\" chapters=\"" + Chapters(title) + "\"/>\n      </pgc>\n";
+            if (title.EncodedVideoBytes) {
+                // Measured and fed back: its encode is what the plan holds.
+                out.Notes.push_back(name +
+                                    ": encoded and measured: kept as it is, not encoded again");
+                xml += pgc;
+                continue;
+            }
             for (std::size_t n = 0; n < title.Audio.size(); ++n) {
                 if (title.Audio[n].Codec == TAudioCodec::Pcm &&
                     title.Audio[n].BitsPerSample != 16) {
@@ -566,7 +584,7 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                 out.Notes.push_back(name + ": " + note);
             }
             out.Commands.push_back({cmd.Pass1, {}, {}, {}, {}});
-            out.Commands.push_back({cmd.Pass2, {}, {}, {}, {}});
+            out.Commands.push_back({OwnOutput(cmd.Pass2), {}, {}, {}, {}});
             std::string last = req.Output;
             for (std::size_t k = 0; k < order.size(); ++k) {
                 const TDiscSubtitles& sub = title.Subtitles[order[k]];
@@ -593,8 +611,7 @@ TDiscHandoff DiscHandoff(const TDiscProject& project, const TDiscPlan& plan,
                 out.Commands.push_back(
                     {{PlannerProgram, "disc", "--lpcm-frames", name}, {}, {}, {}, {}});
             }
-            xml += "      <pgc>\n        <vob file=\"" + Xml(name) + "\" chapters=\"" +
-                   Chapters(title) + "\"/>\n      </pgc>\n";
+            xml += pgc;
         }
         xml += "    </titles>\n  </titleset>\n";
     }

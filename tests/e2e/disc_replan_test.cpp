@@ -318,41 +318,31 @@ TEST_F(DiscReplan, OneTitlesEncodeFedBackPlansTheRestAgain) {
                             ".mpg");
         }
     }
-    // The hand-off of the project written with the measured size; the
-    // measured title's own steps are left out, being encoded already.
+    // The hand-off of the project written with the measured size: the
+    // measured title and menu are not made again, their files are asked for.
     const plan::testing::TPlannerRun rest = RunPlanner({"disc", replanned, "--encoder", "ffmpeg"});
     ASSERT_EQ(rest.status, 0) << rest.err;
     std::istringstream lines(rest.out);
-    std::string script;
-    int skipped = 0;
+    const std::string script = rest.out;
+    int measuredSteps = 0;
     int menuSteps = 0;
     for (std::string line; std::getline(lines, line);) {
         const bool command = line.rfind("ffmpeg ", 0) == 0 || line.rfind("spumux ", 0) == 0;
         menuSteps += command && line.find("menu-1-1.") != std::string::npos;
-        if (command && (line.find(" title-1-2.") != std::string::npos ||
-                        line.find(" title-1-2 ") != std::string::npos)) {
-            ++skipped;
-            continue;
-        }
-        script += line + "\n";
+        measuredSteps += command && (line.find(" title-1-2.") != std::string::npos ||
+                                     line.find(" title-1-2 ") != std::string::npos);
     }
-    EXPECT_EQ(skipped, 2) << rest.out; // its two passes
-    // The measured menu is not made again: its file is asked for.
+    EXPECT_EQ(measuredSteps, 0) << rest.out;
     EXPECT_EQ(menuSteps, 0) << rest.out;
-    EXPECT_NE(rest.out.find("menu-1-1.mpg: the menu's own file"), std::string::npos) << rest.out;
-    // What the first round made goes first, but the measured encode and
-    // menu, as their author would clear it: the hand-off does not
-    // overwrite a file.
+    for (const char* note :
+         {"title-1-2.mpg: encoded and measured", "menu-1-1.mpg: the menu's own file"}) {
+        EXPECT_NE(rest.out.find(note), std::string::npos) << note << "\n" << rest.out;
+    }
+    // Run again where the first round ran: what it made is made again over
+    // its files, the measured encode and menu are kept.
     std::vector<std::uintmax_t> before;
     for (const std::string& name : again) {
         before.push_back(fs::file_size(dir_ / name));
-    }
-    for (const fs::directory_entry& e : fs::directory_iterator(dir_)) {
-        const fs::path& f = e.path();
-        if (e.is_regular_file() && f != measured && f != menu && f.extension() != ".nut" &&
-            f.extension() != ".srt" && f.extension() != ".json") {
-            fs::remove(f);
-        }
     }
     const json third = Plan({replanned});
     EXPECT_EQ(third, second);
