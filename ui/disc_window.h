@@ -100,7 +100,10 @@ private:
     void addMedia(const QStringList& paths, int set);
     void dropLater(const QStringList& paths, const QModelIndex& on);
     // Each title's encoded files measured, the disc planned again on them: one undo step.
-    void measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes);
+    // Titles' encodes by (set, title) and menus' files by (set, menu), set 0
+    // of the menus the disc's own, as the hand-off names them.
+    void measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes,
+                        const std::map<std::pair<int, int>, QString>& menus);
     int targetSet() const; // where added titles go
     void showNote(const QString& title, const QString& text, bool warning = true);
     // A file's name as messages show it: one line, control characters escaped.

@@ -218,6 +218,7 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
     // A title's encoded files: named as the hand-off names them, or dropped
     // on its row; the rest are media files that make titles.
     std::map<std::pair<int, int>, QStringList> encodes;
+    std::map<std::pair<int, int>, QString> menus;
     QStringList media;
     QStringList discs;
     const probe::TLoadedProbe module = probe::LoadProbeModule();
@@ -233,6 +234,11 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
             encodes[*named] << path;
             continue;
         }
+        if (const auto menu =
+                plan::MenuOfEncodeName(QFile::encodeName(file.fileName()).toStdString())) {
+            menus[*menu] = path;
+            continue;
+        }
         if (file.isFile() && exists(place.Set, place.Title) && module.Probe != nullptr) {
             probe::TMediaInfo info;
             module.Probe(QFile::encodeName(path).constData(), &info);
@@ -243,8 +249,8 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
         }
         media << path;
     }
-    if (!encodes.empty())
-        measureEncodes(encodes);
+    if (!encodes.empty() || !menus.empty())
+        measureEncodes(encodes, menus);
     // On a row, into that row's title set.
     addMedia(media, place.Set >= 0 ? place.Set : targetSet());
     // Checked last, against the plan of whatever else was dropped.
@@ -252,7 +258,8 @@ void DiscWindow::DropPaths(const QStringList& paths, const QModelIndex& on) {
         checkAuthored(disc);
 }
 
-void DiscWindow::measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes) {
+void DiscWindow::measureEncodes(const std::map<std::pair<int, int>, QStringList>& encodes,
+                                const std::map<std::pair<int, int>, QString>& menus) {
     TDiscProject measured = document_->Project();
     QStringList problems;
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -270,6 +277,21 @@ void DiscWindow::measureEncodes(const std::map<std::pair<int, int>, QStringList>
                             .arg(place.second + 1)
                             .arg(place.first + 1)
                             .arg(FromStd(e.what()));
+        }
+    }
+    for (const auto& [place, file] : menus) {
+        try {
+            plan::ApplyMenuFile(measured, place.first, place.second,
+                                QFile::encodeName(file).toStdString());
+            ++done;
+        } catch (const plan::TUsageError& e) {
+            problems << (place.first == 0 ? QStringLiteral("Menu %1 of the disc: %2")
+                                                .arg(place.second + 1)
+                                                .arg(FromStd(e.what()))
+                                          : QStringLiteral("Menu %1 of title set %2: %3")
+                                                .arg(place.second + 1)
+                                                .arg(place.first)
+                                                .arg(FromStd(e.what())));
         }
     }
     QApplication::restoreOverrideCursor();

@@ -306,6 +306,19 @@ void DiscWindowTest::encodedFilesDroppedAreMeasuredAndTheRestReplanned() {
     QVERIFY(doc.Project().TitleSets[0].Titles[1].EncodedVideoBytes.has_value());
     QCOMPARE(TitleCount(doc.Project()), 3);
 
+    // A menu's file, named as the hand-off names the disc's first menu: its
+    // bytes, not a title.
+    doc.Edit(QStringLiteral("a disc menu"), [](TDiscProject& p) { p.Menus.emplace_back(); });
+    const QString menu = dir_.filePath(QStringLiteral("menu-0-1.mpg"));
+    QFile::remove(menu);
+    QVERIFY(QFile::copy(MediaFile("program.mpg"), menu));
+    QVERIFY(DropOn(window_.get(), {menu}));
+    QVERIFY(window_->Note() == nullptr);
+    QCOMPARE(doc.Project().Menus.at(0).EncodedBytes.value_or(0),
+             static_cast<double>(QFileInfo(menu).size()));
+    QVERIFY(doc.Plan().Menus.at(0).Encoded);
+    QCOMPARE(TitleCount(doc.Project()), 3);
+
     // An encode whose streams are not the title's: named, nothing measured.
     const QString wrong = dir_.filePath(QStringLiteral("title-1-3.mpg"));
     QFile::remove(wrong);
@@ -318,8 +331,8 @@ void DiscWindowTest::encodedFilesDroppedAreMeasuredAndTheRestReplanned() {
     QVERIFY2(window_->Note()->text().contains(QStringLiteral("Title 3 of title set 1")),
              qPrintable(window_->Note()->text()));
 
-    doc.UndoStack()->undo();
-    doc.UndoStack()->undo();
+    for (int i = 0; i < 4; ++i)
+        doc.UndoStack()->undo();
     QVERIFY(!doc.Plan().Replanned);
 }
 
