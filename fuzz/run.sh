@@ -31,7 +31,7 @@ done
 seconds=${1:-30}
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(ini value_text number_text planner spin_edit help_file batch media_time authored_disc disc_file)
+((${#targets[@]})) || targets=(ini value_text number_text planner spin_edit help_file batch media_time authored_disc disc_file lpcm_packets)
 
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$PWD} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 launcher=()
