@@ -543,6 +543,8 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
 
     // The plan at that level.
     bool capacityBinds = false;
+    bool atLowest = true; // every shared title at one step: the rest alone overfills
+    bool fixedTitles = false;
     std::size_t i = 0;
     for (std::size_t s = 0; s < sets.size(); ++s) {
         TTitleSetPlan& out = plan.TitleSets[s];
@@ -562,13 +564,16 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
             switch (w.Mode) {
             case TRateMode::Encoded:
                 tp.Bound = TTitleBound::Encoded;
+                fixedTitles = true;
                 break;
             case TRateMode::Fixed:
                 tp.Bound = TTitleBound::Fixed;
+                fixedTitles = true;
                 break;
             case TRateMode::Share:
                 tp.Bound = tp.Kbps >= tp.CeilingKbps ? w.CeilingBound : TTitleBound::Capacity;
                 capacityBinds = capacityBinds || tp.Bound == TTitleBound::Capacity;
+                atLowest = atLowest && tp.Kbps <= static_cast<double>(step);
                 break;
             }
         }
@@ -585,7 +590,11 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
     plan.Verdict = plan.DiscBytes <= room                              ? TDiscVerdict::Fits
                    : plan.DiscBytes <= static_cast<Ext>(plan.Capacity) ? TDiscVerdict::FitsInReserve
                                                                        : TDiscVerdict::Over;
-    if (capacityBinds) {
+    if (plan.Verdict == TDiscVerdict::Over && atLowest) {
+        // No rate of the shared titles would fit: say what overfills.
+        plan.Binding = fixedTitles ? "the fixed rates and encoded sizes"
+                                   : "the audio tracks, menus, slides and DVD-ROM data";
+    } else if (capacityBinds) {
         plan.Binding = "the capacity";
     } else if (shared) {
         plan.Binding = "the DVD's limits";

@@ -193,6 +193,22 @@ TEST(PlanDisc, SaysHowTheDiscFits) {
         EXPECT_EQ(plan.FreeBytes, Room(plan) - static_cast<double>(plan.DiscBytes));
         EXPECT_EQ(plan.Binding, "the fixed rates and encoded sizes");
     }
+    // Beside shared titles, what overfills the disc is named, not the
+    // capacity their lowest rate is held by.
+    TDiscProject p = NewDiscProject(UserDefinedTarget, 2.2e9, TCalcSettings{});
+    p.TitleSets[0].Titles = {Title(3600), Title(600)};
+    p.TitleSets[0].Titles[0].FixedKbps = 4800;
+    TDiscPlan plan = PlanDisc(p);
+    ASSERT_EQ(plan.Verdict, TDiscVerdict::Over);
+    EXPECT_EQ(plan.TitleSets[0].Titles[1].Kbps, 8);
+    EXPECT_EQ(plan.Binding, "the fixed rates and encoded sizes");
+    p.TitleSets[0].Titles[0].FixedKbps.reset();
+    p.DvdRomBytes = 2.3e9;
+    plan = PlanDisc(p);
+    ASSERT_EQ(plan.Verdict, TDiscVerdict::Over);
+    EXPECT_EQ(plan.Binding, "the audio tracks, menus, slides and DVD-ROM data");
+    p.DvdRomBytes = 0;
+    EXPECT_EQ(PlanDisc(p).Binding, "the capacity");
 }
 
 // Where both model the same disc (one title, one AC-3 track, subtitles, no
