@@ -40,9 +40,6 @@ WARNINGS = {
     "dvdauthor": re.compile(r"WARN|ERR"),
     "genisoimage": re.compile(r"warning|error", re.I),
 }
-# Hand-off options a project asks for beyond --encoder ffmpeg (survey.json);
-# an option the planner does not know is left out and the table says so.
-OPTIONS_FILE = HERE / "survey.json"
 
 
 def ff(*args):
@@ -370,7 +367,7 @@ def count_warnings(logs):
 # ---- one project ---------------------------------------------------------
 
 
-def survey_one(name, args, options):
+def survey_one(name, args):
     work = Path(args.work) / name
     shutil.rmtree(work, ignore_errors=True)
     work.mkdir(parents=True)
@@ -385,17 +382,10 @@ def survey_one(name, args, options):
         plan = json.loads(p.stdout)
         (work / "plan.json").write_text(p.stdout)
         result["plan"] = plan
-        extra = []
-        for opt in options.get(name, []):
-            if opt in args.planner_help:
-                extra.append(opt)
-            else:
-                result["notes"].append(f"the hand-off takes no {opt}: made without it")
-        h = run([args.planner, "disc", "disc.json", "--encoder", "ffmpeg", *extra], work)
+        h = run([args.planner, "disc", "disc.json", "--encoder", "ffmpeg"], work)
         if h.returncode != 0:
             raise RuntimeError(f"vantrel-plan disc --encoder ffmpeg: exit {h.returncode}: {h.stderr}")
         (work / "disc.sh").write_text(h.stdout)
-        result["handoff"] = ["--encoder", "ffmpeg", *extra]
         result["notes"] += [line[len("# Note: ") :] for line in h.stdout.splitlines() if line.startswith("# Note: ")]
         logs = work / "logs"
         logs.mkdir()
@@ -500,7 +490,7 @@ def table(results):
         plan = r.get("plan")
         image = r.get("disc", {}).get("image")
         rates = ", ".join(sorted({n(e["rate"]) for e in r.get("encodes", {}).values()})) if plan else "–"
-        if "--vbr" in r.get("handoff", []):
+        if p.get("vbr"):
             rates += " VBR"
         full = "–"
         if plan and image:
@@ -603,13 +593,11 @@ def main():
     for tool in (*TOOLS, "lsdvd"):
         if shutil.which(tool) is None:
             sys.exit(f"survey: {tool} is not installed")
-    args.planner_help = run([args.planner, "disc", "--help"], ".").stdout
-    options = json.loads(OPTIONS_FILE.read_text()) if OPTIONS_FILE.exists() else {}
     names = args.only or sorted(p.stem for p in (HERE / "projects").glob("*.json"))
     Path(args.work).mkdir(parents=True, exist_ok=True)
     started = datetime.datetime.now(datetime.timezone.utc)
     with concurrent.futures.ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        results = list(pool.map(lambda name: survey_one(name, args, options), names))
+        results = list(pool.map(lambda name: survey_one(name, args), names))
     commit = run(["git", "-C", str(REPO), "rev-parse", "--short", "HEAD"], ".").stdout.strip()
     dirty = run(["git", "-C", str(REPO), "status", "--porcelain", "--untracked-files=no"], ".").stdout.strip()
     ended = datetime.datetime.now(datetime.timezone.utc)
