@@ -36,7 +36,7 @@ std::size_t CodecIndex(TAudioCodec codec) {
 }
 
 std::int64_t WholeSectors(Ext bytes) {
-    return bytes <= 0 ? 0 : Trunc64(std::ceil(bytes / DvdSectorBytes)) * DvdSectorBytes;
+    return bytes <= 0 ? 0 : CeilWhole(bytes / DvdSectorBytes) * DvdSectorBytes;
 }
 
 enum class TRateMode { Share, Fixed, Encoded };
@@ -433,15 +433,25 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
     // The exact size at a level; the title sets' parts of the last one kept.
     std::vector<TSetBytes> setBytes(sets.size());
     Ext evaluated = -1;
+    // The rates setBytes were counted at (empty before the first count): a
+    // step up the levels moves one title's rate, and only its set is
+    // estimated again.
+    std::vector<double> counted;
     const auto totalAt = [&](Ext level) {
         ratesAt(level);
         std::int64_t total = fixed;
         std::size_t first = 0;
         for (std::size_t s = 0; s < sets.size(); ++s) {
-            setBytes[s] = SetBytesAt(sets[s], rates, first, estimateVmgBytes);
+            const auto from = static_cast<std::ptrdiff_t>(first);
+            const auto to = static_cast<std::ptrdiff_t>(first + sets[s].Titles.size());
+            if (counted.empty() ||
+                !std::equal(rates.begin() + from, rates.begin() + to, counted.begin() + from)) {
+                setBytes[s] = SetBytesAt(sets[s], rates, first, estimateVmgBytes);
+            }
             total += setBytes[s].Bytes;
             first += sets[s].Titles.size();
         }
+        counted = rates;
         evaluated = level;
         return total + fileSystemOf(setBytes);
     };
@@ -526,9 +536,11 @@ TDiscPlan PlanOnce(const TDiscProject& p) {
                 break;
             }
             const std::vector<TSetBytes> kept = setBytes;
+            const std::vector<double> keptRates = counted;
             const Ext keptLevel = evaluated;
             if (totalAt(next) > room) {
                 setBytes = kept;
+                counted = keptRates;
                 evaluated = keptLevel;
                 break;
             }

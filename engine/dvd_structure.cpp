@@ -53,7 +53,7 @@ std::int64_t AudioPayloadPerSector(TAudioCodec codec) {
 }
 
 std::int64_t Up(Ext bytes, std::int64_t unit) {
-    return bytes <= 0 ? 0 : Trunc64(std::ceil(bytes / unit));
+    return bytes <= 0 ? 0 : CeilWhole(bytes / unit);
 }
 
 std::int64_t Sectors(std::int64_t bytes) {
@@ -99,15 +99,13 @@ TDvdStructure EstimateDvdStructure(const TDvdStreams& in) {
     const std::int64_t subtitles = std::max(in.Subtitles, 0);
     const std::int64_t subSectors =
         subtitles > 0 ? subtitles * Up(subs / subtitles, subPayload) : Up(subs, subPayload);
-    const std::int64_t subShort =
-        subtitles > 0 ? subSectors * subPayload - Trunc64(std::ceil(subs)) : 0;
+    const std::int64_t subShort = subtitles > 0 ? subSectors * subPayload - CeilWhole(subs) : 0;
 
-    d.StreamBytes = Trunc64(std::ceil(video + audio + subs));
+    d.StreamBytes = CeilWhole(video + audio + subs);
     d.NavigationBytes = d.VideoObjectUnits * DvdSectorBytes;
     d.HeaderBytes =
         videoSectors * videoHeader +
-        (video > 0 ? Trunc64(std::ceil(seconds * FramesPerSecond(in.System))) * FrameStampBytes
-                   : 0) +
+        (video > 0 ? CeilWhole(seconds * FramesPerSecond(in.System)) * FrameStampBytes : 0) +
         audioSectors * (DvdSectorBytes - audioPayload) + subSectors * (DvdSectorBytes - subPayload);
     const std::int64_t raw = d.StreamBytes + d.NavigationBytes + d.HeaderBytes +
                              d.VideoObjectUnits * UnitPaddingBytes + subShort;
@@ -136,14 +134,14 @@ std::int64_t VtsIfoSectors(const std::vector<double>& titleSeconds, std::int64_t
         // with the running time.
         const Ext seconds = std::max<Ext>(t, 0);
         const Ext unit = std::max<Ext>(1, std::ceil(seconds / MaxTimeMapEntries));
-        timeMaps += 4 + 4 * Trunc64(std::ceil(seconds / unit));
+        timeMaps += 4 + 4 * CeilWhole(seconds / unit);
     }
     return 1 + Sectors(8 + 8 * titles + 4 * chapters) + Sectors(8 + 290 * titles + 29 * chapters) +
            Sectors(timeMaps) + Sectors(8 + 12 * (titles + chapters)) + Sectors(4 + 4 * units);
 }
 
 std::int64_t VideoObjectUnits(double seconds, TTvSystem system) {
-    return seconds > 0 ? Trunc64(std::ceil(seconds / UnitSeconds(system) - 1e-9L)) : 0;
+    return seconds > 0 ? CeilWhole(seconds / UnitSeconds(system) - 1e-9L) : 0;
 }
 
 std::int64_t TitleVobFiles(std::int64_t vobBytes) {
@@ -247,7 +245,7 @@ std::optional<TStructureCheck> CheckDvdStructure(const TProjectInputs& in,
 
 std::vector<TBudgetLine> StructureLines(const TStructureCheck& c) {
     const TDvdStructure& e = c.Estimate;
-    const auto whole = [](double v) { return Trunc64(std::ceil(static_cast<Ext>(v))); };
+    const auto whole = [](double v) { return CeilWhole(static_cast<Ext>(v)); };
     return {BudgetLine("Navigation", "Navigation packs", e.NavigationBytes,
                        std::to_string(e.VideoObjectUnits) + " units of 0.6 s"),
             BudgetLine("Headers", "Pack and PES headers", e.HeaderBytes, "in every sector"),

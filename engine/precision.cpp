@@ -1,5 +1,6 @@
 #include "engine/precision.h"
 
+#include <cmath>
 #include <stdexcept>
 
 namespace vantrel {
@@ -11,6 +12,15 @@ std::int64_t Trunc64(Ext value) {
         throw std::overflow_error("value out of 64-bit range");
     }
     return static_cast<std::int64_t>(value);
+}
+
+std::int64_t CeilWhole(Ext value) {
+    const Ext whole = std::ceil(value);
+    constexpr Ext ExactInDouble = 9007199254740992.0L; // 2^53
+    if (whole < ExactInDouble && whole > -ExactInDouble) {
+        return static_cast<std::int64_t>(static_cast<double>(whole));
+    }
+    return Trunc64(whole);
 }
 
 std::int32_t Low32(std::int64_t value) {

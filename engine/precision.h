@@ -23,6 +23,12 @@ inline constexpr Ext WholeNumberLimit = 9223372036854775808.0L;
 // recalculation's guarded section turns into the fault state.
 std::int64_t Trunc64(Ext value);
 
+// Rounds up to a whole number, then as Trunc64. Sizes and counts are far
+// below 2^53, where the whole number is exact as a double and converts in
+// one instruction; Trunc64's conversion switches the x87 rounding mode,
+// which took most of the disc plan's time.
+std::int64_t CeilWhole(Ext value);
+
 // The low 32 bits of a whole number read as a signed 32-bit integer: the
 // value a display (LED, gauge) receives.
 std::int32_t Low32(std::int64_t value);
