@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -236,6 +237,17 @@ TEST(Budget, AlignmentTruncatesTowardZero) {
     EXPECT_EQ(Low32(4294967296LL + 5), 5);
     EXPECT_EQ(Low32(4294967295LL), -1);
     EXPECT_THROW(Trunc64(1e19L), std::overflow_error);
+}
+
+// CeilWhole takes its short way below 2^53 only: past it, and for what has
+// no whole counterpart, it is Trunc64 of the ceiling.
+TEST(Budget, CeilWholeIsTheCeilingTruncated) {
+    for (const Ext v : {0.0L, 0.25L, -0.25L, 2047.0001L, -7.5L, 9007199254740991.5L,
+                        9007199254740993.0L, -9007199254740993.0L, 9.2e18L}) {
+        EXPECT_EQ(CeilWhole(v), Trunc64(std::ceil(v))) << static_cast<double>(v);
+    }
+    EXPECT_THROW(CeilWhole(1e19L), std::overflow_error);
+    EXPECT_THROW(CeilWhole(std::numeric_limits<Ext>::quiet_NaN()), std::overflow_error);
 }
 
 TEST(SafetyFactor, FractionIsComputedFromTheControlValue) {
