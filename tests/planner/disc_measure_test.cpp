@@ -28,6 +28,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace vantrel;
 using namespace vantrel::plan;
+using vantrel::plan::testing::RunPlanner;
 
 double SizeOf(const char* file) {
     return static_cast<double>(fs::file_size(fs::path(VANTREL_TEST_MEDIA) / file));

@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "ui/help/help_context_map.h"
 #include "ui/widgets/arrow_button.h"
 
 class QAction;
@@ -31,8 +32,6 @@ class QMenu;
 class QWidget;
 
 namespace vantrel::ui {
-
-class THelpContextMap;
 
 // A control's or menu item's own help context is the dynamic property of
 // this name; absent means 0.
