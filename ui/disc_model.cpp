@@ -342,6 +342,10 @@ QString DiscModel::SpokenText(const QModelIndex& index) const {
                                   : streams.join(QStringLiteral("; ")));
     }
     const QString text = CellText(index);
+    // A title set has no time, audio or rate of its own: its empty cells
+    // say which set they are on and nothing more.
+    if (!title && text.isEmpty())
+        return row;
     const QString header = QString::fromUtf8(ColumnNames[index.column()]);
     return row + QStringLiteral(", ") + header + QStringLiteral(": ") +
            (text.isEmpty() ? QStringLiteral("none") : text);

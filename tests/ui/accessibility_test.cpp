@@ -627,7 +627,7 @@ void AccessibilityTest::theDiscTableIsReadCellByCell() {
         {Qt::Key_Right, DiscModel::Time, "Title set 1, title 2, Time: 0:20:00"},
         {Qt::Key_Right, DiscModel::TvSystem, "Title set 1, title 2, TV system: PAL"},
         {Qt::Key_Left, DiscModel::Time, "Title set 1, title 2, Time: 0:20:00"},
-        {Qt::Key_Down, DiscModel::Time, "Title set 2, Time: none"},
+        {Qt::Key_Down, DiscModel::Time, "Title set 2"},
     };
     for (const auto& step : steps) {
         Announcements.clear();

@@ -172,6 +172,11 @@ private slots:
                  QStringLiteral("Title 2, audio track 1: AC-3 448 kbit/s, English"));
         QCOMPARE(Text({0, -1}, DiscModel::Name, Qt::AccessibleTextRole),
                  QStringLiteral("Title set 1"));
+        // A set's empty cells name the set only, its bytes with their column.
+        QCOMPARE(Text({0, -1}, DiscModel::Time, Qt::AccessibleTextRole),
+                 QStringLiteral("Title set 1"));
+        QVERIFY(Text({0, -1}, DiscModel::Size, Qt::AccessibleTextRole)
+                    .startsWith(QStringLiteral("Title set 1, Bytes: ")));
     }
 
     void editableCellsEditThroughTheDocument_data() {
