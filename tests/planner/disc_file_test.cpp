@@ -3,14 +3,17 @@
 
 #include "planner/disc_file.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -232,6 +235,31 @@ TEST_F(DiscCommand, ReplansFromEncodedSizes) {
 // The table's bytes add up: a title set's line is its titles, menus and
 // structure, and the disc's lines are the estimated image. A set's menus
 // were once listed under it but left out of its line.
+// The hand-off runs the planner for LPCM's frame counts: where it is not on
+// the PATH the script says so and stops before its first encode.
+TEST_F(DiscCommand, ScriptStopsFirstWhereItsPlannerStepCannotRun) {
+    const TRun run = Run({Write(Project().dump()), "--encoder", "ffmpeg"});
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    Write(run.Out, "disc.sh");
+    const std::string shell = "cd '" + Folder.string() +
+                              "' && env PATH=/nonexistent /bin/sh -e disc.sh >out.txt 2>err.txt";
+    const int status = std::system(shell.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 127);
+    std::ifstream err(Folder / "err.txt");
+    const std::string said((std::istreambuf_iterator<char>(err)), {});
+    EXPECT_EQ(said, "vantrel-plan is not on the PATH; this script runs it to set the LPCM frame "
+                    "counts: PATH=FOLDER_OF_vantrel-plan:$PATH sh disc.sh\n");
+    EXPECT_EQ(fs::file_size(Folder / "out.txt"), 0u);
+
+    // Without LPCM the script needs no planner.
+    json pcmless = Project();
+    pcmless["titlesets"].erase(1);
+    const TRun other = Run({Write(pcmless.dump()), "--encoder", "ffmpeg"});
+    ASSERT_EQ(other.Status, 0) << other.Err;
+    EXPECT_EQ(other.Out.find("command -v"), std::string::npos) << other.Out;
+}
+
 TEST_F(DiscCommand, TableLinesAddUp) {
     const TRun run = Run({Write(Project().dump())});
     ASSERT_EQ(run.Status, 0) << run.Err;
