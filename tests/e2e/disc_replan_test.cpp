@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "tests/e2e/run_tool.h"
 #include "tests/on_path.h"
 #include "tests/planner/run_planner.h"
 
@@ -32,55 +33,12 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using plan::testing::RunPlanner;
+using test_tools::Tool;
+using test_tools::TToolRun;
 
-struct TRun {
-    int Status = -1;
-    std::string Out, Err;
-};
-
-std::string FileText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs `args` in `dir` with PATH set to `path`, its output kept in files.
-TRun RunIn(std::vector<std::string> args, const fs::path& dir, const std::string& path) {
-    const fs::path out = dir / "run.out";
-    const fs::path err = dir / "run.err";
-    std::vector<std::string> env = {"PATH=" + path};
-    for (char** e = environ; *e != nullptr; ++e) {
-        if (std::string(*e).rfind("PATH=", 0) != 0) {
-            env.emplace_back(*e);
-        }
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (std::string& e : env) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    TRun run;
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.Out = FileText(out);
-    run.Err = FileText(err);
-    return run;
+// Runs `args` in `dir` with PATH set to `path`.
+TToolRun RunInPath(std::vector<std::string> args, const fs::path& dir, const std::string& path) {
+    return Tool(std::move(args), dir, {"PATH=" + path});
 }
 
 // The words of a command line that quotes nothing.
@@ -154,15 +112,15 @@ exec )" << Found("ffmpeg") << " -nostdin -threads 2 \"$@\"\n";
     void MakeSource(const TTitle& t) {
         const std::string d = ":duration=" + std::to_string(t.Seconds);
         const std::string tone = "-f lavfi -i sine=sample_rate=48000" + d + ":frequency=";
-        const TRun run =
-            RunIn(Words("ffmpeg -loglevel error -f lavfi -i testsrc2=size=720x576:rate=25" + d +
-                        ",noise=alls=20:allf=t:all_seed=" + std::to_string(t.Seed) + " " + tone +
-                        "440 " + tone +
-                        "660 -map 0 -map 1 -map 2 -c:v mpeg4 -b:v 12M -c:a "
-                        "pcm_s16le " +
-                        t.Source),
-                  dir_, path_);
-        ASSERT_EQ(run.Status, 0) << run.Err;
+        const TToolRun run =
+            RunInPath(Words("ffmpeg -loglevel error -f lavfi -i testsrc2=size=720x576:rate=25" + d +
+                            ",noise=alls=20:allf=t:all_seed=" + std::to_string(t.Seed) + " " +
+                            tone + "440 " + tone +
+                            "660 -map 0 -map 1 -map 2 -c:v mpeg4 -b:v 12M -c:a "
+                            "pcm_s16le " +
+                            t.Source),
+                      dir_, path_);
+        ASSERT_EQ(run.status, 0) << run.err;
     }
 
     json Project() const {
@@ -200,16 +158,16 @@ exec )" << Found("ffmpeg") << " -nostdin -threads 2 \"$@\"\n";
         fs::remove_all(dir_ / "DVD");
         fs::remove(dir_ / "disc.iso");
         std::ofstream(dir_ / "disc.sh") << script;
-        const TRun run = RunIn({"sh", "-e", "disc.sh"}, dir_, path_);
-        ASSERT_EQ(run.Status, 0) << run.Err.substr(0, 3000);
+        const TToolRun run = RunInPath({"sh", "-e", "disc.sh"}, dir_, path_);
+        ASSERT_EQ(run.status, 0) << run.err.substr(0, 3000);
         for (const char* complaint : {"WARN:", "ERR:", "underflow"}) {
-            EXPECT_EQ(run.Err.find(complaint), std::string::npos) << complaint << "\n"
-                                                                  << run.Err.substr(0, 3000);
+            EXPECT_EQ(run.err.find(complaint), std::string::npos) << complaint << "\n"
+                                                                  << run.err.substr(0, 3000);
         }
         ASSERT_TRUE(fs::exists(dir_ / "disc.iso"));
 
-        const TRun lsdvd = RunIn({"lsdvd", "-a", "-s", "disc.iso"}, dir_, path_);
-        EXPECT_EQ(lsdvd.Status, 0) << lsdvd.Err;
+        const TToolRun lsdvd = RunInPath({"lsdvd", "-a", "-s", "disc.iso"}, dir_, path_);
+        EXPECT_EQ(lsdvd.status, 0) << lsdvd.err;
         std::vector<std::string> lines = {"Audio: 1, Language: en - English, Format: ac3",
                                           "Audio: 2, Language: de - Deutsch, Format: mpeg1",
                                           "Subtitle: 01, Language: en - English"};
@@ -224,9 +182,9 @@ exec )" << Found("ffmpeg") << " -nostdin -threads 2 \"$@\"\n";
             lines.emplace_back(line);
         }
         for (const std::string& line : lines) {
-            EXPECT_NE(lsdvd.Out.find(line), std::string::npos) << line << "\n" << lsdvd.Out;
+            EXPECT_NE(lsdvd.out.find(line), std::string::npos) << line << "\n" << lsdvd.out;
         }
-        EXPECT_EQ(lsdvd.Out.find("Title: 04"), std::string::npos) << lsdvd.Out;
+        EXPECT_EQ(lsdvd.out.find("Title: 04"), std::string::npos) << lsdvd.out;
 
         const double image = static_cast<double>(fs::file_size(dir_ / "disc.iso"));
         const double estimate = plan["DiscBytes"].get<double>();

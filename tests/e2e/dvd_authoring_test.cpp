@@ -27,6 +27,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/dvd_structure.h"
+#include "tests/e2e/run_tool.h"
 #include "tests/on_path.h"
 #include "tests/planner/run_planner.h"
 
@@ -40,64 +41,9 @@ using plan::testing::RunPlanner;
 constexpr int ClipSeconds = 5;
 
 using vantrel::test_tools::OnPath;
-
-struct TToolRun {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string ReadAll(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
-
-// Runs a tool found on PATH in `dir`, with `env` ("NAME=value") added.
-TToolRun Tool(std::vector<std::string> args, const fs::path& dir,
-              const std::vector<std::string>& env = {}) {
-    const fs::path out = dir / "tool.out";
-    const fs::path err = dir / "tool.err";
-    std::vector<std::string> envStore(env);
-    for (char** e = environ; *e != nullptr; ++e) {
-        // A name given in `env` replaces the inherited one.
-        const std::string_view inherited(*e);
-        const std::string_view name = inherited.substr(0, inherited.find('=') + 1);
-        if (std::none_of(env.begin(), env.end(),
-                         [&](const std::string& given) { return given.starts_with(name); })) {
-            envStore.emplace_back(*e);
-        }
-    }
-    std::vector<char*> argv, envp;
-    for (std::string& a : args) {
-        argv.push_back(a.data());
-    }
-    argv.push_back(nullptr);
-    for (std::string& e : envStore) {
-        envp.push_back(e.data());
-    }
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    TToolRun run;
-    pid_t pid = 0;
-    if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = ReadAll(out);
-    run.err = ReadAll(err);
-    return run;
-}
-
-#define EXPECT_TOOL_OK(run, what)                                                                  \
-    EXPECT_EQ((run).status, 0) << (what) << ":\n" << (run).err.substr(0, 3000)
+using vantrel::test_tools::ReadAll;
+using vantrel::test_tools::Tool;
+using vantrel::test_tools::TToolRun;
 
 // The maximum rate of every MPEG-2 sequence header, in 400 bit/s units.
 std::vector<std::uint32_t> SequenceRates(const fs::path& file) {
