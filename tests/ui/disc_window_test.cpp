@@ -86,19 +86,6 @@ bool DropOn(QWidget* target, const QStringList& paths, QPoint at = {-1, -1}) {
     return drop.isAccepted();
 }
 
-// Opens the list, walks down to the entry and takes it with Enter.
-void PickEntry(QComboBox* list, int index) {
-    list->setFocus(Qt::OtherFocusReason);
-    list->showPopup();
-    QAbstractItemView* view = list->view();
-    QTRY_VERIFY(view->isVisible());
-    QTest::keyClick(view, Qt::Key_Home);
-    for (int i = 0; i < index; ++i)
-        QTest::keyClick(view, Qt::Key_Down);
-    QTest::keyClick(view, Qt::Key_Return);
-    QTRY_VERIFY(!view->isVisible());
-}
-
 int TitleCount(const TDiscProject& p) {
     int n = 0;
     for (const TDiscTitleSet& s : p.TitleSets)
@@ -432,9 +419,10 @@ void DiscWindowTest::panelEditsAreUndoableOneByOne() {
         std::function<bool(const TDiscProject&)> done;
     };
     const std::vector<Step> steps = {
-        {"target DVD-9", [&] { PickEntry(target, Dvd9 - 1); },
+        {"target DVD-9", [&] { test_driver::Pick(target, Dvd9 - 1, window_.get()); },
          [](const TDiscProject& p) { return p.Target == Dvd9; }},
-        {"user-defined target", [&] { PickEntry(target, UserDefinedTarget - 1); },
+        {"user-defined target",
+         [&] { test_driver::Pick(target, UserDefinedTarget - 1, window_.get()); },
          [](const TDiscProject& p) { return p.Target == UserDefinedTarget && p.Capacity > 0; }},
         {"capacity", [&] { capacity->setValue(3000); },
          [](const TDiscProject& p) { return p.Capacity == 3000 * 1048576.0; }},

@@ -44,8 +44,9 @@ public:
     }
 };
 
-// Opens the list, walks down to the entry and takes it with Enter.
-inline void Pick(QComboBox* list, int index) {
+// Opens the list, walks down to the entry and takes it with Enter; the
+// window the list is on (the main window unless given) is active again after.
+inline void Pick(QComboBox* list, int index, QWidget* window = nullptr) {
     list->setFocus(Qt::OtherFocusReason);
     list->showPopup();
     QAbstractItemView* view = list->view();
@@ -57,8 +58,10 @@ inline void Pick(QComboBox* list, int index) {
     QTRY_VERIFY(!view->isVisible());
     // The offscreen platform does not hand the activation back from the
     // closed list by itself, as a desktop does.
-    test_fixture::Main()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(test_fixture::Main()));
+    if (window == nullptr)
+        window = test_fixture::Main();
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
 }
 
 // Clicks into the box, selects what it shows and types over it.
