@@ -11,7 +11,7 @@ window on the accessibility bus and checks it as a screen reader needs it:
 - the arrow keys in the table announce the cell they reach by that text.
 
 Prints what it read, and exits non-zero when one of these fails; 77
-(skipped) where xvfb-run, dbus-run-session or pyatspi is missing. It runs
+(skipped) where Xvfb, dbus-run-session or pyatspi is missing. It runs
 itself on a display and a session bus of its own, as ctest runs it:
 
     /usr/bin/python3 tools/atspi_disc.py build/app/vantrel docs/disc-example.json
@@ -20,6 +20,7 @@ itself on a display and a session bus of its own, as ctest runs it:
 import os
 import re
 import shutil
+import subprocess
 import sys
 import tempfile
 
@@ -28,8 +29,8 @@ INNER = "VANTREL_ATSPI_INNER"
 
 
 def own_display_and_bus():
-    """Runs this script again under xvfb-run and dbus-run-session."""
-    for tool in ("xvfb-run", "dbus-run-session"):
+    """Runs this script again on an X display and a session bus of its own."""
+    for tool in ("Xvfb", "dbus-run-session"):
         if shutil.which(tool) is None:
             print(f"atspi_disc: skipped, {tool} is not installed")
             sys.exit(SKIPPED)
@@ -38,11 +39,36 @@ def own_display_and_bus():
     except ImportError:
         print("atspi_disc: skipped, python3-pyatspi is not installed")
         sys.exit(SKIPPED)
+    # Xvfb takes a free display itself and says which (-displayfd): the plain
+    # and the sanitizer build's runs start together, and xvfb-run -a gave
+    # both the same one.
+    read, write = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
+                               "-nolisten", "tcp"], pass_fds=(write,),
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(read, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read)
+    if not number.strip():
+        server.kill()
+        print("atspi_disc: Xvfb did not start")
+        sys.exit(1)
     # On the X display, whatever platform the tests around it run on: the
     # offscreen one has no accessibility bus.
-    os.execvpe("xvfb-run", ["xvfb-run", "-a", "dbus-run-session", "--", sys.executable,
-                            os.path.abspath(__file__), *sys.argv[1:]],
-               dict(os.environ, QT_QPA_PLATFORM="xcb", **{INNER: "1"}))
+    env = dict(os.environ, DISPLAY=":" + number.strip().decode(), QT_QPA_PLATFORM="xcb",
+               **{INNER: "1"})
+    try:
+        status = subprocess.call(["dbus-run-session", "--", sys.executable,
+                                  os.path.abspath(__file__), *sys.argv[1:]], env=env)
+    finally:
+        server.terminate()
+        server.wait()
+    sys.exit(status)
 
 
 if __name__ == "__main__" and not os.environ.get(INNER):
