@@ -42,9 +42,13 @@ def own_display_and_bus():
     # Xvfb takes a free display itself and says which (-displayfd): the plain
     # and the sanitizer build's runs start together, and xvfb-run -a gave
     # both the same one.
+    # -noreset: without it the server starts over when its last client leaves
+    # (the accessibility bus's launcher looks at the display and goes), and
+    # a program connecting then is refused. The pipe stays open to the end,
+    # so that nothing the server writes to it later ends it.
     read, write = os.pipe()
     server = subprocess.Popen(["Xvfb", "-displayfd", str(write), "-screen", "0", "1280x1024x24",
-                               "-nolisten", "tcp"], pass_fds=(write,),
+                               "-noreset", "-nolisten", "tcp"], pass_fds=(write,),
                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     number = b""
@@ -53,7 +57,6 @@ def own_display_and_bus():
         if not chunk:
             break
         number += chunk
-    os.close(read)
     if not number.strip():
         server.kill()
         print("atspi_disc: Xvfb did not start")
@@ -68,6 +71,7 @@ def own_display_and_bus():
     finally:
         server.terminate()
         server.wait()
+        os.close(read)
     sys.exit(status)
 
 
