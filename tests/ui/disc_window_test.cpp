@@ -36,6 +36,7 @@
 
 #include "engine/catalogues.h"
 #include "engine/disc_usage.h"
+#include "tests/ui/media_fixture.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/disc_document.h"
 #include "ui/disc_title_editor.h"
@@ -44,22 +45,9 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::media_fixture;
 
 namespace {
-
-#ifdef VANTREL_TEST_MEDIA
-constexpr bool HaveMedia = true;
-const QDir Media(QStringLiteral(VANTREL_TEST_MEDIA));
-const QString Module = QStringLiteral(VANTREL_PROBE_MODULE);
-#else
-constexpr bool HaveMedia = false;
-const QDir Media;
-const QString Module;
-#endif
-
-#define REQUIRE_MEDIA()                                                                            \
-    if (!HaveMedia)                                                                                \
-    QSKIP("built without the media probe")
 
 QString MediaFile(const char* name) {
     return Media.filePath(QString::fromLatin1(name));

@@ -16,6 +16,7 @@
 
 #include "engine/catalogues.h"
 #include "tests/probe/hostile_media.h"
+#include "tests/ui/media_fixture.h"
 #include "tests/ui/ui_driver.h"
 #include "ui/app_windows.h"
 #include "ui/disc_document.h"
@@ -26,25 +27,10 @@
 
 using namespace vantrel;
 using namespace vantrel::ui;
+using namespace vantrel::ui::media_fixture;
 using namespace vantrel::ui::test_fixture;
 
 namespace {
-
-// A build without the probe has neither the module nor the test media; only
-// the tests that need neither run there.
-#ifdef VANTREL_TEST_MEDIA
-constexpr bool HaveMedia = true;
-const QDir Media(QStringLiteral(VANTREL_TEST_MEDIA));
-const QString Module = QStringLiteral(VANTREL_PROBE_MODULE);
-#else
-constexpr bool HaveMedia = false;
-const QDir Media;
-const QString Module;
-#endif
-
-#define REQUIRE_MEDIA()                                                                            \
-    if (!HaveMedia)                                                                                \
-    QSKIP("built without the media probe")
 
 QUrl MediaUrl(const char* name) {
     return QUrl::fromLocalFile(Media.filePath(QString::fromLatin1(name)));
